@@ -1,0 +1,5 @@
+#include "app/UAppInit.h"
+
+void RegisterAllClasses() {
+    // Each plug-in and unit group registers here, in unit order.
+}

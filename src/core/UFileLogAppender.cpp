@@ -1,0 +1,7 @@
+#include "core/UFileLogAppender.h"
+
+#include "core/ULogUtil.h"
+
+void TFileLogAppender::Append(const QString& text) {
+    AppendLogLine(FileName, text);
+}

@@ -1,0 +1,39 @@
+#include "core/UTextUtil.h"
+
+QStringList SplitText(const QString& text, QChar separator) {
+    return text.trimmed().split(separator, Qt::KeepEmptyParts);
+}
+
+QString TextBefore(const QString& text, const QString& separator) {
+    const int pos = text.indexOf(separator);
+    return pos < 0 ? QString() : text.left(pos);
+}
+
+QString TextAfter(const QString& text, const QString& separator) {
+    const int pos = text.indexOf(separator);
+    return pos < 0 ? QString() : text.mid(pos + separator.size());
+}
+
+QString BoolToText(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+QString BoolToFileText(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool TextToBool(const QString& text, bool defaultValue) {
+    const QString t = text.trimmed().toLower();
+    if (t.isEmpty()) {
+        return defaultValue;
+    }
+    if (t == QLatin1String("true") || t == QLatin1String("yes")) {
+        return true;
+    }
+    if (t == QLatin1String("false") || t == QLatin1String("no")) {
+        return false;
+    }
+    bool ok = false;
+    const long long n = t.toLongLong(&ok);
+    return ok ? n != 0 : defaultValue;
+}

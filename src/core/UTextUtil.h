@@ -1,0 +1,22 @@
+#pragma once
+// Small text helpers shared by every subsystem.
+
+#include <QString>
+#include <QStringList>
+
+// Trims the whole text, then cuts it at every separator; the parts are not trimmed.
+// An empty text gives one empty part.
+QStringList SplitText(const QString& text, QChar separator);
+
+// Part before / after the first occurrence of separator; both empty when it does not occur.
+QString TextBefore(const QString& text, const QString& separator);
+QString TextAfter(const QString& text, const QString& separator);
+
+// Booleans in name=value lists and composed texts: "-1" true, "0" false.
+QString BoolToText(bool value);
+// Lenient read: "-1", "1", "true", "yes" (any case, trimmed) and any non-zero number are true;
+// anything else (including empty) gives the default.
+bool TextToBool(const QString& text, bool defaultValue = false);
+
+// "1"/"0" booleans of session files.
+QString BoolToFileText(bool value);

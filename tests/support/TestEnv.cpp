@@ -1,0 +1,35 @@
+#include "support/TestEnv.h"
+
+#include "core/UConfigIni.h"
+
+#include <gtest/gtest.h>
+
+bool GetMysqlTestServer(TMysqlTestServer& server) {
+    server.host = qEnvironmentVariable("PENDRAKE_MYSQL_HOST");
+    server.port = qEnvironmentVariableIntValue("PENDRAKE_MYSQL_PORT");
+    server.user = qEnvironmentVariable("PENDRAKE_MYSQL_USER");
+    server.password = qEnvironmentVariable("PENDRAKE_MYSQL_PASSWORD");
+    server.socket = qEnvironmentVariable("PENDRAKE_MYSQL_SOCKET");
+    server.database = qEnvironmentVariable("PENDRAKE_MYSQL_DATABASE");
+    if (server.host.isEmpty() || server.port == 0) {
+        ADD_FAILURE() << "No private MariaDB: PENDRAKE_MYSQL_HOST/PORT are unset. Run the tests through "
+                         "scripts/test.sh, which starts one.";
+        return false;
+    }
+    return true;
+}
+
+TTempConfigHome::TTempConfigHome()
+    : FOldValue(qgetenv("XDG_CONFIG_HOME")), FHadValue(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", FDir.path().toUtf8());
+    TConfigIni::Reload();
+}
+
+TTempConfigHome::~TTempConfigHome() {
+    if (FHadValue) {
+        qputenv("XDG_CONFIG_HOME", FOldValue);
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    TConfigIni::Reload();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Test helpers: the private MariaDB started by scripts/test.sh, and a throw-away per-user folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+struct TMysqlTestServer {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString socket;
+    QString database;
+};
+
+// The private server's settings; fails the calling test (never skips) when test.sh did not start one.
+// Use as: TMysqlTestServer s; ASSERT_TRUE(GetMysqlTestServer(s));
+bool GetMysqlTestServer(TMysqlTestServer& server);
+
+// Points XDG_CONFIG_HOME at a fresh temporary folder for the lifetime of the object and re-reads
+// config.ini; restores the previous value afterwards.
+class TTempConfigHome {
+public:
+    TTempConfigHome();
+    ~TTempConfigHome();
+    QString Path() const { return FDir.path(); }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FOldValue;
+    bool FHadValue;
+};
