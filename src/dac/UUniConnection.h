@@ -1,0 +1,43 @@
+#pragma once
+// A database connection of the data-access layer; the provider named by ProviderName does the work.
+
+#include "core/UObject.h"
+#include "core/UStringList.h"
+#include "dac/UUniProvider.h"
+
+#include <memory>
+
+class TUniConnection : public TComponent {
+    PD_CLASS(TUniConnection)
+public:
+    explicit TUniConnection(TComponent* owner = nullptr);
+    ~TUniConnection() override;
+
+    QString ProviderName;
+    QString Server;
+    int Port = 0;
+    QString Username;
+    QString Password;
+    QString Database;
+    bool LoginPrompt = false;
+    TStringList SpecificOptions; // name=value: "UseUnicode", "Direct", "CharLength", "ConnectMode", ...
+
+    // Raises EUniError with the server's code and message; never leaves a half-open connection.
+    void Connect();
+    void Disconnect();
+    bool Connected() const; // false once the provider saw the server go away
+    void SetConnected(bool value) { value ? Connect() : Disconnect(); }
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+    QString ServerVersion() const;
+    void ExecSQL(const QString& sql);
+
+    // The open provider connection; raises EUniError "Connection is not open" when closed.
+    IProviderConnection* Native() const;
+
+private:
+    std::unique_ptr<IProviderConnection> FNative;
+};

@@ -1,0 +1,147 @@
+#pragma once
+// Statement with named parameters (":name"), prepare, array execution and a forward-only cursor.
+
+#include "core/UObject.h"
+#include "core/UStringList.h"
+#include "dac/UUniProvider.h"
+
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class TUniConnection;
+class TUniQuery;
+
+enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput };
+
+// A named parameter: one value, or ValueCount elements for array binding. A null element is an
+// invalid QVariant. Values are QString, qlonglong, double, bool, QDateTime or QByteArray.
+class TUniParam {
+public:
+    explicit TUniParam(QString name) : Name(std::move(name)) {}
+
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    TParamType ParamType = ptInput;
+
+    void Clear() { FValues.assign(FValues.size(), QVariant()); }
+    bool IsNull() const { return !FValues.front().isValid(); }
+    const QVariant& Value() const { return FValues.front(); }
+
+    // Each setter also sets DataType unless it is already a compatible large-object type.
+    void SetAsString(const QString& value);
+    void SetAsWideString(const QString& value);
+    void SetAsInteger(qint64 value);
+    void SetAsFloat(double value);
+    void SetAsBoolean(bool value);
+    void SetAsDateTime(const QDateTime& value);
+    void SetAsBytes(const QByteArray& value);
+    // Text large object (ftMemo, ftWideMemo, ftOraClob...) or binary (ftBlob, ftOraBlob...).
+    void LoadFromText(const QString& value, TFieldType lobType);
+    void LoadFromBytes(const QByteArray& value, TFieldType lobType);
+
+    // Array binding.
+    void SetValueCount(int count);
+    int ValueCount() const { return static_cast<int>(FValues.size()); }
+    void SetItem(int index, const QVariant& value) { FValues[index] = value; }
+    void ClearItem(int index) { FValues[index] = QVariant(); }
+    const QVariant& Item(int index) const { return FValues[index]; }
+
+private:
+    std::vector<QVariant> FValues{QVariant()};
+};
+
+// A column of the open cursor; values are those of the current row.
+class TUniField {
+public:
+    TUniField(TUniQuery* query, int index) : FQuery(query), FIndex(index) {}
+    const QString& FieldName() const;
+    TFieldType DataType() const;
+    int Size() const;
+    int Precision() const;
+    int Scale() const;
+    bool IsNull() const;
+    QString AsString() const; // "" for null
+    QByteArray AsBytes() const;
+    QDateTime AsDateTime() const;
+    qint64 AsInteger() const;
+    double AsFloat() const;
+    int Index() const { return FIndex; }
+
+private:
+    TUniQuery* FQuery;
+    int FIndex;
+};
+
+struct TUniQueryOptions {
+    bool TrimFixedChar = true;
+    bool QueryRecCount = false;
+    bool AutoPrepare = false;
+    bool StrictUpdate = true;
+};
+
+class TUniQuery : public TComponent {
+    PD_CLASS(TUniQuery)
+public:
+    explicit TUniQuery(TComponent* owner = nullptr);
+    ~TUniQuery() override;
+
+    TUniConnection* Connection = nullptr;
+    bool UniDirectional = false;
+    int FetchRows = 25;
+    TUniQueryOptions Options;
+    TStringList SpecificOptions; // "FetchAll"
+
+    // Setting the text closes the cursor, unprepares, and rebuilds the parameter list from the
+    // ":name" occurrences (parameters of the same name keep their type and value).
+    void SetSQL(const QString& sql);
+    const QString& SQL() const { return FSQL; }
+
+    int ParamCount() const { return static_cast<int>(FParams.size()); }
+    TUniParam* Params(int index) const { return FParams[index].get(); }
+    TUniParam* FindParam(const QString& name) const; // case-insensitive; null when missing
+    TUniParam* ParamByName(const QString& name) const; // raises EUniError "Parameter 'x' not found"
+
+    void Prepare();
+    void UnPrepare();
+    bool Prepared() const { return FPrepared; }
+
+    // Runs the statement; one that yields rows opens the cursor on its first row.
+    void Execute(int iterations = 1, int offset = 0);
+    void ExecSQL() { Execute(); }
+    void Open(); // Execute that requires a result set
+    void Close();
+    bool Active() const { return FActive; }
+    bool Eof() const { return FEof; }
+    void Next();
+    qint64 RowsAffected() const;
+    // Failed iterations of the last array execution (0-based index, message).
+    std::vector<std::pair<int, QString>> RowErrors() const;
+    // With Options.QueryRecCount: counted by "SELECT COUNT(*) FROM (<sql>) t" on first call;
+    // otherwise the rows fetched so far.
+    int RecordCount();
+
+    int FieldCount() const;
+    TUniField* Fields(int index);
+    TUniField* FindField(const QString& name); // case-insensitive; null when missing
+    TUniField* FieldByName(const QString& name); // raises EUniError "Field 'x' not found"
+
+    // For TUniField.
+    const TFieldDef& FieldDef(int index) const;
+    IProviderStatement* Statement() const { return FStatement.get(); }
+
+private:
+    void EnsureStatement();
+    void BuildFields();
+
+    QString FSQL;
+    std::vector<TParamOccurrence> FOccurrences;
+    std::vector<std::unique_ptr<TUniParam>> FParams;
+    std::unique_ptr<IProviderStatement> FStatement;
+    std::vector<std::unique_ptr<TUniField>> FFields;
+    bool FPrepared = false;
+    bool FActive = false;
+    bool FEof = true;
+    int FFetched = 0;
+    int FRecordCount = -1;
+};
