@@ -1,5 +1,10 @@
 #include "app/UAppInit.h"
 
+#include "db/mysql/UMysqlDBClassInit.h"
+#include "db/oracle/UOracleDBClassInit.h"
+
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
+    RegisterMysqlClasses();
+    RegisterOracleClasses();
 }
