@@ -16,7 +16,7 @@ void TLogonOption::LoadFromRegistry(const QString& entryName) {
     ReadRegistryValues(GetEntryRegistryKey(entryName));
 }
 
-void TLogonOption::SaveToRegistry(const QString& entryName) {
+void TLogonOption::SaveToRegistry(const QString& entryName) const {
     WriteRegistryValues(GetRegistryKey() + QLatin1Char('\\') + EntryNameToKeyName(entryName));
 }
 
@@ -25,7 +25,7 @@ void TLogonOption::LoadFromIni(const QString& fileName, const QString& section) 
     ReadIniValues(ini, section);
 }
 
-void TLogonOption::SaveToIni(const QString& fileName, const QString& section) {
+void TLogonOption::SaveToIni(const QString& fileName, const QString& section) const {
     TMyIniFile ini(QFileInfo(fileName).absoluteFilePath());
     ini.BeginUpdate();
     WriteIniValues(ini, section);

@@ -22,9 +22,9 @@ public:
     // The first failing check sets ErrorMessage and answers false.
     virtual bool Validate() = 0;
     virtual void LoadFromRegistry(const QString& entryName);
-    virtual void SaveToRegistry(const QString& entryName);
+    virtual void SaveToRegistry(const QString& entryName) const;
     virtual void LoadFromIni(const QString& fileName, const QString& section);
-    virtual void SaveToIni(const QString& fileName, const QString& section);
+    virtual void SaveToIni(const QString& fileName, const QString& section) const;
     virtual QString GetLogonTypeName() const = 0;
     virtual void LoadFromParams(const TStringList& params) = 0;
     // The command-line form: ` name="value"` per parameter. Holds the password in clear: callers
