@@ -1,0 +1,64 @@
+#pragma once
+// A MySQL/MariaDB connection on MariaDB Connector/C: utf8mb4, TLS when the server offers it, server
+// errors as EUniError. A connection streams one result set at a time: while the rows of one statement
+// are being read, another statement raises "Commands out of sync" instead of corrupting the stream.
+
+#include "dac/UUniProvider.h"
+
+#include <vector>
+
+struct st_mysql;
+struct st_mysql_stmt;
+class TMysqlStatement;
+class TMysqlLoadSource;
+
+class TMysqlConnection : public IProviderConnection {
+public:
+    TMysqlConnection() = default;
+    ~TMysqlConnection() override;
+    TMysqlConnection(const TMysqlConnection&) = delete;
+    TMysqlConnection& operator=(const TMysqlConnection&) = delete;
+
+    void Open(const TConnectionSettings& settings) override;
+    void Close() override;
+    bool IsOpen() const override { return FMysql != nullptr && !FLost; }
+    QString ServerVersion() const override;
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override;
+    std::unique_ptr<IProviderStatement> CreateStatement() override;
+    std::unique_ptr<IProviderLoader> CreateLoader() override;
+    QStringList SplitScript(const QString& script) const override;
+    void GetMetaData(const QString& kind, const TStringList& restrictions, TVirtualTable& table) override;
+
+    // For the provider's own classes.
+    st_mysql* Handle() const;
+    bool UseUnicode() const { return FUseUnicode; }
+    bool BulkSupported() const { return FBulkSupported; }
+    // Raises the handle's last error; a code that means the server is gone marks the connection closed.
+    [[noreturn]] void RaiseError();
+    [[noreturn]] void RaiseError(unsigned code, const QString& message);
+    // Runs a statement that yields no rows, on the text protocol.
+    void Execute(const QByteArray& sql);
+
+    // The owner whose rows are streaming holds the link; anyone else asking for it is refused.
+    void ClaimLink(const void* owner);
+    void ReleaseLink(const void* owner);
+    void CheckLinkFree(const void* owner) const;
+
+    void AttachStatement(TMysqlStatement* statement);
+    void DetachStatement(TMysqlStatement* statement);
+    // Closing a prepared statement talks to the server; while another statement streams, the close
+    // waits until the link is free again.
+    void CloseStatementHandle(st_mysql_stmt* stmt);
+
+private:
+    st_mysql* FMysql = nullptr;
+    bool FLost = false;
+    bool FUseUnicode = true;
+    bool FBulkSupported = false;
+    const void* FLinkOwner = nullptr;
+    std::vector<TMysqlStatement*> FStatements;
+    std::vector<st_mysql_stmt*> FPendingCloses;
+};
