@@ -17,6 +17,7 @@ namespace {
 
 constexpr unsigned kDefaultPort = 3306;
 constexpr unsigned kConnectTimeoutSeconds = 30;
+constexpr qsizetype kSpillLimitBytes = 32 * 1024 * 1024;
 
 // Codes after which the session is gone for good (the server closed or killed it, or the link broke).
 bool IsLostConnectionCode(unsigned code) {
@@ -180,12 +181,12 @@ void TMysqlConnection::GetMetaData(const QString& kind, const TStringList& restr
     ReadMysqlMetaData(*this, kind, restrictions, table);
 }
 
-void TMysqlConnection::ClaimLink(const void* owner) {
+void TMysqlConnection::ClaimLink(TMysqlStatement* owner) {
     CheckLinkFree(owner);
     FLinkOwner = owner;
 }
 
-void TMysqlConnection::ReleaseLink(const void* owner) {
+void TMysqlConnection::ReleaseLink(TMysqlStatement* owner) {
     if (FLinkOwner != owner) {
         return;
     }
@@ -204,8 +205,11 @@ void TMysqlConnection::CloseStatementHandle(MYSQL_STMT* stmt) {
     mysql_stmt_close(stmt);
 }
 
-void TMysqlConnection::CheckLinkFree(const void* owner) const {
-    if (FLinkOwner != nullptr && FLinkOwner != owner) {
+void TMysqlConnection::CheckLinkFree(const void* asker) {
+    if (FLinkOwner == nullptr || FLinkOwner == asker) {
+        return;
+    }
+    if (!FLinkOwner->SpillRest(kSpillLimitBytes)) {
         throw EUniError(
             CR_COMMANDS_OUT_OF_SYNC,
             QStringLiteral("Commands out of sync: the rows of another query on this connection are "

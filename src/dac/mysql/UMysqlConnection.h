@@ -1,7 +1,8 @@
 #pragma once
 // A MySQL/MariaDB connection on MariaDB Connector/C: utf8mb4, TLS when the server offers it, server
-// errors as EUniError. A connection streams one result set at a time: while the rows of one statement
-// are being read, another statement raises "Commands out of sync" instead of corrupting the stream.
+// errors as EUniError. The link carries one streaming result set at a time: when another statement
+// needs it, the rest of the open result is read into memory if it fits a bound (32 MB); a larger one
+// keeps the link and the other statement raises "Commands out of sync" instead of breaking the stream.
 
 #include "dac/UUniProvider.h"
 
@@ -42,10 +43,11 @@ public:
     // Runs a statement that yields no rows, on the text protocol.
     void Execute(const QByteArray& sql);
 
-    // The owner whose rows are streaming holds the link; anyone else asking for it is refused.
-    void ClaimLink(const void* owner);
-    void ReleaseLink(const void* owner);
-    void CheckLinkFree(const void* owner) const;
+    // The statement whose rows are streaming holds the link; someone else asking for it first makes it
+    // buffer the rest of its rows, and is refused when they do not fit.
+    void ClaimLink(TMysqlStatement* owner);
+    void ReleaseLink(TMysqlStatement* owner);
+    void CheckLinkFree(const void* asker);
 
     void AttachStatement(TMysqlStatement* statement);
     void DetachStatement(TMysqlStatement* statement);
@@ -58,7 +60,7 @@ private:
     bool FLost = false;
     bool FUseUnicode = true;
     bool FBulkSupported = false;
-    const void* FLinkOwner = nullptr;
+    TMysqlStatement* FLinkOwner = nullptr;
     std::vector<TMysqlStatement*> FStatements;
     std::vector<st_mysql_stmt*> FPendingCloses;
 };

@@ -78,6 +78,9 @@ TMysqlConnection& TMysqlStatement::Connection() const {
 }
 
 void TMysqlStatement::Detach() {
+    FSpill.Clear();
+    FOnWireRow = false;
+    FWireOpen = false;
     if (FResult != nullptr) {
         mysql_free_result(FResult);
         FResult = nullptr;
@@ -170,6 +173,7 @@ void TMysqlStatement::OpenTextResult() {
     Describe(FResult);
     FStatementRows = false;
     FRowsPending = true;
+    FWireOpen = true;
     if (FFetchAll) {
         SkipMoreResults();
     } else {
@@ -233,6 +237,7 @@ void TMysqlStatement::OpenStatementResult() {
     Describe(FResult);
     FStatementRows = true;
     FRowsPending = true;
+    FWireOpen = true;
     if (!FBuffers->Bind(FStmt, FKinds)) {
         RaiseStatementError();
     }
@@ -262,6 +267,25 @@ bool TMysqlStatement::Fetch() {
     if (!FRowsPending) {
         return false;
     }
+    if (FSpill.Active()) {
+        if (FSpill.Next()) {
+            return true;
+        }
+        FSpill.Clear();
+    }
+    FOnWireRow = WireFetch();
+    if (FOnWireRow) {
+        return true;
+    }
+    FinishResult();
+    return false;
+}
+
+// Reads the next row from the library; false (and the link released) at the end.
+bool TMysqlStatement::WireFetch() {
+    if (!FWireOpen) {
+        return false;
+    }
     if (FStatementRows) {
         const int rc = FBuffers->Fetch(FStmt);
         if (rc == 0) {
@@ -284,18 +308,47 @@ bool TMysqlStatement::Fetch() {
             Connection().RaiseError(code, message);
         }
     }
-    FinishResult();
+    FinishWire();
     return false;
 }
 
-void TMysqlStatement::FinishResult() {
-    if (!FRowsPending && FResult == nullptr) {
+bool TMysqlStatement::SpillRest(qsizetype limit) {
+    if (!FSpill.Active()) {
+        FSpill.Start(static_cast<int>(FKinds.size()));
+        if (FOnWireRow) {
+            CopyWireRow();
+            FSpill.Next(); // the copy is the current row
+        }
+        FOnWireRow = false;
+    }
+    while (FSpill.Bytes() < limit) {
+        if (!WireFetch()) {
+            return true;
+        }
+        CopyWireRow();
+    }
+    return false;
+}
+
+void TMysqlStatement::CopyWireRow() {
+    const int count = static_cast<int>(FKinds.size());
+    FSpillData.resize(count);
+    FSpillLengths.resize(count);
+    for (int i = 0; i < count; ++i) {
+        FSpillData[i] = FStatementRows ? FBuffers->Data(i) : FRow[i];
+        FSpillLengths[i] = FStatementRows ? FBuffers->Length(i) : FRowLengths[i];
+    }
+    FSpill.Append(FSpillData, FSpillLengths);
+}
+
+void TMysqlStatement::FinishWire() {
+    if (!FWireOpen) {
         return;
     }
-    FRowsPending = false;
+    FWireOpen = false;
     FRow = nullptr;
     FRowLengths = nullptr;
-    if (FStatementRows) {
+    if (FStatementRows && FStmt != nullptr) {
         mysql_stmt_free_result(FStmt);
     }
     if (FResult != nullptr) {
@@ -307,6 +360,13 @@ void TMysqlStatement::FinishResult() {
     }
     FConnection->ReleaseLink(this);
     SkipMoreResults();
+}
+
+void TMysqlStatement::FinishResult() {
+    FRowsPending = false;
+    FOnWireRow = false;
+    FSpill.Clear();
+    FinishWire();
 }
 
 // A CALL answers with its result sets and a final status; they must be read before the next command.
@@ -344,7 +404,7 @@ void TMysqlStatement::CloseCursor() {
 void TMysqlStatement::RaiseStatementError() {
     const unsigned code = mysql_stmt_errno(FStmt);
     const QString message = QString::fromUtf8(mysql_stmt_error(FStmt));
-    if (FRowsPending) {
+    if (FRowsPending || FWireOpen) {
         CloseCursor();
     }
     Connection().RaiseError(code, message);
@@ -352,17 +412,23 @@ void TMysqlStatement::RaiseStatementError() {
 
 // No current row (before the first fetch or after the last) reads as NULL.
 const char* TMysqlStatement::Data(int field) const {
-    if (!FRowsPending) {
+    if (FSpill.Active()) {
+        return FSpill.HasRow() ? FSpill.Data(field) : nullptr;
+    }
+    if (!FOnWireRow) {
         return nullptr;
     }
-    return FStatementRows ? FBuffers->Data(field) : (FRow != nullptr ? FRow[field] : nullptr);
+    return FStatementRows ? FBuffers->Data(field) : FRow[field];
 }
 
 unsigned long TMysqlStatement::Length(int field) const {
-    if (!FRowsPending) {
+    if (FSpill.Active()) {
+        return FSpill.HasRow() ? FSpill.Length(field) : 0;
+    }
+    if (!FOnWireRow) {
         return 0;
     }
-    return FStatementRows ? FBuffers->Length(field) : (FRowLengths != nullptr ? FRowLengths[field] : 0);
+    return FStatementRows ? FBuffers->Length(field) : FRowLengths[field];
 }
 
 bool TMysqlStatement::IsNull(int field) const {

@@ -5,6 +5,7 @@
 // Result sets stream (nothing but the current row is held) unless FetchAll is on.
 
 #include "dac/UUniProvider.h"
+#include "dac/mysql/UMysqlRowBuffer.h"
 #include "dac/mysql/UMysqlTypes.h"
 
 #include <memory>
@@ -39,6 +40,9 @@ public:
 
     // The connection is closing: drop the native handles without further use of the link.
     void Detach();
+    // Another statement needs the link: copies the unread rows into memory up to limit bytes. True
+    // when the result ended (the link is free), false when the rest did not fit.
+    bool SpillRest(qsizetype limit);
 
 private:
     TMysqlConnection& Connection() const;
@@ -50,6 +54,9 @@ private:
     void OpenTextResult();
     void OpenStatementResult();
     void Describe(st_mysql_res* metadata);
+    bool WireFetch();
+    void CopyWireRow();
+    void FinishWire();
     void FinishResult();
     void SkipMoreResults();
     void ReleaseNativeStatement();
@@ -65,6 +72,11 @@ private:
     st_mysql_res* FResult = nullptr; // the text protocol's rows, or a prepared statement's metadata
     bool FStatementRows = false;     // rows come through FStmt
     bool FRowsPending = false;       // a result set is open
+    bool FWireOpen = false;          // rows may still come from the library
+    bool FOnWireRow = false;         // the current row sits in the library's (or FBuffers') memory
+    TMysqlRowBuffer FSpill;          // rows read ahead for another statement's sake
+    std::vector<const char*> FSpillData;
+    std::vector<unsigned long> FSpillLengths;
     char** FRow = nullptr;
     unsigned long* FRowLengths = nullptr;
     std::vector<TFieldDef> FFields;
