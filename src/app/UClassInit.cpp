@@ -11,4 +11,9 @@ void RegisterAllClasses() {
     RegisterOracleClasses();
     RegisterSchemaClasses();
     RegisterDateFormatParserClasses();
+#include "dac/mysql/UMysqlProvider.h"
+
+void RegisterAllClasses() {
+    // Each plug-in and unit group registers here, in unit order.
+    RegisterMysqlProvider();
 }
