@@ -2,6 +2,7 @@
 
 #include "core/URttiUtil.h"
 #include "db/UDBHelper.h"
+#include "schema/UTableCreator.h"
 
 namespace {
 QString NormalTypeName(const QString& typeName) {
@@ -29,7 +30,17 @@ QString DBTypeKey(const QString& typeName) {
     return NormalTypeName(typeName).toLower();
 }
 
+namespace {
+QString ComposedName(const QString& typeName, const QString& suffix) {
+    const QString stem = NormalTypeName(typeName) + suffix;
+    return QLatin1Char('U') + stem + QStringLiteral(".T") + stem;
+}
+} // namespace
+
 std::unique_ptr<TDBHelper> CreateDBHelperFor(const QString& typeName) {
-    const QString stem = NormalTypeName(typeName) + QStringLiteral("DBHelper");
-    return TRttiUtil::CreateObjectAs<TDBHelper>(QLatin1Char('U') + stem + QStringLiteral(".T") + stem);
+    return TRttiUtil::CreateObjectAs<TDBHelper>(ComposedName(typeName, QStringLiteral("DBHelper")));
+}
+
+std::unique_ptr<TTableCreator> CreateTableCreatorFor(const QString& typeName) {
+    return TRttiUtil::CreateObjectAs<TTableCreator>(ComposedName(typeName, QStringLiteral("TableCreator")));
 }

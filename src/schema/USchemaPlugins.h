@@ -5,8 +5,11 @@
 #include <memory>
 
 class TDBHelper;
+class TTableCreator;
 
 // Lower-cased normal form of a type or provider name: "MySQL" and "Mysql" give "mysql".
 QString DBTypeKey(const QString& typeName);
 // The registered dialect helper of the type (raises when none is registered).
 std::unique_ptr<TDBHelper> CreateDBHelperFor(const QString& typeName);
+// The registered table creator of the type (raises when none is registered).
+std::unique_ptr<TTableCreator> CreateTableCreatorFor(const QString& typeName);
