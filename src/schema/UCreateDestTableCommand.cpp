@@ -1,14 +1,13 @@
 #include "schema/UCreateDestTableCommand.h"
 
-#include "core/URttiUtil.h"
 #include "core/UTextUtil.h"
-#include "schema/USchemaPlugins.h"
+#include "db/UDBObjectFactory.h"
 #include "schema/UTableCreator.h"
 #include "schema/UTableInfo.h"
 #include "schema/UTableInfoMapper.h"
 
 TCreateDestTableCommand::TCreateDestTableCommand(const QString& targetType, TSqlExecutor* executor)
-    : FExecutor(executor), FCreator(CreateTableCreatorFor(targetType)) {
+    : FExecutor(executor), FCreator(TDBObjectFactory::CreateTableCreator(targetType)) {
     FCreator->SetSqlExecutor(FExecutor);
 }
 
@@ -16,7 +15,8 @@ TCreateDestTableCommand::~TCreateDestTableCommand() = default;
 
 QString TCreateDestTableCommand::CreateFromSourceTable(const QString& sourceType, const QString& sourceSchema,
                                                        const QString& sourceTable, const QString& targetType,
-                                                       const QString& targetSchema, const QString& targetTable) {
+                                                       const QString& targetSchema,
+                                                       const QString& targetTable) {
     TTableInfoMapper mapper;
     mapper.SetSourceDictionary(FSourceDictionary);
     FInfo = mapper.Map(sourceType, sourceSchema, sourceTable, targetType, targetSchema, targetTable);

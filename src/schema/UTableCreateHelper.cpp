@@ -2,7 +2,7 @@
 
 #include "core/ULog.h"
 #include "db/UDBHelper.h"
-#include "schema/USchemaPlugins.h"
+#include "db/UDBObjectFactory.h"
 
 void TTableCreateHelper::MapFieldKinds(const TStringList& fieldKinds, const QString& targetType) {
     TLogger* log = TLog::GetGlobalLogger();
@@ -12,8 +12,9 @@ void TTableCreateHelper::MapFieldKinds(const TStringList& fieldKinds, const QStr
     FKindMap.SetDBType(targetType);
     FFieldTypes.Clear();
     for (int i = 0; i < fieldKinds.Count(); ++i) {
-        FFieldTypes.Add(fieldKinds.Names(i) + QLatin1Char('=') + FKindMap.GetFieldType(fieldKinds.ValueFromIndex(i)));
+        FFieldTypes.Add(fieldKinds.Names(i) + QLatin1Char('=') +
+                        FKindMap.GetFieldType(fieldKinds.ValueFromIndex(i)));
     }
-    CreateDBHelperFor(targetType)->AdjustFieldTypes(FFieldTypes);
+    TDBObjectFactory::CreateDBHelper(targetType)->AdjustFieldTypes(FFieldTypes);
     log->Debug(FFieldTypes.Text());
 }
