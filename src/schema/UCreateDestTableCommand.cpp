@@ -11,6 +11,9 @@ TCreateDestTableCommand::TCreateDestTableCommand(const QString& targetType, TSql
     FCreator->SetSqlExecutor(FExecutor);
 }
 
+TCreateDestTableCommand::TCreateDestTableCommand(TDBObjectFactory* factory)
+    : TCreateDestTableCommand(factory->GetDBType(), factory->GetSqlExecutor()) {}
+
 TCreateDestTableCommand::~TCreateDestTableCommand() = default;
 
 QString TCreateDestTableCommand::CreateFromSourceTable(const QString& sourceType, const QString& sourceSchema,

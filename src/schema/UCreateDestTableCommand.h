@@ -5,6 +5,7 @@
 #include <memory>
 
 class TDBDictionary;
+class TDBObjectFactory;
 class TSqlExecutor;
 class TTableCreator;
 class TTableInfo;
@@ -13,6 +14,8 @@ class TTableInfo;
 // list of columns; the index statements of a mapped table can run later, after its rows are in.
 class TCreateDestTableCommand {
 public:
+    // A creator for the factory's type, bound to the factory's SQL executor.
+    explicit TCreateDestTableCommand(TDBObjectFactory* factory);
     // A creator for the target type, bound to the executor (borrowed).
     TCreateDestTableCommand(const QString& targetType, TSqlExecutor* executor);
     ~TCreateDestTableCommand();

@@ -1,18 +1,14 @@
 #pragma once
-// Readable GoogleTest output for Qt texts.
+// Readable GoogleTest output for Qt texts (also inside containers).
 
 #include <QString>
 #include <QStringList>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
+inline std::ostream& operator<<(std::ostream& os, const QString& text) {
+    return os << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '{';
-    for (int i = 0; i < list.size(); ++i) {
-        *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
-    }
-    *os << '}';
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << text;
 }
