@@ -1,11 +1,13 @@
 #include "app/UAppInit.h"
 
+#include "dac/mysql/UMysqlProvider.h"
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
 
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
+    RegisterMysqlProvider();
     RegisterMysqlClasses();
     RegisterOracleClasses();
     RegisterDateFormatParserClasses();
