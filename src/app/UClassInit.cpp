@@ -4,13 +4,11 @@
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
-#include "schema/USchemaClassInit.h"
 
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
     RegisterMysqlProvider();
     RegisterMysqlClasses();
     RegisterOracleClasses();
-    RegisterSchemaClasses();
     RegisterDateFormatParserClasses();
 }
