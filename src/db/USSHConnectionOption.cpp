@@ -14,6 +14,11 @@ QString ReadPassword(const QString& stored, bool encrypted) {
     return encrypted && !stored.isEmpty() ? DecryptPassword(stored) : stored;
 }
 
+// Checked first: reading a missing value would create it.
+QString ReadRegText(const QString& keyPath, const QString& valueName) {
+    return RegValueExists(keyPath, valueName) ? ReadRegString(keyPath, valueName) : QString();
+}
+
 // Registry booleans are integers; a missing value reads as false.
 bool ReadRegBool(const QString& keyPath, const QString& valueName) {
     return ReadRegInteger(keyPath, valueName, 0) != 0;
@@ -43,12 +48,12 @@ void TSSHConnectionOption::SaveToRegistry(const QString& keyPath) const {
 }
 
 void TSSHConnectionOption::LoadFromRegistry(const QString& keyPath) {
-    SSHHost = ReadRegString(keyPath, QStringLiteral("SSHHost"));
+    SSHHost = ReadRegText(keyPath, QStringLiteral("SSHHost"));
     SSHPort = ReadRegInteger(keyPath, QStringLiteral("SSHPort"), DefaultSSHPort);
-    SSHUserName = ReadRegString(keyPath, QStringLiteral("SSHUserName"));
+    SSHUserName = ReadRegText(keyPath, QStringLiteral("SSHUserName"));
     SSHSavePassword = ReadRegBool(keyPath, QStringLiteral("SSHSavePassword"));
     SSHPasswordEncrypted = ReadRegBool(keyPath, QStringLiteral("SSHPasswordEncrypted"));
-    SSHPassword = ReadPassword(ReadRegString(keyPath, QStringLiteral("SSHPassword")), SSHPasswordEncrypted);
+    SSHPassword = ReadPassword(ReadRegText(keyPath, QStringLiteral("SSHPassword")), SSHPasswordEncrypted);
 }
 
 void TSSHConnectionOption::SaveToIni(TMyIniFile& ini, const QString& section) const {

@@ -102,5 +102,6 @@ TEST(SshConnectionOption, RegistryMissingValues) {
     EXPECT_FALSE(read.SSHSavePassword);
     EXPECT_FALSE(read.SSHPasswordEncrypted);
     EXPECT_EQ(read.SSHPassword, QStringLiteral("plain"));
+    EXPECT_EQ(RegValueNames(Entry), QStringList({"SSHPassword"})); // reading creates nothing
 }
 } // namespace
