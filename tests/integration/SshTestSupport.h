@@ -5,6 +5,7 @@
 #include "db/USSHConnection.h"
 #include "support/TestEnv.h"
 
+#include <QRandomGenerator>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <mysql.h>
@@ -108,11 +109,23 @@ inline bool SomethingListensOn(int port) {
     return listening;
 }
 
+// A port nothing listens on right now, chosen by the system.
+inline int FreeLoopbackPort() {
+    const int fd = ListenOn(0);
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
 // Listens on count consecutive loopback ports; Base() is the first. Released on destruction.
 class TBusyPorts {
 public:
     explicit TBusyPorts(int count) {
-        for (int base = 31000; base < 60000 && FFds.empty(); base += 97) {
+        // A random start keeps parallel test runs on this machine apart.
+        const int start = 20000 + QRandomGenerator::global()->bounded(10000);
+        for (int base = start; base < 60000 && FFds.empty(); base += 97) {
             for (int i = 0; i < count; ++i) {
                 const int fd = ListenOn(base + i);
                 if (fd < 0) {

@@ -77,6 +77,9 @@ TEST_F(SshTunnelTest, CarriesLargeStatementsAndResultsBothWays) {
 }
 
 TEST_F(SshTunnelTest, SecondConnectClosesTheFirstTunnelAndReusesItsPort) {
+    EXPECT_EQ(FTunnel->LocalPort, 4217);
+    // Away from 4217, where tunnels of tests running in parallel could take the port in between.
+    FTunnel->LocalPort = FreeLoopbackPort();
     ASSERT_EQ(ConnectError(), QString());
     const int firstPort = FTunnel->LocalPort;
     TTestMysqlClient first;
