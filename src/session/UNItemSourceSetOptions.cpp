@@ -31,6 +31,9 @@ TNItemSourceSetOptions::~TNItemSourceSetOptions() = default;
 void TNItemSourceSetOptions::SaveToFile(const QString& fileName, const QString& section) {
     FChoiceOptions->SaveToFile(fileName, section);
     SourceOptions()->SaveToFile(fileName, section);
+    // Both write SourceSchema and ShowViews; the set's own choice must win even when the source
+    // options were never pointed at an item. Keys keep their first position in the file.
+    FChoiceOptions->SaveToFile(fileName, section);
 }
 
 void TNItemSourceSetOptions::LoadFromFile(const QString& fileName, const QString& section) {
@@ -47,8 +50,10 @@ void TNItemSourceSetOptions::LoadFromFile(const QString& fileName, const QString
 
 bool TNItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {
     const auto* o = dynamic_cast<const TNItemSourceSetOptions*>(&other);
+    // The source options' table follows from the choice and the item last configured: only the
+    // column selection is the user's.
     return o != nullptr && FChoiceOptions->SameAs(*o->FChoiceOptions) &&
-           SourceOptions()->SameAs(*o->SourceOptions());
+           SourceOptions()->TSourceOptions::SameAs(*o->SourceOptions());
 }
 
 int TNItemSourceSetOptions::GetItemCount() const {

@@ -5,9 +5,15 @@
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UDestBatchDBOptions.h"
+#include "session/UDestSchemaOptions.h"
+#include "session/UDestTableOptions.h"
 #include "session/ULogConvertOutputer.h"
 #include "session/UMockProgressMonitor.h"
 #include "session/UNTo1ItemMapOptions.h"
+#include "session/USourceItemsOptions.h"
+#include "session/USourceQueryOptions.h"
+#include "session/USourceTableOptions.h"
 #include "session/UVeltrixSessionObjectFactory.h"
 
 void RegisterSessionClasses() {
@@ -19,6 +25,12 @@ void RegisterSessionClasses() {
     TRttiUtil::Register<TNTo1ItemMapOptions>(QStringLiteral("UNTo1ItemMapOptions.TNTo1ItemMapOptions"));
     TRttiUtil::Register<TLogConvertOutputer>(QStringLiteral("ULogConvertOutputer.TLogConvertOutputer"));
     TRttiUtil::Register<TMockProgressMonitor>(QStringLiteral("UMockProgressMonitor.TMockProgressMonitor"));
+    TRttiUtil::Register<TSourceTableOptions>(QStringLiteral("USourceTableOptions.TSourceTableOptions"));
+    TRttiUtil::Register<TSourceQueryOptions>(QStringLiteral("USourceQueryOptions.TSourceQueryOptions"));
+    TRttiUtil::Register<TSourceItemsOptions>(QStringLiteral("USourceItemsOptions.TSourceItemsOptions"));
+    TRttiUtil::Register<TDestSchemaOptions>(QStringLiteral("UDestSchemaOptions.TDestSchemaOptions"));
+    TRttiUtil::Register<TDestTableOptions>(QStringLiteral("UDestTableOptions.TDestTableOptions"));
+    TRttiUtil::Register<TDestBatchDBOptions>(QStringLiteral("UDestBatchDBOptions.TDestBatchDBOptions"));
     TRttiUtil::Register<TVeltrixSessionObjectFactory>(
         QStringLiteral("UVeltrixSessionObjectFactory.TVeltrixSessionObjectFactory"));
 }
