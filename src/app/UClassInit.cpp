@@ -1,7 +1,16 @@
 #include "app/UAppInit.h"
+
+#include "db/mysql/UMysqlDBClassInit.h"
+#include "db/oracle/UOracleDBClassInit.h"
+#include "read/UDateFormatParserClassInit.h"
+#include "schema/USchemaClassInit.h"
 #include "session/USessionClassInit.h"
 
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
+    RegisterMysqlClasses();
+    RegisterOracleClasses();
+    RegisterSchemaClasses();
+    RegisterDateFormatParserClasses();
     RegisterSessionClasses();
 }
