@@ -20,6 +20,10 @@ bool T1ItemSourceSetOptions::SameAs(const TDataConvertModel& other) const {
     return o != nullptr && SourceOptions()->SameAs(*o->SourceOptions());
 }
 
+QString T1ItemSourceSetOptions::GetItemName(int /*index*/) const {
+    return SourceOptions()->GetShortName();
+}
+
 QString T1ItemSourceSetOptions::GetSourceDescription() const {
     return SourceOptions()->GetFullDescription();
 }

@@ -14,5 +14,6 @@ public:
 
     int GetItemCount() const override { return 1; }
     void ConfigItem(int /*index*/) override {}
+    QString GetItemName(int index) const override;
     QString GetSourceDescription() const override;
 };

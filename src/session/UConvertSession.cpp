@@ -158,6 +158,10 @@ QString TConvertSession::GetSourceItemDesc() const {
     return FSourceSetOptions->GetSourceItemDesc();
 }
 
+QString TConvertSession::GetItemName(int index) const {
+    return FItemMapOptions->GetItemName(index);
+}
+
 QString TConvertSession::GetDestItemDesc() const {
     return FDestSetOptions->GetDestItemDesc();
 }

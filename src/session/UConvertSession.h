@@ -42,6 +42,8 @@ public:
     bool CanConvertItem() const;
     void AfterConvertItem(int index);
     QString GetSourceItemDesc() const;
+    // Source name of an item that may not be configurable.
+    QString GetItemName(int index) const;
     QString GetDestItemDesc() const;
 
     TConvertSessionObjectFactory& Factory() const { return FFactory; }

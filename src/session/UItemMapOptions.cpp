@@ -7,6 +7,10 @@ void TItemMapOptions::SetSets(TSourceSetOptions* sourceSet, TDestSetOptions* des
     FDestSetOptions = destSet;
 }
 
+QString TItemMapOptions::GetItemName(int index) const {
+    return FSourceSetOptions == nullptr ? QString() : FSourceSetOptions->GetItemName(index);
+}
+
 int TItemMapOptions::GetItemCount() const {
     return FSourceSetOptions == nullptr ? 0 : FSourceSetOptions->GetItemCount();
 }

@@ -18,6 +18,8 @@ public:
     // The source set's item count unless a map narrows it.
     virtual int GetItemCount() const;
     virtual void ConfigItem(int /*index*/) {}
+    // Source name of the item of that index, without configuring it.
+    virtual QString GetItemName(int index) const;
     virtual void AfterConvertItem(int /*index*/) {}
 
 private:

@@ -68,6 +68,11 @@ void TNItemSourceSetOptions::ConfigItem(int index) {
     SourceOptions()->Refresh();
 }
 
+QString TNItemSourceSetOptions::GetItemName(int index) const {
+    return index >= 0 && index < FChoiceOptions->GetItemCount() ? FChoiceOptions->GetItemName(index).trimmed()
+                                                                : QString();
+}
+
 QString TNItemSourceSetOptions::GetSourceDescription() const {
     return FChoiceOptions->GetSetDescription();
 }

@@ -20,6 +20,7 @@ public:
 
     int GetItemCount() const override;
     void ConfigItem(int index) override;
+    QString GetItemName(int index) const override;
     QString GetSourceDescription() const override;
 
     const QString& SetType() const { return FSetType; }

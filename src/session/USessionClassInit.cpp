@@ -4,6 +4,7 @@
 #include "session/U1To1ItemMapOptions.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
+#include "session/UConvertSessionExecutor.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestBatchDBOptions.h"
 #include "session/UDestSchemaOptions.h"
@@ -23,6 +24,8 @@ void RegisterSessionClasses() {
     TRttiUtil::Register<TConvertMiscOptions>(QStringLiteral("UConvertMiscOptions.TConvertMiscOptions"));
     TRttiUtil::Register<T1To1ItemMapOptions>(QStringLiteral("U1To1ItemMapOptions.T1To1ItemMapOptions"));
     TRttiUtil::Register<TNTo1ItemMapOptions>(QStringLiteral("UNTo1ItemMapOptions.TNTo1ItemMapOptions"));
+    TRttiUtil::Register<TConvertSessionExecutor>(
+        QStringLiteral("UConvertSessionExecutor.TConvertSessionExecutor"));
     TRttiUtil::Register<TLogConvertOutputer>(QStringLiteral("ULogConvertOutputer.TLogConvertOutputer"));
     TRttiUtil::Register<TMockProgressMonitor>(QStringLiteral("UMockProgressMonitor.TMockProgressMonitor"));
     TRttiUtil::Register<TSourceTableOptions>(QStringLiteral("USourceTableOptions.TSourceTableOptions"));

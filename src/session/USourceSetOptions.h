@@ -20,6 +20,8 @@ public:
     virtual int GetItemCount() const = 0;
     // Points the source options at the item of that index.
     virtual void ConfigItem(int index) = 0;
+    // Name of the item of that index (without configuring it).
+    virtual QString GetItemName(int index) const = 0;
     // What GetSummary shows for the source side.
     virtual QString GetSourceDescription() const = 0;
     // Short name of the current item.

@@ -1,5 +1,6 @@
 #include "SessionTestFactory.h"
 
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/URttiUtil.h"
 
@@ -28,6 +29,9 @@ QString TTestTableSourceOptions::GetFullDescription() const {
 }
 
 void TTestTableSourceOptions::SetItem(const QString& schema, const QString& itemName) {
+    if (itemName == QLatin1String("<config error>")) {
+        throw Exception(QStringLiteral("Table not found: ") + itemName);
+    }
     TSourceOptions::SetItem(schema, itemName);
     Schema = schema;
     Table.Table = itemName;

@@ -23,6 +23,7 @@ public:
     void LoadFromFile(const QString& fileName, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;
     QString GetFullDescription() const override;
+    // The item "<config error>" fails as a missing table would.
     void SetItem(const QString& schema, const QString& itemName) override;
     void PrepareConvert() override {}
     TDataReader* CreateDataReader() override { return nullptr; }
