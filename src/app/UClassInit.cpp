@@ -4,6 +4,8 @@
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
+#include "schema/USchemaClassInit.h"
+#include "session/USessionClassInit.h"
 
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
@@ -11,4 +13,5 @@ void RegisterAllClasses() {
     RegisterMysqlClasses();
     RegisterOracleClasses();
     RegisterDateFormatParserClasses();
+    RegisterSessionClasses();
 }
