@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/UObject.h"
+#include "read/USampleRows.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 class TTableStruct;
-
-// Sampled source rows: each row is the list of its value texts in source column order.
-using TSampleRows = QList<QStringList>;
 
 // A row sink: receives the rows of the conversion loop one value text at a time
 // (BeginRecord, SetValue for every column in order, Write) between BeforeWork and AfterWork.
