@@ -1,5 +1,12 @@
 #include "app/UAppInit.h"
 
+#include "db/mysql/UMysqlDBClassInit.h"
+#include "db/oracle/UOracleDBClassInit.h"
+#include "schema/USchemaClassInit.h"
+
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
+    RegisterMysqlClasses();
+    RegisterOracleClasses();
+    RegisterSchemaClasses();
 }

@@ -1,0 +1,10 @@
+#include "db/mysql/UMysqlDBClassInit.h"
+
+#include "core/URttiUtil.h"
+#include "db/mysql/UMySQLUniProvider.h"
+#include "db/mysql/UMysqlDBLogonOption.h"
+
+void RegisterMysqlClasses() {
+    TRttiUtil::Register<TMySQLUniProvider>(QStringLiteral("MySQLUniProvider.TMySQLUniProvider"));
+    TRttiUtil::Register<TMysqlDBLogonOption>(QStringLiteral("UMysqlDBLogonOption.TMysqlDBLogonOption"));
+}
