@@ -1,23 +1,6 @@
 #include "write/UTxtWriter.h"
 
-namespace {
-bool IsNumericType(TFieldType type) {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftLargeint:
-    case ftShortint:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace
+#include "schema/UFieldTypeUtil.h"
 
 void TTxtWriter::Open() {
     TFlatFileWriter::Open();
@@ -45,7 +28,7 @@ void TTxtWriter::AppendDelimiterAfter(int index) {
 }
 
 void TTxtWriter::SetValue(int index, const QString& value) {
-    if (!QuoteAll && IsNumericType(SourceFieldType(index))) {
+    if (!QuoteAll && IsNumericFieldType(SourceFieldType(index))) {
         CurrentLine += value;
         AppendDelimiterAfter(index);
         return;
