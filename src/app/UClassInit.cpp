@@ -2,6 +2,7 @@
 
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
+#include "read/UReadClassInit.h"
 #include "schema/USchemaClassInit.h"
 
 void RegisterAllClasses() {
@@ -9,4 +10,5 @@ void RegisterAllClasses() {
     RegisterMysqlClasses();
     RegisterOracleClasses();
     RegisterSchemaClasses();
+    RegisterReadClasses();
 }
