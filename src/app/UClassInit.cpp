@@ -2,6 +2,7 @@
 
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
+#include "read/UDateFormatParserClassInit.h"
 #include "read/UReadClassInit.h"
 #include "schema/USchemaClassInit.h"
 
@@ -10,5 +11,6 @@ void RegisterAllClasses() {
     RegisterMysqlClasses();
     RegisterOracleClasses();
     RegisterSchemaClasses();
+    RegisterDateFormatParserClasses();
     RegisterReadClasses();
 }
