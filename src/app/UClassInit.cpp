@@ -1,5 +1,6 @@
 #include "app/UAppInit.h"
 
+#include "dac/mysql/UMysqlProvider.h"
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
@@ -8,6 +9,7 @@
 
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
+    RegisterMysqlProvider();
     RegisterMysqlClasses();
     RegisterOracleClasses();
     RegisterSchemaClasses();
