@@ -4,6 +4,7 @@
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
+#include "read/UReadClassInit.h"
 #include "schema/USchemaClassInit.h"
 #include "session/USessionClassInit.h"
 
@@ -14,4 +15,5 @@ void RegisterAllClasses() {
     RegisterOracleClasses();
     RegisterDateFormatParserClasses();
     RegisterSessionClasses();
+    RegisterReadClasses();
 }
