@@ -5,6 +5,7 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
+#include "db/UDBHelper.h"
 #include "db/UDBLogonDialog.h"
 #include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
@@ -82,7 +83,7 @@ void TDBLogon::Connect(const QString& failurePrefix) {
 }
 
 QString TDBLogon::TestConnectionSql() const {
-    return {};
+    return TDBObjectFactory::CreateDBHelper(FConnection->ProviderName)->GetTestConnectionSql();
 }
 
 bool TDBLogon::IsAlive() const {

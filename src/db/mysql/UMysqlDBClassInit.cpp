@@ -2,9 +2,11 @@
 
 #include "core/URttiUtil.h"
 #include "db/mysql/UMySQLUniProvider.h"
+#include "db/mysql/UMysqlDBDictionary.h"
 #include "db/mysql/UMysqlDBLogonOption.h"
 
 void RegisterMysqlClasses() {
     TRttiUtil::Register<TMySQLUniProvider>(QStringLiteral("MySQLUniProvider.TMySQLUniProvider"));
     TRttiUtil::Register<TMysqlDBLogonOption>(QStringLiteral("UMysqlDBLogonOption.TMysqlDBLogonOption"));
+    TRttiUtil::Register<TMysqlDBDictionary>(QStringLiteral("UMysqlDBDictionary.TMysqlDBDictionary"));
 }
