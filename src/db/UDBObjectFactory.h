@@ -4,6 +4,9 @@
 // for any database type, owned by the caller.
 
 #include "core/UObject.h"
+#include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
+#include "schema/UTableCreator.h"
 
 #include <memory>
 
