@@ -90,12 +90,13 @@ TEST_F(SchemaMysqlTest, DescribesEveryColumnTypeKeyAndIndex) {
     EXPECT_EQ(info->AutoIncrementFields.Items(), Flags(AllTypesColumns, {"id"}));
     EXPECT_EQ(info->DefaultValues.Items(), AllTypesDefaults);
     EXPECT_EQ(info->PrimaryKeyFields.Items(), QStringList({"id=-1"}));
+    // In the server's order (the storage engine lists unique indexes first).
     EXPECT_EQ(info->IndexFields.Items(),
-              QStringList({"uq_varchar=c_varchar", "uq_multi=c_char,c_date", "ix_bigint=c_bigint",
-                           "ix_multi=c_int,c_smallint", "uq_text=c_text"}));
+              QStringList({"uq_varchar=c_varchar", "uq_multi=c_char,c_date", "uq_text=c_text",
+                           "ix_bigint=c_bigint", "ix_multi=c_int,c_smallint"}));
     EXPECT_EQ(info->IndexKinds.Items(),
-              QStringList({"uq_varchar=UNIQUE", "uq_multi=UNIQUE", "ix_bigint=NON_UNIQUE",
-                           "ix_multi=NON_UNIQUE", "uq_text=UNIQUE"}));
+              QStringList({"uq_varchar=UNIQUE", "uq_multi=UNIQUE", "uq_text=UNIQUE", "ix_bigint=NON_UNIQUE",
+                           "ix_multi=NON_UNIQUE"}));
 
     const auto composite = Dictionary->GetTableInfo(FixtureSchema, "composite");
     EXPECT_EQ(composite->FieldTypes.Items(), QStringList({"a=int", "b=varchar(20)", "note=varchar(100)"}));
