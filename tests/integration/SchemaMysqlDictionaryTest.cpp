@@ -94,9 +94,8 @@ TEST_F(SchemaMysqlTest, DescribesEveryColumnTypeKeyAndIndex) {
     EXPECT_EQ(info->IndexFields.Items(),
               QStringList({"uq_varchar=c_varchar", "uq_multi=c_char,c_date", "uq_text=c_text",
                            "ix_bigint=c_bigint", "ix_multi=c_int,c_smallint"}));
-    EXPECT_EQ(info->IndexKinds.Items(),
-              QStringList({"uq_varchar=UNIQUE", "uq_multi=UNIQUE", "uq_text=UNIQUE", "ix_bigint=NON_UNIQUE",
-                           "ix_multi=NON_UNIQUE"}));
+    EXPECT_EQ(info->IndexKinds.Items(), QStringList({"uq_varchar=UNIQUE", "uq_multi=UNIQUE", "uq_text=UNIQUE",
+                                                     "ix_bigint=NON_UNIQUE", "ix_multi=NON_UNIQUE"}));
 
     const auto composite = Dictionary->GetTableInfo(FixtureSchema, "composite");
     EXPECT_EQ(composite->FieldTypes.Items(), QStringList({"a=int", "b=varchar(20)", "note=varchar(100)"}));
