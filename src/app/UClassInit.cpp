@@ -4,6 +4,9 @@
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
+#include "read/UReadClassInit.h"
+#include "schema/USchemaClassInit.h"
+#include "session/USessionClassInit.h"
 
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
@@ -11,4 +14,6 @@ void RegisterAllClasses() {
     RegisterMysqlClasses();
     RegisterOracleClasses();
     RegisterDateFormatParserClasses();
+    RegisterSessionClasses();
+    RegisterReadClasses();
 }
