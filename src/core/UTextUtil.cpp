@@ -37,3 +37,11 @@ bool TextToBool(const QString& text, bool defaultValue) {
     const long long n = t.toLongLong(&ok);
     return ok ? n != 0 : defaultValue;
 }
+
+QString DequotedText(const QString& text, QChar quote) {
+    if (text.size() < 2 || !text.startsWith(quote) || !text.endsWith(quote)) {
+        return text;
+    }
+    const QString one(quote);
+    return text.mid(1, text.size() - 2).replace(one + one, one);
+}

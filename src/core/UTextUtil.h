@@ -20,3 +20,7 @@ bool TextToBool(const QString& text, bool defaultValue = false);
 
 // "1"/"0" booleans of session files.
 QString BoolToFileText(bool value);
+
+// A text that starts and ends with the quote character loses them and every doubled quote inside
+// becomes one; any other text is returned unchanged.
+QString DequotedText(const QString& text, QChar quote);

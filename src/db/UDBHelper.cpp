@@ -1,0 +1,100 @@
+#include "db/UDBHelper.h"
+
+#include "core/UException.h"
+
+QString TDBHelper::QuoteName(const QString& name) const {
+    return name;
+}
+
+QString TDBHelper::EscapeString(const QString& text) const {
+    QString result = text;
+    return result.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+bool TDBHelper::UseTransactions() const {
+    return true;
+}
+
+int TDBHelper::GetCommitInterval() const {
+    return 1000;
+}
+
+QString TDBHelper::GetParamExpression(const QString& paramName, TFieldType) const {
+    return QLatin1Char(':') + paramName;
+}
+
+QString TDBHelper::GetLobParamExpression(const QString& paramName, TFieldType) const {
+    return QLatin1Char(':') + paramName;
+}
+
+QString TDBHelper::GetCurrentDateTimeSql() const {
+    return {};
+}
+
+QString TDBHelper::GetStringToDateFunction(TFieldType) const {
+    if (HasStringToDateFunction()) {
+        throw Exception(QStringLiteral("Class: ") + ClassName() +
+                        QStringLiteral(" Should implement GetStringToDateFunction"));
+    }
+    return {};
+}
+
+QString TDBHelper::GetTestConnectionSql() const {
+    return {};
+}
+
+QString TDBHelper::AddRowLimit(const QString& sql, int) const {
+    return sql;
+}
+
+QString TDBHelper::FormatDateColumn(const QString& name, const QString&) const {
+    return QuoteName(name);
+}
+
+QString TDBHelper::FormatNumberColumn(const QString& name, const QString&) const {
+    return QuoteName(name);
+}
+
+QString TDBHelper::GetBlobTypeName() const {
+    return QStringLiteral("BLOB");
+}
+
+QString TDBHelper::GetClobTypeName() const {
+    return QStringLiteral("CLOB");
+}
+
+bool TDBHelper::CanUseLoader(TUniConnection*) const {
+    return false;
+}
+
+bool TDBHelper::IsSimpleSelect(TUniConnection*, const QString&) const {
+    return true;
+}
+
+void TDBHelper::AdjustFieldTypes(TStringList&) const {}
+
+QString TDBHelper::GetQualifiedName(const QString& schema, const QString& table) const {
+    const QString name = QuoteName(table.trimmed());
+    const QString owner = schema.trimmed();
+    return owner.isEmpty() ? name : QuoteName(owner) + QLatin1Char('.') + name;
+}
+
+QString TDBHelper::JoinQuotedNames(const QStringList& names) const {
+    QStringList quoted;
+    quoted.reserve(names.size());
+    for (const QString& name : names) {
+        quoted.append(QuoteName(name));
+    }
+    return quoted.join(QLatin1Char(','));
+}
+
+QString TDBHelper::JoinAssignments(const QStringList& values, const QStringList& fields,
+                                   const QString& keyField) const {
+    QStringList assignments;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i] != keyField) {
+            assignments.append(QuoteName(fields[i]) + QLatin1Char('=') + values.value(i));
+        }
+    }
+    return assignments.join(QLatin1Char(','));
+}

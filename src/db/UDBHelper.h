@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/UObject.h"
+#include "core/UStringList.h"
+#include "dac/UDataTypes.h"
+
+#include <QStringList>
+
+class TUniConnection;
+
+// Everything that differs between SQL dialects outside the type mapping: identifier quoting, string
+// escaping, row limits, upsert statements, date functions, commit settings. Stateless; one
+// subclass per database, created by name.
+class TDBHelper : public TObject {
+    PD_CLASS(TDBHelper)
+public:
+    virtual QString QuoteName(const QString& name) const;
+    virtual QString EscapeString(const QString& text) const;
+    virtual bool UseTransactions() const;
+    virtual int GetCommitInterval() const;
+    // values[i] is the value expression of fields[i]; keyField is left out of the update part.
+    virtual QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                                 const QStringList& fields, const QString& keyField) const = 0;
+    virtual QString GetParamExpression(const QString& paramName, TFieldType dbType) const;
+    virtual QString GetLobParamExpression(const QString& paramName, TFieldType dbType) const;
+    virtual QString GetCurrentDateTimeSql() const;
+    virtual bool HasStringToDateFunction() const = 0;
+    virtual QString GetStringToDateFunction(TFieldType fieldType) const;
+    virtual QString GetTestConnectionSql() const;
+    virtual QString AddRowLimit(const QString& sql, int rowCount) const;
+    virtual QString FormatDateColumn(const QString& name, const QString& format) const;
+    virtual QString FormatNumberColumn(const QString& name, const QString& format) const;
+    virtual QString GetBlobTypeName() const;
+    virtual QString GetClobTypeName() const;
+    virtual bool CanUseLoader(TUniConnection* connection) const;
+    virtual bool IsSimpleSelect(TUniConnection* connection, const QString& sql) const;
+    // Adjusts a name=type list that is about to become a table of this dialect.
+    virtual void AdjustFieldTypes(TStringList& fieldTypes) const;
+
+    // QuoteName(trim(table)), preceded by QuoteName(trim(schema)) + "." when a schema is given.
+    QString GetQualifiedName(const QString& schema, const QString& table) const;
+    QString JoinQuotedNames(const QStringList& names) const;
+
+protected:
+    // quoted field + "=" + value for every field but keyField (compared exactly), joined by ",".
+    QString JoinAssignments(const QStringList& values, const QStringList& fields,
+                            const QString& keyField) const;
+};

@@ -1,0 +1,88 @@
+#include "db/mysql/UMysqlDBHelper.h"
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+// Size of a "...varchar(N)..." type text; 0 when it cannot be read.
+int VarcharSize(const QString& type) {
+    const QString marker = QStringLiteral("varchar(");
+    const int start = type.toLower().indexOf(marker);
+    if (start < 0) {
+        return 0;
+    }
+    const int from = start + marker.size();
+    const int end = type.indexOf(QLatin1Char(')'), from);
+    return end < 0 ? 0 : type.mid(from, end - from).trimmed().toInt();
+}
+
+constexpr int MaxVarcharSum = 20000;
+constexpr int MaxKeptVarchar = 250;
+} // namespace
+
+QString TMysqlDBHelper::QuoteName(const QString& name) const {
+    if (name.contains(QLatin1Char('`'))) {
+        return name;
+    }
+    return QLatin1Char('`') + name + QLatin1Char('`');
+}
+
+QString TMysqlDBHelper::EscapeString(const QString& text) const {
+    QString result = text;
+    result.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return result.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+}
+
+int TMysqlDBHelper::GetCommitInterval() const {
+    return 50;
+}
+
+QString TMysqlDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                                     const QStringList& fields, const QString& keyField) const {
+    return QStringLiteral("INSERT INTO ") + GetQualifiedName(schema, table) + QStringLiteral(" (") +
+           JoinQuotedNames(fields) + QStringLiteral(")") + CRLF + QStringLiteral("VALUES (") +
+           values.join(QLatin1Char(',')) + QStringLiteral(")") + CRLF +
+           QStringLiteral("ON DUPLICATE KEY UPDATE ") + JoinAssignments(values, fields, keyField);
+}
+
+bool TMysqlDBHelper::HasStringToDateFunction() const {
+    return true;
+}
+
+QString TMysqlDBHelper::GetStringToDateFunction(TFieldType) const {
+    return QStringLiteral("str_to_date");
+}
+
+QString TMysqlDBHelper::GetTestConnectionSql() const {
+    return QStringLiteral("select now()");
+}
+
+QString TMysqlDBHelper::AddRowLimit(const QString& sql, int rowCount) const {
+    return sql + QStringLiteral(" limit ") + QString::number(rowCount);
+}
+
+QString TMysqlDBHelper::GetClobTypeName() const {
+    return QStringLiteral("TEXT");
+}
+
+bool TMysqlDBHelper::IsSimpleSelect(TUniConnection*, const QString& sql) const {
+    return sql.toLower().count(QStringLiteral("select")) < 2;
+}
+
+void TMysqlDBHelper::AdjustFieldTypes(TStringList& fieldTypes) const {
+    long long sum = 0;
+    for (int i = 0; i < fieldTypes.Count(); ++i) {
+        const QString type = fieldTypes.ValueFromIndex(i);
+        if (type.toLower().contains(QStringLiteral("varchar"))) {
+            sum += VarcharSize(type);
+        }
+    }
+    if (sum <= MaxVarcharSum) {
+        return;
+    }
+    for (int i = 0; i < fieldTypes.Count(); ++i) {
+        const QString type = fieldTypes.ValueFromIndex(i);
+        if (type.toLower().contains(QStringLiteral("varchar")) && VarcharSize(type) > MaxKeptVarchar) {
+            fieldTypes.SetStrings(i, fieldTypes.Names(i) + QStringLiteral("=text"));
+        }
+    }
+}

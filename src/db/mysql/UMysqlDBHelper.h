@@ -1,0 +1,22 @@
+#pragma once
+
+#include "db/UDBHelper.h"
+
+// MySQL dialect: back-quoted names, backslash escaping, LIMIT, INSERT ... ON DUPLICATE KEY UPDATE.
+class TMysqlDBHelper : public TDBHelper {
+    PD_CLASS(TMysqlDBHelper)
+public:
+    QString QuoteName(const QString& name) const override;
+    QString EscapeString(const QString& text) const override;
+    int GetCommitInterval() const override;
+    QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                         const QStringList& fields, const QString& keyField) const override;
+    bool HasStringToDateFunction() const override;
+    QString GetStringToDateFunction(TFieldType fieldType) const override;
+    QString GetTestConnectionSql() const override;
+    QString AddRowLimit(const QString& sql, int rowCount) const override;
+    QString GetClobTypeName() const override;
+    bool IsSimpleSelect(TUniConnection* connection, const QString& sql) const override;
+    // Long varchars become text when the sizes of all varchars add up beyond the row size limit.
+    void AdjustFieldTypes(TStringList& fieldTypes) const override;
+};

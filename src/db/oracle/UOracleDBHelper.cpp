@@ -1,0 +1,104 @@
+#include "db/oracle/UOracleDBHelper.h"
+
+#include "dac/UUniConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+}
+
+QString TOracleDBHelper::QuoteName(const QString& name) const {
+    if (name.contains(QLatin1Char('"'))) {
+        return name;
+    }
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString TOracleDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
+                                      const QStringList& fields, const QString& keyField) const {
+    const QString keyValue = values.value(fields.indexOf(keyField));
+    return QStringLiteral("MERGE INTO ") + GetQualifiedName(schema, table) +
+           QStringLiteral(" USING dual ON (") + QuoteName(keyField) + QLatin1Char('=') + keyValue +
+           QStringLiteral(")") + CRLF + QStringLiteral("WHEN MATCHED THEN UPDATE SET ") +
+           JoinAssignments(values, fields, keyField) + CRLF +
+           QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + JoinQuotedNames(fields) + QStringLiteral(")") +
+           CRLF + QStringLiteral("VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+QString TOracleDBHelper::GetCurrentDateTimeSql() const {
+    return QStringLiteral("sysdate");
+}
+
+bool TOracleDBHelper::HasStringToDateFunction() const {
+    return true;
+}
+
+QString TOracleDBHelper::GetStringToDateFunction(TFieldType fieldType) const {
+    switch (fieldType) {
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return QStringLiteral("to_date");
+    case ftTimeStamp:
+        return QStringLiteral("to_timestamp");
+    case ftTimeStampOffset:
+        return QStringLiteral("to_timestamp_tz");
+    default:
+        return {};
+    }
+}
+
+QString TOracleDBHelper::GetTestConnectionSql() const {
+    return QStringLiteral("select sysdate from dual");
+}
+
+QString TOracleDBHelper::AddRowLimit(const QString& sql, int rowCount) const {
+    const QString joiner =
+        sql.toLower().contains(QStringLiteral("where")) ? QStringLiteral(" and") : QStringLiteral(" where");
+    return sql + joiner + QStringLiteral(" ROWNUM <= ") + QString::number(rowCount);
+}
+
+// The format goes between single quotes, so it is escaped: a quote in a session's format must
+// not end the literal.
+QString TOracleDBHelper::FormatDateColumn(const QString& name, const QString& format) const {
+    if (format.isEmpty() || format.compare(QStringLiteral("default"), Qt::CaseInsensitive) == 0) {
+        return QuoteName(name);
+    }
+    const QString quoted = QuoteName(name);
+    return QStringLiteral("to_char(%1,'%2') %3").arg(quoted, EscapeString(format), quoted);
+}
+
+QString TOracleDBHelper::FormatNumberColumn(const QString& name, const QString& format) const {
+    if (format.isEmpty()) {
+        return QuoteName(name);
+    }
+    const QString quoted = QuoteName(name);
+    return QStringLiteral("ltrim(to_char(%1,'%2')) %3").arg(quoted, EscapeString(format), quoted);
+}
+
+QString TOracleDBHelper::LoaderPath() {
+    const QString home = qEnvironmentVariable("ORACLE_HOME");
+    if (!home.isEmpty()) {
+        const QString path = QDir(home).filePath(QStringLiteral("bin/sqlldr"));
+        if (QFileInfo(path).isExecutable()) {
+            return path;
+        }
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("sqlldr"));
+}
+
+bool TOracleDBHelper::CanUseLoader(TUniConnection* connection) const {
+    if (connection == nullptr || LoaderPath().isEmpty()) {
+        return false;
+    }
+    return connection->SpecificOptions.Values(QStringLiteral("Direct"))
+               .compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0;
+}
+
+bool TOracleDBHelper::IsSimpleSelect(TUniConnection*, const QString& sql) const {
+    const QString lower = sql.toLower();
+    return !lower.contains(QStringLiteral(" pivot")) && !lower.contains(QStringLiteral(" unpivot"));
+}

@@ -1,0 +1,14 @@
+#include "read/UDateFormatMatcher.h"
+
+#include "read/UDateFormatParser.h"
+
+QString TDateFormatMatcher::Match(const QString& fieldName, int columnIndex, const TSampleRows& rows) {
+    if (!IsEnabled() || !IsDateField(fieldName) || GetParser() == nullptr) {
+        return QString();
+    }
+    return DetectColumnFormat(rows, columnIndex);
+}
+
+QString TDateFormatMatcher::DetectColumnFormat(const TSampleRows& rows, int columnIndex) {
+    return GetParser()->DetectColumnFormat(rows, columnIndex);
+}
