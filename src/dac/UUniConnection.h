@@ -6,6 +6,9 @@
 #include "dac/UUniProvider.h"
 
 #include <memory>
+#include <vector>
+
+class TUniQuery;
 
 class TUniConnection : public TComponent {
     PD_CLASS(TUniConnection)
@@ -38,6 +41,12 @@ public:
     // The open provider connection; raises EUniError "Connection is not open" when closed.
     IProviderConnection* Native() const;
 
+    // Queries holding a provider statement of this connection; Disconnect makes them drop it first,
+    // so no statement outlives the provider connection that made it.
+    void AttachQuery(TUniQuery* query);
+    void DetachQuery(TUniQuery* query);
+
 private:
     std::unique_ptr<IProviderConnection> FNative;
+    std::vector<TUniQuery*> FQueries;
 };

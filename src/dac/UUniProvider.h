@@ -38,9 +38,9 @@ struct TFieldDef {
 
 // One occurrence of a named parameter in the statement text, in text order.
 struct TParamOccurrence {
-    QString Name;  // without the colon
-    int Position;  // index of the ':' in the original text
-    int Length;    // length of ":name"
+    QString Name; // without the colon
+    int Position; // index of the ':' in the original text
+    int Length;   // length of ":name"
 };
 
 // An executable statement with an optional forward-only result set.
@@ -53,7 +53,8 @@ public:
     // Binds params (by name; each occurrence receives its param) and runs the statement.
     // iterations > 1 runs array DML over elements [offset, offset + iterations) of every param.
     // A statement that yields rows leaves a cursor open; fetchRows is the prefetch/fetch block hint.
-    virtual void Execute(const std::vector<TUniParam*>& params, int iterations, int offset, int fetchRows) = 0;
+    virtual void Execute(const std::vector<TUniParam*>& params, int iterations, int offset,
+                         int fetchRows) = 0;
     virtual qint64 RowsAffected() const = 0;
     // Array DML: 0-based iteration indexes that failed with their errors, when the provider reports
     // per-row errors (empty otherwise); Execute raises the first error after recording them all.
@@ -68,6 +69,9 @@ public:
     virtual QByteArray AsBytes(int field) const = 0;
     virtual QDateTime AsDateTime(int field) const = 0;
     virtual void CloseCursor() = 0;
+    // "FetchAll": when on, a result set is read into client memory at once, so the connection is free
+    // for other statements while it is read; off (the default) streams it.
+    virtual void SetFetchAll(bool value) { (void)value; }
 };
 
 // Bulk load of in-memory rows into one table.
@@ -98,12 +102,24 @@ public:
     virtual void GetMetaData(const QString& kind, const TStringList& restrictions, TVirtualTable& table) = 0;
 };
 
+// How a provider's SQL text is scanned for parameters: which quotes and comments hide a ":name".
+struct TSqlLexRules {
+    bool BackslashEscapes = false;    // "\'" inside quoted texts (MySQL)
+    bool DoubleQuotedStrings = false; // "..." is a text, not a quoted identifier or parameter name (MySQL)
+    bool BacktickIdentifiers = false; // `name` (MySQL)
+    bool HashComments = false;        // "#" starts a comment up to the line end (MySQL)
+};
+
 using TProviderFactory = std::function<std::unique_ptr<IProviderConnection>()>;
-void RegisterUniProvider(const QString& providerName, TProviderFactory factory);
+void RegisterUniProvider(const QString& providerName, TProviderFactory factory,
+                         const TSqlLexRules& rules = {});
 // Raises EUniError when no provider of that name is registered.
 std::unique_ptr<IProviderConnection> CreateProviderConnection(const QString& providerName);
 bool IsUniProviderRegistered(const QString& providerName);
+// The lexical rules a provider registered (the default rules for an unknown name).
+TSqlLexRules UniProviderLexRules(const QString& providerName);
 
 // Finds the ":name" parameters of a statement, skipping quoted texts, quoted identifiers, comments
-// and "::" casts; a name is letters, digits, "_", "$" and "#", or a double-quoted name.
-std::vector<TParamOccurrence> ParseSqlParams(const QString& sql);
+// and "::" casts; a name is letters, digits, "_", "$" and "#", or a double-quoted name. The rules add
+// the provider's own quotes and comments (with HashComments, "#" is no name character).
+std::vector<TParamOccurrence> ParseSqlParams(const QString& sql, const TSqlLexRules& rules = {});

@@ -90,7 +90,7 @@ public:
     bool UniDirectional = false;
     int FetchRows = 25;
     TUniQueryOptions Options;
-    TStringList SpecificOptions; // "FetchAll"
+    TStringList SpecificOptions; // "FetchAll" ("True": read the whole result at once; default streams)
 
     // Setting the text closes the cursor, unprepares, and rebuilds the parameter list from the
     // ":name" occurrences (parameters of the same name keep their type and value).
@@ -99,14 +99,16 @@ public:
 
     int ParamCount() const { return static_cast<int>(FParams.size()); }
     TUniParam* Params(int index) const { return FParams[index].get(); }
-    TUniParam* FindParam(const QString& name) const; // case-insensitive; null when missing
+    TUniParam* FindParam(const QString& name) const;   // case-insensitive; null when missing
     TUniParam* ParamByName(const QString& name) const; // raises EUniError "Parameter 'x' not found"
 
     void Prepare();
     void UnPrepare();
     bool Prepared() const { return FPrepared; }
 
-    // Runs the statement; one that yields rows opens the cursor on its first row.
+    // Runs the statement; one that yields rows opens the cursor on its first row. After an array
+    // execution the executed elements [offset, offset + iterations) of every parameter are null again,
+    // so a later batch never repeats a value it was not given.
     void Execute(int iterations = 1, int offset = 0);
     void ExecSQL() { Execute(); }
     void Open(); // Execute that requires a result set
@@ -117,31 +119,44 @@ public:
     qint64 RowsAffected() const;
     // Failed iterations of the last array execution (0-based index, message).
     std::vector<std::pair<int, QString>> RowErrors() const;
-    // With Options.QueryRecCount: counted by "SELECT COUNT(*) FROM (<sql>) t" on first call;
-    // otherwise the rows fetched so far.
+    // With Options.QueryRecCount the rows are counted by "SELECT COUNT(*) FROM (<sql>) t" when a
+    // SELECT is opened (before its rows stream, so the count never competes with them); a failed count
+    // raises its error here, not from Open. Otherwise: the rows fetched so far. -1 for a count beyond
+    // the int range.
     int RecordCount();
 
     int FieldCount() const;
     TUniField* Fields(int index);
-    TUniField* FindField(const QString& name); // case-insensitive; null when missing
+    TUniField* FindField(const QString& name);   // case-insensitive; null when missing
     TUniField* FieldByName(const QString& name); // raises EUniError "Field 'x' not found"
 
     // For TUniField.
     const TFieldDef& FieldDef(int index) const;
     IProviderStatement* Statement() const { return FStatement.get(); }
+    // For TUniConnection: drops the provider statement (closing the cursor) before the connection goes.
+    void ReleaseStatement();
 
 private:
+    void RebuildParams();
     void EnsureStatement();
     void BuildFields();
+    void CountRecords();
+    void ClearExecutedItems(int iterations, int offset);
+    std::vector<TUniParam*> ParamList() const;
 
     QString FSQL;
+    TSqlLexRules FLexRules;
     std::vector<TParamOccurrence> FOccurrences;
     std::vector<std::unique_ptr<TUniParam>> FParams;
     std::unique_ptr<IProviderStatement> FStatement;
+    TUniConnection* FStatementConnection = nullptr;
     std::vector<std::unique_ptr<TUniField>> FFields;
     bool FPrepared = false;
     bool FActive = false;
     bool FEof = true;
     int FFetched = 0;
-    int FRecordCount = -1;
+    qint64 FRecordCount = -1;
+    QString FCountError;
+    int FCountErrorCode = 0;
+    bool FCountFailed = false;
 };

@@ -23,7 +23,14 @@ public:
     // Called for a failing statement; action starts as eaFail (raise the error). An exception
     // thrown by the handler propagates instead.
     std::function<void(const EUniError& error, const QString& statement, TErrorAction& action)> OnError;
+    // Called after each statement that succeeded, with the rows it affected (0 for a query).
+    std::function<void(const QString& statement, qint64 rowsAffected)> AfterExecute;
 
+    // eaFail (the default) raises the error, eaContinue goes on with the next statement, eaAbort stops
+    // without an error.
     void Execute();
     QStringList Statements() const; // the split script
+
+private:
+    qint64 RunStatement(const QString& statement, bool last);
 };

@@ -1,0 +1,203 @@
+#include "dac/mysql/UMysqlLoader.h"
+
+#include "dac/UUniError.h"
+#include "dac/UVirtualTable.h"
+#include "dac/mysql/UMysqlConnection.h"
+
+#include <QLocale>
+#include <cstdio>
+#include <cstring>
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace {
+
+const char kRefusal[] = "LOAD DATA LOCAL is refused: rows are only sent from memory by the loader";
+
+// Produces the load "file" row by row on the server's demand.
+class TRowFeeder {
+public:
+    explicit TRowFeeder(const TVirtualTable& table) : FTable(table) {}
+
+    int Read(char* buffer, unsigned int length) {
+        unsigned int written = 0;
+        while (written < length) {
+            if (FPos == FPending.size() && !NextRow()) {
+                break;
+            }
+            const qsizetype count = std::min<qsizetype>(length - written, FPending.size() - FPos);
+            std::memcpy(buffer + written, FPending.constData() + FPos, static_cast<size_t>(count));
+            FPos += count;
+            written += static_cast<unsigned int>(count);
+        }
+        return static_cast<int>(written);
+    }
+
+private:
+    bool NextRow() {
+        if (FRow >= FTable.RecordCount()) {
+            return false;
+        }
+        FPending.clear();
+        FPos = 0;
+        for (int field = 0; field < FTable.FieldCount(); ++field) {
+            if (field > 0) {
+                FPending += '\t';
+            }
+            AppendValue(FTable.Value(FRow, field), FTable.Field(field).DataType);
+        }
+        FPending += '\n';
+        ++FRow;
+        return true;
+    }
+
+    void AppendValue(const QVariant& value, TFieldType type) {
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            FPending += "\\N";
+            return;
+        case QMetaType::QByteArray:
+            AppendEscaped(value.toByteArray());
+            return;
+        case QMetaType::Bool:
+            FPending += value.toBool() ? '1' : '0';
+            return;
+        case QMetaType::Double:
+            FPending += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+            return;
+        case QMetaType::QDateTime:
+            AppendDateTime(value.toDateTime(), type);
+            return;
+        case QMetaType::QDate:
+            FPending += value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+            return;
+        case QMetaType::QTime:
+            FPending += value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
+            return;
+        default:
+            AppendEscaped(value.toString().toUtf8());
+        }
+    }
+
+    void AppendDateTime(const QDateTime& value, TFieldType type) {
+        if (!value.isValid()) {
+            FPending += "\\N";
+            return;
+        }
+        const char* format = type == ftDate   ? "yyyy-MM-dd"
+                             : type == ftTime ? "hh:mm:ss.zzz"
+                                              : "yyyy-MM-dd hh:mm:ss.zzz";
+        FPending += value.toString(QLatin1String(format)).toLatin1();
+    }
+
+    void AppendEscaped(const QByteArray& bytes) {
+        for (const char c : bytes) {
+            switch (c) {
+            case '\\':
+                FPending += "\\\\";
+                break;
+            case '\t':
+                FPending += "\\t";
+                break;
+            case '\n':
+                FPending += "\\n";
+                break;
+            case '\r':
+                FPending += "\\r";
+                break;
+            case '\0':
+                FPending += "\\0";
+                break;
+            default:
+                FPending += c;
+            }
+        }
+    }
+
+    const TVirtualTable& FTable;
+    int FRow = 0;
+    QByteArray FPending;
+    qsizetype FPos = 0;
+};
+
+int InfileInit(void** state, const char* fileName, void* feeder) {
+    (void)fileName;
+    *state = feeder;
+    return feeder == nullptr ? 1 : 0;
+}
+
+int InfileRead(void* state, char* buffer, unsigned int length) {
+    try {
+        return static_cast<TRowFeeder*>(state)->Read(buffer, length);
+    } catch (...) {
+        return -1;
+    }
+}
+
+void InfileEnd(void* state) {
+    (void)state;
+}
+
+int InfileError(void* state, char* message, unsigned int length) {
+    const char* text = state == nullptr ? kRefusal : "Could not produce the rows to load";
+    if (length > 0) {
+        std::snprintf(message, length, "%s", text);
+    }
+    return CR_UNKNOWN_ERROR;
+}
+
+QString QuoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'`', QLatin1String("``"));
+    return u'`' + quoted + u'`';
+}
+
+} // namespace
+
+void InstallRefusingInfileHandler(st_mysql* mysql) {
+    mysql_set_local_infile_handler(mysql, InfileInit, InfileRead, InfileEnd, InfileError, nullptr);
+}
+
+void TMysqlLoader::Load(const QString& tableName, const TVirtualTable& table) {
+    FConnection.CheckLinkFree(&FConnection);
+    MYSQL* mysql = FConnection.Handle();
+    QStringList columns;
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        columns << QuoteIdentifier(table.Field(i).Name);
+    }
+    const QByteArray sql =
+        (QStringLiteral("LOAD DATA LOCAL INFILE 'pendrake-rows' INTO TABLE ") + tableName +
+         QStringLiteral(" CHARACTER SET utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\'"
+                        " LINES TERMINATED BY '\\n' (") +
+         columns.join(u',') + u')')
+            .toUtf8();
+    TRowFeeder feeder(table);
+    mysql_set_local_infile_handler(mysql, InfileInit, InfileRead, InfileEnd, InfileError, &feeder);
+    const int rc = mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size()));
+    InstallRefusingInfileHandler(mysql);
+    if (rc != 0) {
+        FConnection.RaiseError();
+    }
+    const unsigned warnings = mysql_warning_count(mysql);
+    if (warnings > 0) {
+        RaiseFirstWarning(warnings);
+    }
+}
+
+void TMysqlLoader::RaiseFirstWarning(unsigned count) {
+    MYSQL* mysql = FConnection.Handle();
+    unsigned code = 0;
+    QString message = QStringLiteral("unknown warning");
+    if (mysql_query(mysql, "SHOW WARNINGS LIMIT 1") == 0) {
+        if (MYSQL_RES* result = mysql_store_result(mysql)) {
+            if (MYSQL_ROW row = mysql_fetch_row(result);
+                row != nullptr && row[1] != nullptr && row[2] != nullptr) {
+                code = static_cast<unsigned>(QByteArray(row[1]).toUInt());
+                message = QString::fromUtf8(row[2]);
+            }
+            mysql_free_result(result);
+        }
+    }
+    throw EUniError(static_cast<int>(code),
+                    QStringLiteral("%1 (LOAD DATA reported %2 warning(s))").arg(message).arg(count));
+}

@@ -1,0 +1,40 @@
+#include "read/UPartRowDataReader.h"
+
+#include "core/UException.h"
+
+#include <algorithm>
+
+int TPartRowDataReader::GetRowIndex() {
+    return Inner->GetRowIndex() - (StartRow - 1);
+}
+
+void TPartRowDataReader::GotoIndex(int index) {
+    Inner->GotoIndex(index + StartRow - 1);
+}
+
+int TPartRowDataReader::GetRecordCount() {
+    const int innerCount = Inner->GetRecordCount();
+    if (innerCount == -1) {
+        return -1;
+    }
+    return std::max(0, std::min(innerCount - (StartRow - 1), MaxRows));
+}
+
+bool TPartRowDataReader::HasNext() {
+    if (Inner->GetRecordCount() != -1) {
+        return Inner->HasNext();
+    }
+    if (Inner->GetRowIndex() < StartRow) {
+        Inner->GotoIndex(StartRow);
+    }
+    return GetRowIndex() <= MaxRows && Inner->HasNext();
+}
+
+std::unique_ptr<TPartRowDataReader> CreateRowWindow(TDataReader* reader, int skipRows, int loadRows) {
+    const int count = reader->GetRecordCount();
+    if (count > 0 && count < skipRows + 1) {
+        throw Exception(QStringLiteral("Error: Skip rows (") + QString::number(skipRows) +
+                        QStringLiteral(") >= Total rows (") + QString::number(count) + QLatin1Char(')'));
+    }
+    return std::make_unique<TPartRowDataReader>(reader, skipRows + 1, loadRows);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "read/UFilterDataReader.h"
+
+#include <memory>
+
+// A window of the inner reader's rows: inner row StartRow becomes row 1, and at most MaxRows rows
+// are counted. With a known inner count the conversion loop stops at the window's count. With an
+// unknown one (-1) the window skips and limits by itself, since the loop then neither positions
+// nor stops by count.
+class TPartRowDataReader : public TFilterDataReader {
+    PD_CLASS(TPartRowDataReader)
+public:
+    TPartRowDataReader(TDataReader* inner, int startRow, int maxRows)
+        : TFilterDataReader(inner), StartRow(startRow), MaxRows(maxRows) {}
+
+    int GetRowIndex() override;
+    void GotoIndex(int index) override;
+    int GetRecordCount() override;
+    bool HasNext() override;
+
+    int GetStartRow() const { return StartRow; }
+    int GetMaxRows() const { return MaxRows; }
+
+private:
+    int StartRow;
+    int MaxRows;
+};
+
+// Wraps reader in the window that skips skipRows rows and takes at most loadRows; raises
+// "Error: Skip rows (S) >= Total rows (N)" when a known, positive count leaves no row.
+std::unique_ptr<TPartRowDataReader> CreateRowWindow(TDataReader* reader, int skipRows, int loadRows);

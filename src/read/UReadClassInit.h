@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the row-source classes that are created by name.
+void RegisterReadClasses();

@@ -1,0 +1,229 @@
+#include "read/UUniDBReader.h"
+
+#include "app/UConvertGlobalStore.h"
+#include "core/ULog.h"
+#include "core/URttiUtil.h"
+#include "dac/UUniConnection.h"
+#include "dac/UUniError.h"
+#include "dac/UUniQuery.h"
+#include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "read/UBlobUnloadOptions.h"
+#include "schema/UFieldTypeUtil.h"
+
+namespace {
+constexpr int OpenFetchRows = 50;
+
+TLogger* GlobalLog() {
+    return TLog::GetGlobalLogger();
+}
+
+QString FetchAllOff() {
+    return QStringLiteral("False");
+}
+} // namespace
+
+TUniDBReader::TUniDBReader() : Query(std::make_unique<TUniQuery>()), Script(std::make_unique<TUniScript>()) {
+    Query->Options.TrimFixedChar = false;
+    Query->UniDirectional = true;
+    Query->FetchRows = OpenFetchRows;
+    Query->Options.QueryRecCount = true;
+    Script->DataSet = Query.get();
+    Script->OnError = [this](const EUniError& error, const QString& statement, TErrorAction& action) {
+        ScriptError(error, statement, action);
+    };
+}
+
+TUniDBReader::~TUniDBReader() = default;
+
+void TUniDBReader::SetConnection(TUniConnection* connection) {
+    Query->Connection = connection;
+    Script->Connection = connection;
+    Query->SpecificOptions.SetValues(QStringLiteral("FetchAll"), FetchAllOff());
+    Query->Options.QueryRecCount = true;
+    std::unique_ptr<TObject> helper = TDBObjectFactory::CreateDBHelper(connection->ProviderName);
+    DBHelper.reset(TRttiUtil::CastAs<TDBHelper>(helper.get()));
+    helper.release();
+}
+
+void TUniDBReader::ScriptError(const EUniError& error, const QString& statement, TErrorAction& /*action*/) {
+    GlobalLog()->Debug(QStringLiteral("Script Error: ") + statement + QStringLiteral("\r\n") +
+                       error.Message());
+    TLog::GetLogger(QStringLiteral("cmdline"))
+        ->Error(QStringLiteral("Run sql error: ") + statement + QStringLiteral("\r\n") + error.Message());
+}
+
+void TUniDBReader::ReplaceQuery() {
+    auto fresh = std::make_unique<TUniQuery>();
+    fresh->Options.TrimFixedChar = false;
+    fresh->FetchRows = OpenFetchRows;
+    fresh->Options.QueryRecCount = Query->Options.QueryRecCount;
+    fresh->Connection = Query->Connection;
+    fresh->SpecificOptions.SetValues(QStringLiteral("FetchAll"), FetchAllOff());
+    Query = std::move(fresh);
+    Script->DataSet = Query.get();
+}
+
+void TUniDBReader::Open() {
+    GlobalLog()->Debug(QStringLiteral("TUniDBReader.Open"));
+    GlobalLog()->Debug(Sql);
+    Query->Close();
+    ReplaceQuery();
+    const QString lower = Sql.toLower();
+    // A PL/SQL block cannot run over a forward-only cursor; pivots cannot be counted by the data set.
+    Query->UniDirectional = !lower.contains(QLatin1String("declare "));
+    Query->Options.QueryRecCount =
+        !(lower.contains(QLatin1String(" pivot")) || lower.contains(QLatin1String(" unpivot")));
+    Script->SQL = Sql;
+    Script->Execute();
+    RecNo = Query->Active() && !Query->Eof() ? 1 : 0;
+    FillFieldNames();
+    CountRecords();
+    RowIndex = 1;
+}
+
+void TUniDBReader::OpenFirst(int rowCount) {
+    if (SourceType.toLower() == QLatin1String("query")) {
+        Open();
+        return;
+    }
+    Sql = DBHelper->AddRowLimit(Sql, rowCount);
+    GlobalLog()->Debug(QStringLiteral("TUniDBReader.OpenFirst"));
+    GlobalLog()->Debug(Sql);
+    Query->Close();
+    Query->UniDirectional = true;
+    Query->SetSQL(Sql);
+    // A preview that cannot open shows no columns; only a failed retry of "Invalid expression" raises.
+    bool retry = false;
+    try {
+        Query->Execute();
+    } catch (const std::exception& e) {
+        retry = ExceptionMessage(e).trimmed() == QLatin1String("Invalid expression");
+    }
+    if (retry) {
+        Query->Execute();
+    }
+    RecNo = Query->Active() && !Query->Eof() ? 1 : 0;
+    FillFieldNames();
+    CountRecords();
+}
+
+void TUniDBReader::FillFieldNames() {
+    if (!FieldNames.isEmpty()) {
+        return;
+    }
+    const int count = Query->FieldCount();
+    for (int i = 0; i < count; ++i) {
+        FieldNames.append(Query->Fields(i)->FieldName());
+    }
+}
+
+void TUniDBReader::CountRecords() {
+    // The data set counts every SELECT before its rows stream (see TUniQuery::RecordCount), which is
+    // the only moment a MySQL connection can run the count; a separate count query would meet the
+    // open stream. So the data set's count is taken whenever it counted, not only for simple SELECTs.
+    const bool dataSetCounts = Query->Options.QueryRecCount && Query->Active();
+    if (dataSetCounts || (DBHelper && DBHelper->IsSimpleSelect(Query->Connection, Sql))) {
+        try {
+            RecordCount = Query->RecordCount();
+            return;
+        } catch (const std::exception&) {
+            // Counted by a query below.
+        }
+    }
+    CountByQuery();
+}
+
+void TUniDBReader::CountByQuery() {
+    const QString countSql = QStringLiteral("select count(1) from (") + Sql + QStringLiteral(") a");
+    TUniQuery count;
+    count.Connection = Query->Connection;
+    try {
+        count.SetSQL(countSql);
+        count.Open();
+        RecordCount = static_cast<int>(count.Fields(0)->AsInteger());
+    } catch (const std::exception& e) {
+        GlobalLog()->Debug(QStringLiteral("count query error: ") + countSql + QStringLiteral("\r\n") +
+                           ExceptionMessage(e));
+        RecordCount = -1;
+    }
+    count.Close();
+}
+
+void TUniDBReader::Close() {
+    FieldNames.clear();
+    Query->Close();
+    RecordCount = 0;
+}
+
+void TUniDBReader::GotoIndex(int index) {
+    GlobalLog()->Debug(QStringLiteral("TUniDBReader.GotoIndex, param index: ") + QString::number(index) +
+                       QStringLiteral(", self index: ") + QString::number(RowIndex) +
+                       QStringLiteral(", RecNo: ") + QString::number(RecNo));
+    if (index == 1 && RowIndex != 1) {
+        if (!Query->Active()) {
+            throw Exception(QStringLiteral("Query is not active"));
+        }
+        if (Query->Eof()) {
+            throw Exception(QStringLiteral("Query is end"));
+        }
+    }
+    while (RowIndex < index) {
+        Next();
+    }
+}
+
+bool TUniDBReader::HasNext() {
+    return !Query->Eof();
+}
+
+void TUniDBReader::Next() {
+    ++RowIndex;
+    if (Query->Eof()) {
+        return;
+    }
+    Query->Next();
+    RecNo = Query->Eof() ? RecNo : RecNo + 1;
+}
+
+QString TUniDBReader::GetFieldName(int index) {
+    return Query->Fields(index)->FieldName();
+}
+
+QString TUniDBReader::GetValue(int index) {
+    return FieldText(index, false);
+}
+
+QString TUniDBReader::FilteredValue(int index) {
+    return FieldText(index, true);
+}
+
+QString TUniDBReader::FieldText(int index, bool allowUnload) {
+    TUniField* field = Query->Fields(index);
+    if (field->IsNull()) {
+        return {};
+    }
+    const TFieldType type = field->DataType();
+    if (type == ftBytes || type == ftVarBytes) {
+        return QString::fromLatin1(field->AsBytes().toHex().toUpper());
+    }
+    if (IsDateTimeFieldType(type) && ConvertGlobalStore::DateTimeAsText()) {
+        return DateTimeFieldText(type, field->AsDateTime());
+    }
+    if (!IsLobFieldType(type) || !allowUnload) {
+        return field->AsString();
+    }
+    const auto* unload = dynamic_cast<const TBlobUnloadOptions*>(LobOptions);
+    if (unload == nullptr || !unload->ToSeparateFile) {
+        return field->AsString();
+    }
+    return unload->SaveBlobFile(RowIndex, field->FieldName(), field->AsBytes());
+}
+
+void TUniDBReader::SetFetchRows(int value) {
+    Query->FetchRows = value;
+}
+
+int TUniDBReader::GetFetchRows() {
+    return Query->FetchRows;
+}

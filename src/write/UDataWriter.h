@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/UObject.h"
+#include "read/USampleRows.h"
+
+#include <QString>
+#include <QStringList>
+
+class TTableStruct;
+
+// A row sink: receives the rows of the conversion loop one value text at a time
+// (BeginRecord, SetValue for every column in order, Write) between BeforeWork and AfterWork.
+class TDataWriter : public TObject {
+    PD_CLASS(TDataWriter)
+public:
+    virtual QStringList GetFieldNames() = 0;
+    virtual void BeforeWork() {}
+    virtual void AfterWork() {}
+    virtual void BeginRecord() {}
+    virtual void SetValue(int /*index*/, const QString& /*value*/) {}
+    virtual void Write() {}
+    virtual bool IsBatchWrite() { return false; }
+    virtual QString GetFailedRows() { return {}; }
+    virtual QString GetDestDesc() { return {}; }
+    virtual bool NeedInitBySourceTableStruct() { return true; }
+    virtual void InitBySourceTableStruct(TTableStruct* /*sourceStruct*/) {}
+    virtual bool NeedReadSourceSample() { return false; }
+    virtual void ReadSourceSample(const TSampleRows& /*sampleRows*/) {}
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "write/UFileWriter.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <memory>
+
+// A file sink that writes plain text in the chosen encoding. Opening keeps an older file of the
+// same name as "<name>.bak" and starts the new one with the encoding's byte-order mark.
+// Encodings: "ANSI" (the system code page, UTF-8 here), any name containing "UTF-8",
+// "Unicode Big Endian" (UTF-16 BE), anything else UTF-16 LE; byte-order marks for
+// "UTF-8 + BOM", "Unicode" and "Unicode Big Endian" only.
+class TFlatFileWriter : public TFileWriter {
+    PD_CLASS(TFlatFileWriter)
+public:
+    ~TFlatFileWriter() override;
+
+    // Raises EInOutError when the folder, the backup or the file cannot be made.
+    virtual void Open();
+    virtual void Close();
+    bool IsOpen() const { return Stream != nullptr; }
+    // Raises EInOutError when the file is not open or the write fails.
+    void WriteText(const QString& text);
+
+private:
+    void BackupExistingFile();
+    void WriteBytes(const QByteArray& bytes);
+
+    std::unique_ptr<QFile> Stream;
+    QStringEncoder Encoder;
+};
