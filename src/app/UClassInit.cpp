@@ -6,13 +6,14 @@
 #include "read/UDateFormatParserClassInit.h"
 #include "read/UReadClassInit.h"
 #include "schema/USchemaClassInit.h"
+#include "session/USessionClassInit.h"
 
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
     RegisterMysqlProvider();
     RegisterMysqlClasses();
     RegisterOracleClasses();
-    RegisterSchemaClasses();
     RegisterDateFormatParserClasses();
+    RegisterSessionClasses();
     RegisterReadClasses();
 }

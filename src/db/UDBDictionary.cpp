@@ -6,7 +6,7 @@
 #include "dac/UUniMetaData.h"
 #include "dac/UUniQuery.h"
 #include "db/UDBHelper.h"
-#include "schema/USchemaPlugins.h"
+#include "db/UDBObjectFactory.h"
 #include "schema/UTableInfo.h"
 
 namespace {
@@ -54,7 +54,7 @@ TDBDictionary::~TDBDictionary() = default;
 
 void TDBDictionary::SetConnection(TUniConnection* connection) {
     FConnection = connection;
-    FHelper = CreateDBHelperFor(connection->ProviderName);
+    FHelper = TDBObjectFactory::CreateDBHelper(connection->ProviderName);
 }
 
 QString TDBDictionary::GetProviderName() const {

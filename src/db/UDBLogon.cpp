@@ -9,23 +9,25 @@
 #include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
 #include "db/UDBTypeUtil.h"
+#include "db/USSHConnection.h"
 
 namespace {
 const QString IniPrefix = QStringLiteral("Can not via ini login database ");
 const QString CmdPrefix = QStringLiteral("Can not via cmd login database ");
 
 // Re-raises the current failure with the road's prefix, keeping a database error's code.
-[[noreturn]] void RaisePrefixed(const QString& prefix, const std::exception& e) {
+[[noreturn]] void RaisePrefixed(const QString& prefix, const std::exception& e, const QString& suffix = {}) {
     if (const auto* dbError = dynamic_cast<const EUniError*>(&e)) {
-        throw EUniError(dbError->ErrorCode(), prefix + dbError->Message());
+        throw EUniError(dbError->ErrorCode(), prefix + dbError->Message() + suffix);
     }
-    throw Exception(prefix + ExceptionMessage(e));
+    throw Exception(prefix + ExceptionMessage(e) + suffix);
 }
 } // namespace
 
 TDBLogon::TDBLogon(const QString& dbType) : FDBType(dbType) {
     FProvider = TRttiUtil::CreateComponent(UniProviderClassName(dbType), nullptr);
     FConnection = TDBObjectFactory::CreateConnection(dbType);
+    FSSHConnection = std::make_unique<TSSHConnection>();
     FLogonOption = TDBObjectFactory::CreateLogonOption(dbType);
     FLogonOption->AttachConnection(*FConnection);
 }
@@ -33,6 +35,7 @@ TDBLogon::TDBLogon(const QString& dbType) : FDBType(dbType) {
 TDBLogon::~TDBLogon() {
     FLogonForm.reset();
     FLogonOption.reset();
+    FSSHConnection.reset(); // disconnects first
     FProvider.reset();
     FConnection.reset();
 }
@@ -49,9 +52,11 @@ TDBLogonDialog* TDBLogon::GetLogonForm() {
 
 bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
     FLogonOption->LoadFromIni(fileName, section);
-    FLogonOption->ApplyToConnection(*FConnection);
+    FLogonOption->ApplyToConnectionAndTunnel(*FConnection, *FSSHConnection);
     if (FLogonOption->UseSSH) {
         OpenTunnel(IniPrefix);
+    } else {
+        FSSHConnection->Disconnect(); // one left from an earlier logon has no use now
     }
     Connect(IniPrefix);
     return FConnection->Connected();
@@ -59,14 +64,20 @@ bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
 
 bool TDBLogon::LogonFromParams(const TStringList& params) {
     FLogonOption->LoadFromParams(params);
-    FLogonOption->ApplyToConnection(*FConnection);
+    FLogonOption->ApplyToConnectionAndTunnel(*FConnection, *FSSHConnection);
     Connect(CmdPrefix);
     return FConnection->Connected();
 }
 
 void TDBLogon::OpenTunnel(const QString& failurePrefix) {
-    const QString prefix = failurePrefix + FConnection->Database + QStringLiteral(". At SSH connect: ");
-    RaisePrefixed(prefix, Exception(QStringLiteral("SSH tunneling is not available.")));
+    FSSHConnection->DestPort = FConnection->Port;
+    try {
+        FSSHConnection->Connect();
+    } catch (const std::exception& e) {
+        RaisePrefixed(failurePrefix + FConnection->Database + QStringLiteral(". At SSH connect: "), e);
+    }
+    FConnection->Server = QStringLiteral("127.0.0.1");
+    FConnection->Port = FSSHConnection->LocalPort;
 }
 
 void TDBLogon::Connect(const QString& failurePrefix) {
@@ -77,8 +88,14 @@ void TDBLogon::Connect(const QString& failurePrefix) {
         // Part of the logon: a reconnect that fails here must not leave a logon that looks successful.
         FLogonOption->AfterConnect(*FConnection);
     } catch (const std::exception& e) {
-        RaisePrefixed(failurePrefix + FConnection->Database + QStringLiteral(". "), e);
+        RaisePrefixed(failurePrefix + FConnection->Database + QStringLiteral(". "), e, TunnelNote());
     }
+}
+
+QString TDBLogon::TunnelNote() const {
+    // The database client only sees its connection closed; the tunnel knows why.
+    const QString error = FSSHConnection->LastForwardError();
+    return error.isEmpty() ? QString() : QStringLiteral(" (SSH tunnel: ") + error + QLatin1Char(')');
 }
 
 QString TDBLogon::TestConnectionSql() const {
@@ -115,6 +132,7 @@ bool TDBLogon::CheckConnection() {
 
 void TDBLogon::Disconnect() {
     FConnection->Disconnect();
+    FSSHConnection->Disconnect();
 }
 
 void TDBLogon::SetDatabase(const QString& name) {

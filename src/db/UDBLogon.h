@@ -25,7 +25,7 @@ public:
     TDBLogonDialog* GetLogonForm();
     TDBLogonOption* GetLogonOption() const { return FLogonOption.get(); }
     TUniConnection* GetConnection() const { return FConnection.get(); }
-    TSSHConnection* GetSSHConnection() const { return nullptr; }
+    TSSHConnection* GetSSHConnection() const { return FSSHConnection.get(); }
 
     // Each answers whether the connection is open; failures raise with the road named:
     // "Can not via ini login database " / "Can not via cmd login database " + database + ". " + message.
@@ -42,14 +42,17 @@ public:
 private:
     void Connect(const QString& failurePrefix);
     void OpenTunnel(const QString& failurePrefix);
+    // Why the tunnel could not forward the connection, for a failed connect; empty when it could.
+    QString TunnelNote() const;
     // The dialect's statement for testing a connection; empty when it has none.
     QString TestConnectionSql() const;
     bool IsAlive() const;
 
     QString FDBType;
-    // Destroyed in reverse order: dialog, option, provider component, connection.
+    // Destroyed in reverse order: dialog, option, tunnel, provider component, connection.
     std::unique_ptr<TUniConnection> FConnection;
     std::unique_ptr<TComponent> FProvider;
+    std::unique_ptr<TSSHConnection> FSSHConnection;
     std::unique_ptr<TDBLogonOption> FLogonOption;
     std::unique_ptr<TDBLogonDialog> FLogonForm;
 };

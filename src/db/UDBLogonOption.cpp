@@ -4,6 +4,7 @@
 #include "core/URegistryUtil.h"
 #include "core/UTextUtil.h"
 #include "dac/UUniConnection.h"
+#include "db/USSHConnection.h"
 
 QString TDBLogonOption::GetRegistryKey() const {
     QString word = GetDBType();
@@ -18,6 +19,18 @@ QString TDBLogonOption::GetRegistryKey() const {
 QString TDBLogonOption::GetDescription() const {
     return QStringLiteral("DBType: %1, UseSSH: %2, UseUnicode: %3")
         .arg(GetDBType(), BoolToText(UseSSH), UseUnicode);
+}
+
+void TDBLogonOption::LoadFromConnectionAndTunnel(const TUniConnection& connection,
+                                                 const TSSHConnection& tunnel) {
+    UseSSH = tunnel.Connected();
+    SSHOption.LoadFromTunnel(tunnel);
+    LoadFromConnection(connection);
+}
+
+void TDBLogonOption::ApplyToConnectionAndTunnel(TUniConnection& connection, TSSHConnection& tunnel) const {
+    SSHOption.ApplyToTunnel(tunnel);
+    ApplyToConnection(connection);
 }
 
 void TDBLogonOption::AttachConnection(TUniConnection& /*connection*/) {}
@@ -46,12 +59,18 @@ void TDBLogonOption::ReadRegistryValues(const QString& key) {
     TLogonOption::ReadRegistryValues(key);
     UseUnicode = UnicodeText(ReadRegBool(key, QStringLiteral("UseUnicode")));
     UseSSH = ReadRegBool(key, QStringLiteral("UseSSH"));
+    if (UseSSH) {
+        SSHOption.LoadFromRegistry(key);
+    }
 }
 
 void TDBLogonOption::WriteRegistryValues(const QString& key) const {
     TLogonOption::WriteRegistryValues(key);
     WriteRegBool(key, QStringLiteral("UseUnicode"), IsUnicode());
     WriteRegBool(key, QStringLiteral("UseSSH"), UseSSH);
+    if (UseSSH) {
+        SSHOption.SaveToRegistry(key);
+    }
 }
 
 void TDBLogonOption::ReadIniValues(const TMyIniFile& ini, const QString& section) {
@@ -59,6 +78,9 @@ void TDBLogonOption::ReadIniValues(const TMyIniFile& ini, const QString& section
     // Read leniently: "True"/"False" as written here, "1"/"0" from hand-made files.
     UseUnicode = UnicodeText(ini.ReadBool(section, QStringLiteral("UseUnicode"), false));
     UseSSH = ini.ReadBool(section, QStringLiteral("UseSSH"), false);
+    if (UseSSH) {
+        SSHOption.LoadFromIni(ini, section);
+    }
 }
 
 void TDBLogonOption::WriteIniValues(TMyIniFile& ini, const QString& section) const {
@@ -66,4 +88,7 @@ void TDBLogonOption::WriteIniValues(TMyIniFile& ini, const QString& section) con
     ini.WriteString(section, QStringLiteral("UseUnicode"), UseUnicode);
     ini.WriteBool(section, QStringLiteral("UseSSH"), UseSSH);
     ini.WriteString(section, QStringLiteral("DBType"), GetDBType());
+    if (UseSSH) {
+        SSHOption.SaveToIni(ini, section);
+    }
 }

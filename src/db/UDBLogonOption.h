@@ -3,7 +3,9 @@
 // switch) and the contract between an option and a connection of the data-access layer.
 
 #include "db/ULogonOption.h"
+#include "db/USSHConnectionOption.h"
 
+class TSSHConnection;
 class TUniConnection;
 
 class TDBLogonOption : public TLogonOption {
@@ -11,6 +13,7 @@ class TDBLogonOption : public TLogonOption {
 public:
     QString UseUnicode = QStringLiteral("True"); // "True"/"False", compared without case
     bool UseSSH = false;
+    TSSHConnectionOption SSHOption; // stored only when UseSSH
     QString Username;
 
     // "Software\Corvalen\" + registry word of the type + "List".
@@ -21,6 +24,10 @@ public:
     virtual void LoadFromConnection(const TUniConnection& connection) = 0;
     virtual void ApplyToConnection(TUniConnection& connection) const = 0;
     virtual QString GetDBType() const = 0;
+    // UseSSH from whether the tunnel forwards, the SSH fields from the tunnel, then LoadFromConnection.
+    virtual void LoadFromConnectionAndTunnel(const TUniConnection& connection, const TSSHConnection& tunnel);
+    // The SSH fields into the tunnel, then ApplyToConnection.
+    virtual void ApplyToConnectionAndTunnel(TUniConnection& connection, TSSHConnection& tunnel) const;
     // Called once when the logon that owns the connection is built.
     virtual void AttachConnection(TUniConnection& connection);
     // Called after a logon from INI or parameters has connected.

@@ -2,11 +2,14 @@
 
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
+#include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonDialog.h"
 #include "db/UDBLogonOption.h"
 #include "db/UDBTypeUtil.h"
 #include "db/UUniSqlExecutor.h"
+#include "schema/UTableCreator.h"
 
 TDBObjectFactory::TDBObjectFactory(const QString& dbType) : FDBType(dbType) {
     FLogon = CreateLogon(dbType);
@@ -49,17 +52,19 @@ std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateLogonOption(const QStrin
         ComposeClassName(dbType, QStringLiteral("DBLogonOption")));
 }
 
-std::unique_ptr<TObject> TDBObjectFactory::CreateDBHelper(const QString& dbType) {
-    return TRttiUtil::CreateObject(ComposeClassName(dbType, QStringLiteral("DBHelper")));
+std::unique_ptr<TDBHelper> TDBObjectFactory::CreateDBHelper(const QString& dbType) {
+    return TRttiUtil::CreateObjectAs<TDBHelper>(ComposeClassName(dbType, QStringLiteral("DBHelper")));
 }
 
-std::unique_ptr<TObject> TDBObjectFactory::CreateTableCreator(const QString& dbType) {
-    return TRttiUtil::CreateObject(ComposeClassName(dbType, QStringLiteral("TableCreator")));
+std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(const QString& dbType) {
+    return TRttiUtil::CreateObjectAs<TTableCreator>(ComposeClassName(dbType, QStringLiteral("TableCreator")));
 }
 
-std::unique_ptr<TObject> TDBObjectFactory::CreateDictionary(TUniConnection* connection) {
-    return TRttiUtil::CreateObject(
+std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(TUniConnection* connection) {
+    auto dictionary = TRttiUtil::CreateObjectAs<TDBDictionary>(
         ComposeClassName(connection->ProviderName, QStringLiteral("DBDictionary")));
+    dictionary->SetConnection(connection);
+    return dictionary;
 }
 
 std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TUniConnection* connection) {

@@ -4,6 +4,9 @@
 // for any database type, owned by the caller.
 
 #include "core/UObject.h"
+#include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
+#include "schema/UTableCreator.h"
 
 #include <memory>
 
@@ -22,7 +25,7 @@ public:
     ~TDBObjectFactory() override;
 
     virtual QString GetDBType() const { return FDBType; }
-    virtual TObject* GetDictionary() const { return FDictionary.get(); }
+    virtual TDBDictionary* GetDictionary() const { return FDictionary.get(); }
     virtual TDBLogon* GetLogon() const { return FLogon.get(); }
     virtual TSqlExecutor* GetSqlExecutor() const;
     TUniConnection* GetConnection() const;
@@ -33,15 +36,15 @@ public:
     static std::unique_ptr<TDBLogonDialog> CreateLogonForm(const QString& dbType);
     static std::unique_ptr<TDBLogonOption> CreateLogonOption(const QString& dbType);
     // dbType may also be a provider name ("MySQL").
-    static std::unique_ptr<TObject> CreateDBHelper(const QString& dbType);
-    static std::unique_ptr<TObject> CreateTableCreator(const QString& dbType);
-    // The dictionary for the connection's provider.
-    static std::unique_ptr<TObject> CreateDictionary(TUniConnection* connection);
+    static std::unique_ptr<TDBHelper> CreateDBHelper(const QString& dbType);
+    static std::unique_ptr<TTableCreator> CreateTableCreator(const QString& dbType);
+    // The dictionary for the connection's provider, bound to the connection.
+    static std::unique_ptr<TDBDictionary> CreateDictionary(TUniConnection* connection);
     static std::unique_ptr<TUniSqlExecutor> CreateSqlExecutor(TUniConnection* connection);
 
 private:
     QString FDBType;
-    std::unique_ptr<TObject> FDictionary;
+    std::unique_ptr<TDBDictionary> FDictionary;
     std::unique_ptr<TDBLogon> FLogon;
     std::unique_ptr<TUniSqlExecutor> FSqlExecutor;
 };

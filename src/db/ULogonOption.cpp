@@ -1,6 +1,7 @@
 #include "db/ULogonOption.h"
 
 #include "core/UCryptUtil.h"
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/URegistryUtil.h"
 #include "core/UStringList.h"
@@ -22,6 +23,10 @@ void TLogonOption::SaveToRegistry(const QString& entryName) const {
 
 void TLogonOption::LoadFromIni(const QString& fileName, const QString& section) {
     const TMyIniFile ini(QFileInfo(fileName).absoluteFilePath());
+    // A file that exists but cannot be read must not turn into a logon with empty settings.
+    if (!ini.LoadError().isEmpty()) {
+        throw EInOutError(ini.LoadError());
+    }
     ReadIniValues(ini, section);
 }
 

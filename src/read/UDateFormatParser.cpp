@@ -180,7 +180,7 @@ QString TDateFormatParser::DetectDbFormat(const QString& value) {
 
 QString TDateFormatParser::DetectColumnFormat(const TSampleRows& rows, int columnIndex) {
     const QString defaultFormat = GetDefaultDbFormat();
-    if (rows.isEmpty() || rows.first().size() < columnIndex + 1) {
+    if (rows.isEmpty() || columnIndex < 0 || rows.first().size() < columnIndex + 1) {
         return defaultFormat;
     }
     QString result = defaultFormat;
@@ -199,7 +199,7 @@ QString TDateFormatParser::DetectColumnFormat(const TSampleRows& rows, int colum
 
 QString TDateFormatParser::DetectColumnMask(const TSampleRows& rows, int columnIndex) {
     QString result = QStringLiteral("CANNOT DETECT");
-    if (rows.isEmpty() || rows.first().size() < columnIndex + 1) {
+    if (rows.isEmpty() || columnIndex < 0 || rows.first().size() < columnIndex + 1) {
         return result;
     }
     for (const QStringList& row : rows) {

@@ -2,7 +2,8 @@
 
 #include "core/ULog.h"
 #include "db/UDBHelper.h"
-#include "schema/USchemaPlugins.h"
+#include "db/UDBObjectFactory.h"
+#include "db/UDBTypeUtil.h"
 
 namespace {
 const char* const MysqlToIntermediate[] = {
@@ -66,15 +67,15 @@ const TDBFieldTypeMap::TTypeTables* TDBFieldTypeMap::FindTables(const QString& k
 
 void TDBFieldTypeMap::SetSourceDBType(const QString& name) {
     FSourceDBType = name;
-    FSourceKey = DBTypeKey(name);
+    FSourceKey = NormalizeDBType(name).toLower();
     FSource = FindTables(FSourceKey);
 }
 
 void TDBFieldTypeMap::SetDestDBType(const QString& name) {
     FDestDBType = name;
-    FDestKey = DBTypeKey(name);
+    FDestKey = NormalizeDBType(name).toLower();
     FDest = FindTables(FDestKey);
-    FDestHelper = CreateDBHelperFor(name);
+    FDestHelper = TDBObjectFactory::CreateDBHelper(name);
 }
 
 QString TDBFieldTypeMap::BaseTypeName(const QString& typeText) {

@@ -1,7 +1,7 @@
 #include "schema/UFieldKindTypeMap.h"
 
 #include "core/UConfigIni.h"
-#include "schema/USchemaPlugins.h"
+#include "db/UDBTypeUtil.h"
 
 namespace {
 struct TKindRow {
@@ -41,7 +41,7 @@ TFieldKindTypeMap::TFieldKindTypeMap() {
 }
 
 void TFieldKindTypeMap::SetDBType(const QString& name) {
-    auto it = FTables.constFind(DBTypeKey(name));
+    auto it = FTables.constFind(NormalizeDBType(name).toLower());
     FTable = it == FTables.constEnd() ? nullptr : &it.value();
 }
 

@@ -1,7 +1,5 @@
 #include "schema/UFieldTypeUtil.h"
 
-#include "dac/UUniQuery.h"
-
 bool IsBlobFieldType(TFieldType type) {
     return type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftOraBlob;
 }
@@ -67,11 +65,4 @@ QString DateTimeFieldText(TFieldType type, const QDateTime& value) {
     default:
         return {};
     }
-}
-
-QString FieldValueToText(const TUniField& field) {
-    if (field.IsNull() || !IsDateTimeFieldType(field.DataType())) {
-        return field.AsString();
-    }
-    return DateTimeFieldText(field.DataType(), field.AsDateTime());
 }

@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QString>
 
-class TUniField;
-
 bool IsBlobFieldType(TFieldType type);     // binary large object
 bool IsClobFieldType(TFieldType type);     // text large object
 bool IsLobFieldType(TFieldType type);      // either of the two
@@ -19,7 +17,3 @@ bool IsNumericFieldType(TFieldType type);  // exactly the nine integer/float/cur
 // zero, else three digits), time stamps with offset followed by " hh:mm" of the offset.
 // Empty for other types.
 QString DateTimeFieldText(TFieldType type, const QDateTime& value);
-
-// The field's current value as text: dates by DateTimeFieldText, everything else by the field's
-// own conversion ("" for null).
-QString FieldValueToText(const TUniField& field);

@@ -4,7 +4,7 @@
 #include "core/ULog.h"
 #include "core/UTextUtil.h"
 #include "db/UDBDictionary.h"
-#include "schema/USchemaPlugins.h"
+#include "db/UDBTypeUtil.h"
 #include "schema/UTableInfo.h"
 
 namespace {
@@ -91,8 +91,8 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString& sourceType, con
 void TTableInfoMapper::MapInfo(TTableInfo& info, const QString& sourceType, const QString& targetType) {
     FSourceType = sourceType;
     FTargetType = targetType;
-    FSourceKey = DBTypeKey(sourceType);
-    FTargetKey = DBTypeKey(targetType);
+    FSourceKey = NormalizeDBType(sourceType).toLower();
+    FTargetKey = NormalizeDBType(targetType).toLower();
     SimplifyAndConvertBySource(info);
     FTypeMap.SetSourceDBType(sourceType);
     FTypeMap.SetDestDBType(targetType);

@@ -3,7 +3,7 @@
 #include "core/UErrorReport.h"
 #include "core/UException.h"
 #include "core/ULog.h"
-#include "session/UConvertSessionObjectFactory.h"
+#include "session/UVeltrixSessionObjectFactory.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ public:
     void FreeObjects() override { Calls.append("FreeObjects"); }
     std::unique_ptr<TConvertSessionObjectFactory> CreateSessionObjectFactory() override {
         Calls.append("CreateSessionObjectFactory");
-        return std::make_unique<TConvertSessionObjectFactory>();
+        return std::make_unique<TVeltrixSessionObjectFactory>();
     }
     bool DateTimeAsText() const override { return true; }
     TLogonOption* GetSourceLogonOption() const override { return nullptr; }

@@ -2,6 +2,7 @@
 // defaults for missing values, and the sub-key naming of remembered logons.
 
 #include "core/UCryptUtil.h"
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/URegistryUtil.h"
 #include "db/mysql/UMysqlDBLogonOption.h"
@@ -218,4 +219,15 @@ TEST(LogonOptionStore, IniDefaultsAndRelativeNames) {
     EXPECT_EQ(oracle.Port, QStringLiteral("1521"));
     EXPECT_EQ(oracle.Database, QStringLiteral("ORCL"));
     EXPECT_FALSE(oracle.IsUnicode());
+}
+
+TEST(LogonOptionStore, UnreadableIniFileRaises) {
+    TTempConfigHome home;
+    TMysqlDBLogonOption option;
+    try {
+        option.LoadFromIni(home.Path(), QStringLiteral("SourceDB")); // a folder, not a file
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot read \"") + home.Path())) << e.what();
+    }
 }

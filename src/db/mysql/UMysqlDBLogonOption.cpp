@@ -7,6 +7,7 @@
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
+#include "db/USSHConnection.h"
 
 namespace {
 bool Fail(QString& errorMessage, const char* message) {
@@ -56,6 +57,22 @@ void TMysqlDBLogonOption::LoadFromConnection(const TUniConnection& connection) {
     Password = connection.Password;
     Database = connection.Database;
     UseUnicode = connection.SpecificOptions.Values(QStringLiteral("UseUnicode"));
+}
+
+void TMysqlDBLogonOption::LoadFromConnectionAndTunnel(const TUniConnection& connection,
+                                                      const TSSHConnection& tunnel) {
+    TDBLogonOption::LoadFromConnectionAndTunnel(connection, tunnel);
+    if (tunnel.Connected()) {
+        Port = QString::number(tunnel.DestPort);
+    }
+}
+
+QString TMysqlDBLogonOption::GetConnectionCaption(const TUniConnection& connection) const {
+    if (!UseSSH) {
+        return TDBLogonOption::GetConnectionCaption(connection);
+    }
+    return QStringLiteral("SSH ") + Username + QLatin1Char('@') + SSHOption.SSHHost + QLatin1Char(':') +
+           Port + QLatin1Char(':') + Database;
 }
 
 void TMysqlDBLogonOption::ApplyToConnection(TUniConnection& connection) const {

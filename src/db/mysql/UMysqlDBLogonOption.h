@@ -21,6 +21,10 @@ public:
     void LoadFromConnection(const TUniConnection& connection) override;
     void ApplyToConnection(TUniConnection& connection) const override;
     QString GetDBType() const override { return QStringLiteral("Mysql"); }
+    // Through a running tunnel the connection's port is the local one: Port takes the database's.
+    void LoadFromConnectionAndTunnel(const TUniConnection& connection, const TSSHConnection& tunnel) override;
+    // With UseSSH: "SSH " + Username + "@" + SSHHost + ":" + Port + ":" + Database.
+    QString GetConnectionCaption(const TUniConnection& connection) const override;
     void AfterConnect(TUniConnection& connection) override;
 
     // The server's max_allowed_packet; 0 when it cannot be read.

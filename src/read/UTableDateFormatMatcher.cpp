@@ -1,0 +1,11 @@
+#include "read/UTableDateFormatMatcher.h"
+
+#include "schema/UTableStruct.h"
+
+TDateFormatParser* TTableDateFormatMatcher::GetParser() {
+    return TableStruct != nullptr ? TableStruct->DateFormatParser() : nullptr;
+}
+
+bool TTableDateFormatMatcher::IsDateField(const QString& fieldName) {
+    return TableStruct != nullptr && TableStruct->IsDateTimeField(fieldName);
+}

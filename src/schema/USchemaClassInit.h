@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the dialect helpers, table creators and dictionaries of both plug-ins by name.
-void RegisterSchemaClasses();

@@ -1,0 +1,196 @@
+#include "session/UConvertSessionExecutor.h"
+
+#include "app/UApp.h"
+#include "core/UException.h"
+#include "core/ULog.h"
+#include "core/UMemoryLogAppender.h"
+#include "core/URttiUtil.h"
+#include "session/UBatchOutputer.h"
+#include "session/UConvertOutputer.h"
+#include "session/UConvertSession.h"
+#include "session/UConvertSessionObjectFactory.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/UIterativeConverter.h"
+#include "session/USessionFileUtil.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetOptions.h"
+
+namespace {
+bool IsWindowMode() {
+    const TApp* app = TApp::InstanceOrNull();
+    return app != nullptr && app->IsGUIMode();
+}
+} // namespace
+
+TConvertSessionExecutor::TConvertSessionExecutor() = default;
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+std::unique_ptr<TIterativeConverter> TConvertSessionExecutor::CreateConverter() {
+    return TRttiUtil::CreateObjectAs<TIterativeConverter>(
+        QStringLiteral("UGridDataConverter.TGridDataConverter"));
+}
+
+TIterativeConverter* TConvertSessionExecutor::Converter() {
+    if (!FConverter) {
+        FConverter = CreateConverter();
+    }
+    return FConverter.get();
+}
+
+void TConvertSessionExecutor::SetSession(TConvertSession* session) {
+    TSessionExecutor::SetSession(session);
+    Converter()->SetConvertItem(session == nullptr ? nullptr : session->ConvertItem());
+}
+
+void TConvertSessionExecutor::Report(const QString& text) {
+    if (Outputer() != nullptr) {
+        Outputer()->Output(text);
+    }
+    TLog::GetGlobalLogger()->Debug(text);
+}
+
+bool TConvertSessionExecutor::Execute() {
+    if (IsWindowMode() && Session() != nullptr) {
+        DumpSession(*Session());
+    }
+    bool result = true;
+    try {
+        if (Session() == nullptr) {
+            throw Exception(QStringLiteral("TConvertSessionExecutor.Execute: no session"));
+        }
+        FItemCount = Session()->GetItemCount();
+        if (FBatchOutputer != nullptr) {
+            FBatchOutputer->Start();
+            FBatchOutputer->SetItemCount(FItemCount);
+        }
+        FConvertOutputer = TRttiUtil::CastAs<TConvertOutputer>(Outputer(), QStringLiteral("TOutputer"));
+        if (FConvertOutputer != nullptr) {
+            FConvertOutputer->SetStatus(&Converter()->Status());
+            FConvertOutputer->Start();
+        }
+        ExecuteItems();
+    } catch (const std::exception& e) {
+        const QString message = ExceptionMessage(e);
+        TLog::GetGlobalLogger()->Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + message);
+        try {
+            if (Outputer() != nullptr) {
+                Outputer()->Output(message);
+            }
+        } catch (const std::exception& outputError) {
+            // The log file itself failed: the error log is all that is left.
+            TLog::GetGlobalLogger()->Error(ExceptionMessage(outputError));
+        }
+        result = false;
+    }
+    ReportLoggedErrors(QStringLiteral("Convert Has Exception."));
+    return result;
+}
+
+void TConvertSessionExecutor::Stop() {
+    FStopped = true;
+    Converter()->Stop();
+    Report(QStringLiteral("Stopped"));
+}
+
+void TConvertSessionExecutor::ExecuteItems() {
+    const QString noun =
+        TConvertSessionObjectFactory::GetItemNoun(Session()->ConvertTypeOptions()->SourceType);
+    FTotalRows = 0;
+    FFailedItems.clear();
+    FSucceededItems.clear();
+    Report(QStringLiteral("Start Convert"));
+    int attempted = 0;
+    for (int i = 0; i < FItemCount && !FStopped; ++i) {
+        ++attempted;
+        ConvertItem(i);
+    }
+    FStopped = false;
+    Report(QStringLiteral("Total Convert Records: ") + QString::number(FTotalRows));
+    Report(QStringLiteral("End Convert"));
+    if (FItemCount > 1) {
+        const int failed = static_cast<int>(FFailedItems.size());
+        const QString suffix = QLatin1Char(' ') + noun;
+        Report(QStringLiteral("Total ") + QString::number(FItemCount) + suffix);
+        Report(QStringLiteral("Converted ") + QString::number(attempted) + suffix);
+        Report(QStringLiteral("Succeeded ") + QString::number(attempted - failed) + suffix);
+        Report(QStringLiteral("Failed (partly) ") + QString::number(failed) + suffix);
+        if (failed > 0) {
+            Report(QStringLiteral("Failed (partly) ") + noun + QLatin1Char(':'));
+            for (const QString& item : FFailedItems) {
+                Report(item);
+            }
+        }
+    }
+    if (FBatchOutputer != nullptr) {
+        FBatchOutputer->End(FTotalRows);
+    }
+}
+
+void TConvertSessionExecutor::ConvertItem(int index) {
+    QString description;
+    try {
+        Session()->ConfigItem(index);
+        description = Session()->SourceSetOptions()->SourceOptions()->GetFullDescription();
+    } catch (const std::exception& e) {
+        // The current source options still describe the previous item: name this one by its index.
+        ItemFailed(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) + QLatin1Char(')'),
+                   ExceptionMessage(e), Session()->GetItemName(index));
+        FFailedItems.append(description.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index)
+                                                  : description);
+        return;
+    }
+    TIterativeConverter* converter = Converter();
+    // An item without rows to write (structure only) converts nothing and fails nothing.
+    int rows = 0;
+    bool partly = false;
+    if (Session()->CanConvertItem()) {
+        try {
+            converter->Execute();
+        } catch (const std::exception& e) {
+            const QString message = ExceptionMessage(e);
+            const QString reason = converter->StepName().isEmpty() ? message : converter->StepName();
+            TLog::GetGlobalLogger()->Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
+                                               .arg(reason)
+                                               .arg(converter->HandledRows()));
+            ItemFailed(QStringLiteral("GridDataConverter.Execute"), message, Session()->GetSourceItemDesc());
+            FFailedItems.append(description);
+            return;
+        }
+        rows = converter->Status().ConvertedRows;
+        partly = converter->IsStopped() || converter->Status().ErrorCount > 0;
+    }
+    try {
+        Session()->AfterConvertItem(index);
+    } catch (const std::exception& e) {
+        TLog::GetGlobalLogger()->Debug(QStringLiteral("ConvertSession.AfterConvertOne(") +
+                                       QString::number(index) + QStringLiteral("): ") + ExceptionMessage(e));
+    }
+    FTotalRows += rows;
+    (partly ? FFailedItems : FSucceededItems).append(description);
+    ReportItemResult(partly ? QStringLiteral("Partly") : QStringLiteral("Success"), rows,
+                     Session()->GetSourceItemDesc());
+}
+
+void TConvertSessionExecutor::ItemFailed(const QString& place, const QString& message,
+                                         const QString& sourceName) {
+    Report(QStringLiteral("Convert Failed"));
+    Report(QStringLiteral("ConvertSessionExecutor.Convert ") + place + QStringLiteral(" Exception"));
+    Report(message);
+    if (message.trimmed() == QLatin1String("I/O error 32")) {
+        Report(QStringLiteral("Please close data file if it is opened in other application."));
+    }
+    ReportItemResult(QStringLiteral("Failed"), 0, sourceName);
+    TLog::GetGlobalLogger()->Error(QStringLiteral("In ") + place + QStringLiteral(", ") + message);
+}
+
+void TConvertSessionExecutor::ReportItemResult(const QString& result, int rows, const QString& sourceName) {
+    if (FBatchOutputer == nullptr) {
+        return;
+    }
+    FBatchOutputer->SetSource(sourceName);
+    FBatchOutputer->SetStatus(result);
+    if (result != QLatin1String("Failed")) {
+        FBatchOutputer->SetRows(rows);
+    }
+    FBatchOutputer->SetDest(Session()->GetDestItemDesc());
+}

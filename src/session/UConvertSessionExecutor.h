@@ -1,0 +1,55 @@
+#pragma once
+// Runs a conversion session item by item: configures each item, runs the row converter over it,
+// reports every item's result and the run's totals through the outputer (and the batch outputer of
+// set sessions). A failing item never stops the run.
+
+#include "session/USessionExecutor.h"
+
+#include <QStringList>
+#include <memory>
+
+class TBatchOutputer;
+class TConvertOutputer;
+class TIterativeConverter;
+
+class TConvertSessionExecutor : public TSessionExecutor {
+    PD_CLASS(TConvertSessionExecutor)
+public:
+    TConvertSessionExecutor();
+    ~TConvertSessionExecutor() override;
+
+    // Also gives the row converter the session's item context.
+    void SetSession(TConvertSession* session) override;
+    bool Execute() override;
+    // Stops after the current row; the current item counts as "Partly", later items are not started.
+    void Stop() override;
+    virtual void ExecuteItems();
+
+    void SetBatchOutputer(TBatchOutputer* outputer) { FBatchOutputer = outputer; }
+    TIterativeConverter* Converter();
+
+    // Results of the last run.
+    int TotalRows() const { return FTotalRows; }
+    const QStringList& FailedItems() const { return FFailedItems; }
+    const QStringList& SucceededItems() const { return FSucceededItems; }
+
+protected:
+    // The row converter; by default the grid data converter found by its composed name.
+    virtual std::unique_ptr<TIterativeConverter> CreateConverter();
+    // Each report line goes to the outputer and to the debug log.
+    void Report(const QString& text);
+
+private:
+    void ConvertItem(int index);
+    void ItemFailed(const QString& place, const QString& message, const QString& sourceName);
+    void ReportItemResult(const QString& result, int rows, const QString& sourceName);
+
+    int FItemCount = 0;
+    int FTotalRows = 0;
+    std::unique_ptr<TIterativeConverter> FConverter;
+    TConvertOutputer* FConvertOutputer = nullptr;
+    TBatchOutputer* FBatchOutputer = nullptr;
+    bool FStopped = false;
+    QStringList FFailedItems;
+    QStringList FSucceededItems;
+};

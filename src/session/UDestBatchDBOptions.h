@@ -1,0 +1,18 @@
+#pragma once
+// The load type every item of a many-to-many session uses: "Replace", "Append" or "Struct Only"
+// (tables created, no rows written).
+
+#include "session/UDataConvertModel.h"
+
+class TDestBatchDBOptions : public TDataConvertModel {
+    PD_CLASS(TDestBatchDBOptions)
+public:
+    void SaveToFile(const QString& fileName, const QString& section) override;
+    // The older values "0" and "1" read as "Replace" and "Append"; a missing key reads as "Append".
+    void LoadFromFile(const QString& fileName, const QString& section) override;
+    bool SameAs(const TDataConvertModel& other) const override;
+
+    bool IsStructOnly() const { return LoadType.toLower() == QLatin1String("struct only"); }
+
+    QString LoadType = QStringLiteral("Append");
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Base of the options that say where the rows of one conversion item go: the destination field names
+// in row order with their date formats, NULLIF values and per-row flags, the writer in use, and the
+// many-to-one flags that let one writer serve all items of a session.
+
+#include "session/UDataConvertModel.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+class TDataWriter;
+
+class TDestOptions : public TDataConvertModel {
+    PD_CLASS(TDestOptions)
+public:
+    // Compares the field names, date formats and NULLIF values.
+    bool SameAs(const TDataConvertModel& other) const override;
+
+    // "DB: <caption>, Table: [schema.]table" (what GetSummary shows).
+    virtual QString GetFullDescription() const = 0;
+    // Short name of the current item: the trimmed destination table name.
+    virtual QString GetShortName() const = 0;
+    // False when nothing is to be written (for example a structure-only load).
+    virtual bool HasData() const { return true; }
+    // Before an item runs: refresh and choose the writer.
+    virtual void PrepareConvert() = 0;
+
+    // Appends a destination field; empty texts record nothing for it.
+    void AddField(const QString& name, const QString& dateFormat, const QString& nullIf, bool marked);
+    void ClearFields();
+    const QStringList& FieldNames() const { return FFieldNames; }
+    QString DateFormat(const QString& fieldName) const { return FDateFormats.value(fieldName.toLower()); }
+    QString NullIf(const QString& fieldName) const { return FNullIfs.value(fieldName.toLower()); }
+    bool IsMarked(const QString& fieldName) const { return FMarked.contains(fieldName.toLower()); }
+
+    TDataWriter* DataWriter() const { return FDataWriter; }
+    void SetDataWriter(TDataWriter* writer) { FDataWriter = writer; }
+
+    bool ManyToOne = false;
+    bool FirstItem = false;
+    bool LastItem = false;
+
+private:
+    QStringList FFieldNames;
+    QHash<QString, QString> FDateFormats; // by lower-cased field name
+    QHash<QString, QString> FNullIfs;
+    QSet<QString> FMarked;
+    TDataWriter* FDataWriter = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "session/UIterativeConverter.h"
+
+#include "core/ULog.h"
+
+#include <QCoreApplication>
+
+namespace {
+constexpr int LoggedErrorsPerItem = 5;
+constexpr int EventIntervalMs = 20;
+} // namespace
+
+TIterativeConverter::TIterativeConverter() {
+    FEventTimer.start();
+}
+
+void TIterativeConverter::StartConvert() {
+    FStopped = false;
+    FLoggedErrors = 0;
+    CalcTotalRows();
+    FStatus.Start();
+}
+
+void TIterativeConverter::EndConvert() {
+    if (!FStopped) {
+        FStatus.FixTotal();
+    }
+    FStatus.Finish();
+}
+
+bool TIterativeConverter::Execute() {
+    try {
+        Init();
+        StartConvert();
+        RunLoop();
+        EndConvert();
+    } catch (...) {
+        Final();
+        throw;
+    }
+    Final();
+    return true;
+}
+
+void TIterativeConverter::RunLoop() {
+    FHandledRows = 0;
+    FStepName = QStringLiteral("HasNext");
+    while (HasNext() && !ShouldStop()) {
+        FStepName = QStringLiteral("ConvertOneRecord");
+        ConvertOneRecord();
+        FStepName = QStringLiteral("DoAfterConvertOneRecord");
+        FStatus.ConvertedRows = qMax(0, GetRowIndex() - FStatus.ErrorCount);
+        FStatus.RaiseProgress();
+        ProcessMessages();
+        FStepName = QStringLiteral("Next");
+        Next();
+        ++FHandledRows;
+        FStepName = QStringLiteral("HasNext");
+    }
+}
+
+bool TIterativeConverter::ShouldStop() {
+    if (FStopped) {
+        return true;
+    }
+    if (FErrorLimit > 0 && FStatus.ErrorCount > FErrorLimit) {
+        FStatus.Message = QStringLiteral("Maxinum error count (") + QString::number(FErrorLimit) +
+                          QStringLiteral(") exceeded. ");
+        TLog::GetGlobalLogger()->Info(FStatus.Message);
+        FStatus.RaiseMessage();
+        return true;
+    }
+    return !IsRecordCountUnknown() && FStatus.TotalRows >= 0 && FStatus.TotalRows < GetRowIndex();
+}
+
+void TIterativeConverter::RecordError(const QString& text) {
+    ++FStatus.ErrorCount;
+    FStatus.LastError = text;
+    FStatus.RaiseError();
+    if (FLoggedErrors < LoggedErrorsPerItem) {
+        ++FLoggedErrors;
+        TLog::GetGlobalLogger()->Error(text);
+    }
+}
+
+void TIterativeConverter::ProcessMessages() {
+    if (QCoreApplication::instance() == nullptr || FEventTimer.elapsed() < EventIntervalMs) {
+        return;
+    }
+    FEventTimer.restart();
+    QCoreApplication::processEvents();
+}

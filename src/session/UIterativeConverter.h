@@ -1,0 +1,68 @@
+#pragma once
+// The row loop of one conversion item: prepare, walk the rows until the source ends, the user stops or
+// the error limit is passed, finish. Descendants supply the source and sink behind the virtual steps;
+// the status record carries the counts to the outputers.
+
+#include "core/UObject.h"
+#include "session/UConvertStatus.h"
+
+#include <QElapsedTimer>
+
+class TConvertItem;
+
+class TIterativeConverter : public TObject {
+    PD_CLASS(TIterativeConverter)
+public:
+    TIterativeConverter();
+
+    virtual void Init() {}
+    // Clears the stop flag and the logged-error count, takes the total and starts the status.
+    virtual void StartConvert();
+    // Fixes the total unless stopped, then finishes the status.
+    virtual void EndConvert();
+    virtual void Final() {}
+    virtual bool HasNext() = 0;
+    virtual void Next() = 0;
+    virtual void ConvertOneRecord() = 0;
+    virtual bool IsRecordCountUnknown() const { return false; }
+    // Sets the status's TotalRows.
+    virtual void CalcTotalRows() {}
+    // 1-based index of the current row.
+    virtual int GetRowIndex() const = 0;
+
+    // Init, StartConvert, the row loop and EndConvert; Final always. Exceptions pass on after Final.
+    bool Execute();
+    void Stop() { FStopped = true; }
+    bool IsStopped() const { return FStopped; }
+
+    void SetConvertItem(TConvertItem* item) { FConvertItem = item; }
+    TConvertItem* ConvertItem() const { return FConvertItem; }
+    TConvertStatus& Status() { return FStatus; }
+    // 0: no limit.
+    void SetErrorLimit(int limit) { FErrorLimit = limit; }
+    int ErrorLimit() const { return FErrorLimit; }
+    // Rows the loop handled, and the loop step under way ("HasNext", "ConvertOneRecord",
+    // "DoAfterConvertOneRecord", "Next") for failure reports.
+    int HandledRows() const { return FHandledRows; }
+    const QString& StepName() const { return FStepName; }
+
+protected:
+    // Counts a failed row and reports it: LastError, OnError, and the error log for the first 5 of
+    // the item.
+    void RecordError(const QString& text);
+    bool ShouldStop();
+    // Lets queued events (such as a "Stop" click) through, at most every few milliseconds.
+    virtual void ProcessMessages();
+
+private:
+    void RunLoop();
+
+    bool FStopped = false;
+    int FErrorLimit = 0;
+    TConvertStatus FStatus;
+    int FLoggedErrors = 0;
+    int FHandledRows = 0;
+    QString FStepName;
+    TConvertItem* FConvertItem = nullptr;
+    QElapsedTimer FEventTimer;
+};

@@ -1,0 +1,7 @@
+#include "session/UOutputer.h"
+
+#include "core/ULogUtil.h"
+
+void TOutputer::Output(const QString& text) {
+    AppendLogLine(FLogFile, text);
+}

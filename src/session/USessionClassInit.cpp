@@ -1,0 +1,39 @@
+#include "session/USessionClassInit.h"
+
+#include "core/URttiUtil.h"
+#include "session/U1To1ItemMapOptions.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertRowsSelectOptions.h"
+#include "session/UConvertSessionExecutor.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/UDestBatchDBOptions.h"
+#include "session/UDestSchemaOptions.h"
+#include "session/UDestTableOptions.h"
+#include "session/ULogConvertOutputer.h"
+#include "session/UMockProgressMonitor.h"
+#include "session/UNTo1ItemMapOptions.h"
+#include "session/USourceItemsOptions.h"
+#include "session/USourceQueryOptions.h"
+#include "session/USourceTableOptions.h"
+#include "session/UVeltrixSessionObjectFactory.h"
+
+void RegisterSessionClasses() {
+    TRttiUtil::Register<TConvertTypeOptions>(QStringLiteral("UConvertTypeOptions.TConvertTypeOptions"));
+    TRttiUtil::Register<TConvertRowsSelectOptions>(
+        QStringLiteral("UConvertRowsSelectOptions.TConvertRowsSelectOptions"));
+    TRttiUtil::Register<TConvertMiscOptions>(QStringLiteral("UConvertMiscOptions.TConvertMiscOptions"));
+    TRttiUtil::Register<T1To1ItemMapOptions>(QStringLiteral("U1To1ItemMapOptions.T1To1ItemMapOptions"));
+    TRttiUtil::Register<TNTo1ItemMapOptions>(QStringLiteral("UNTo1ItemMapOptions.TNTo1ItemMapOptions"));
+    TRttiUtil::Register<TConvertSessionExecutor>(
+        QStringLiteral("UConvertSessionExecutor.TConvertSessionExecutor"));
+    TRttiUtil::Register<TLogConvertOutputer>(QStringLiteral("ULogConvertOutputer.TLogConvertOutputer"));
+    TRttiUtil::Register<TMockProgressMonitor>(QStringLiteral("UMockProgressMonitor.TMockProgressMonitor"));
+    TRttiUtil::Register<TSourceTableOptions>(QStringLiteral("USourceTableOptions.TSourceTableOptions"));
+    TRttiUtil::Register<TSourceQueryOptions>(QStringLiteral("USourceQueryOptions.TSourceQueryOptions"));
+    TRttiUtil::Register<TSourceItemsOptions>(QStringLiteral("USourceItemsOptions.TSourceItemsOptions"));
+    TRttiUtil::Register<TDestSchemaOptions>(QStringLiteral("UDestSchemaOptions.TDestSchemaOptions"));
+    TRttiUtil::Register<TDestTableOptions>(QStringLiteral("UDestTableOptions.TDestTableOptions"));
+    TRttiUtil::Register<TDestBatchDBOptions>(QStringLiteral("UDestBatchDBOptions.TDestBatchDBOptions"));
+    TRttiUtil::Register<TVeltrixSessionObjectFactory>(
+        QStringLiteral("UVeltrixSessionObjectFactory.TVeltrixSessionObjectFactory"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Session file helpers: which section a file keeps its keys in, and the dump of a session written
+// before each run in window mode.
+
+#include <QString>
+
+class TConvertSession;
+
+// The whole text, lower-cased, is searched for "[load]", "[unload]", "[import]", "[export]" and
+// "[convert]" in that order; the first found gives its name ("Load", ...); none found gives "".
+QString DetectSection(const QString& fileName);
+
+// "recent.<default extension>" in the per-user product folder.
+QString RecentSessionFileName(const TConvertSession& session);
+
+// Writes the session's models to its recent file (no backup, no recent-list entry) and logs the file's
+// text at debug level; failures are only logged, never raised.
+void DumpSession(TConvertSession& session);

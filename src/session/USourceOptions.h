@@ -1,0 +1,51 @@
+#pragma once
+// Base of the options that say where the rows of one conversion item come from (a table, a query):
+// the persisted column selection, the source's column names and preview rows. Concrete classes add
+// their own keys after the base's, the reader and the table structure.
+
+#include "session/UDataConvertModel.h"
+
+#include <QList>
+#include <QStringList>
+
+class TDataReader;
+
+class TSourceOptions : public TDataConvertModel {
+    PD_CLASS(TSourceOptions)
+public:
+    void SaveToFile(const QString& fileName, const QString& section) override;
+    void LoadFromFile(const QString& fileName, const QString& section) override;
+    bool SameAs(const TDataConvertModel& other) const override;
+    // Base text, CR LF, "Source:" and the full description.
+    QString GetDescription() const override;
+
+    // "DB: <caption>, Table: [schema.]table", a query's text, ... (what GetSummary shows).
+    virtual QString GetFullDescription() const = 0;
+    // Short name of the current item for per-item reports: the trimmed table name.
+    virtual QString GetShortName() const { return SourceTableName.trimmed(); }
+    // Points the options at one item of a chosen set (schema and table or collection name).
+    virtual void SetItem(const QString& schema, const QString& itemName);
+    // Before an item runs: refresh, settle the column selection, point the reader at what is converted.
+    virtual void PrepareConvert() = 0;
+    // The reader the executor uses for the item (owned by the options).
+    virtual TDataReader* CreateDataReader() = 0;
+
+    void ClearColumnSelection();
+    // Drops a selection naming a column beyond the source, then selects all columns when none is.
+    void SettleColumnSelection();
+
+    QString SetType = QStringLiteral("SetType1To1");
+    QString ItemName;
+    QString SourceTableName;
+    bool MapColumns = false;
+    QList<int> SelectedIndexes; // 0-based
+    QStringList SelectedNames;
+    QStringList AllColumnNames;     // not persisted
+    QList<QStringList> PreviewRows; // not persisted, up to 10 rows
+
+    // "1|3" <-> {0, 2}; parts that are not numbers are skipped.
+    static QString IndexesToText(const QList<int>& indexes);
+    static QList<int> TextToIndexes(const QString& text);
+    // Parts of a "|" list; an empty text is an empty list.
+    static QStringList SplitBars(const QString& text);
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Base of the options that choose the items of a source set (for tables: a schema and its chosen
+// tables) and point the source options at one of them.
+
+#include "session/UDataConvertModel.h"
+
+class TSourceOptions;
+
+class TSourceSetChoiceOptions : public TDataConvertModel {
+    PD_CLASS(TSourceSetChoiceOptions)
+public:
+    virtual int GetItemCount() const = 0;
+    virtual QString GetItemName(int index) const = 0;
+    // Points the source options at the chosen item of that index.
+    virtual void ConfigSourceOptions(TSourceOptions& sourceOptions, int index) = 0;
+    // The schema name, or the connection's database name when no schema is set.
+    virtual QString GetSetDescription() const = 0;
+    // Position of an item among the chosen ones, -1 when it is not chosen.
+    int IndexOfItem(const QString& itemName) const;
+};

@@ -1,0 +1,179 @@
+#pragma once
+// State of the fake client library: handle objects, the registry of live handles (every handle passed
+// in is checked against it), the call log, and the script a test gives through the environment:
+//   PENDRAKE_FAKEOCI_SCRIPT  JSON file with logons, listener, result sets and errors (read at each
+//                            OCIEnvNlsCreate; without it every logon and statement succeeds)
+//   PENDRAKE_FAKEOCI_LOG     file the calls are appended to, one line each
+
+#include "FakeOciExports.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace fake {
+
+constexpr std::uint32_t Magic = 0x0FA4EC11;
+constexpr int ViolationCode = 99999; // strictness failures come back as this error code
+
+struct Object {
+    std::uint32_t magic = Magic;
+    ub4 type = 0;
+    bool descriptor = false;
+    Object* parent = nullptr;
+    virtual ~Object() { magic = 0; }
+};
+
+struct ErrorRecord {
+    int code = 0;
+    QString message; // "ORA-nnnnn: text"
+};
+
+struct Env : Object {};
+
+struct Error : Object {
+    std::optional<ErrorRecord> last;
+    std::vector<std::pair<ub4, ErrorRecord>> batch; // row offset, error of the last array execution
+    ub4 rowOffset = 0;
+};
+
+struct Server : Object {
+    bool attached = false;
+};
+
+struct Session : Object {
+    QByteArray user;
+    QByteArray password;
+    bool begun = false;
+};
+
+struct SvcCtx : Object {
+    Server* server = nullptr;
+    Session* session = nullptr;
+    bool pendingWork = false;
+};
+
+struct Column {
+    QString name;
+    QString typeName;
+    ub2 dataType = 0;
+    ub2 dataSize = 0;
+    ub2 charSize = 0;
+    sb2 precision = 0;
+    sb1 scale = 0;
+    ub1 form = 1;
+    ub1 fsPrecision = 0;
+    bool nullable = true;
+};
+
+using Row = std::vector<std::optional<QString>>;
+
+struct Bind : Object {
+    QString name;
+    void* value = nullptr;
+    sb8 valueSize = 0;
+    ub2 dty = 0;
+    sb2* ind = nullptr;
+    ub4* alen = nullptr;
+};
+
+struct Define : Object {
+    void* value = nullptr;
+    sb8 valueSize = 0;
+    ub2 dty = 0;
+    sb2* ind = nullptr;
+    ub4* rlen = nullptr;
+    ub2* rcode = nullptr;
+};
+
+struct Stmt : Object {
+    SvcCtx* svc = nullptr;
+    QString sql;
+    ub2 stmtType = 0;
+    QStringList placeholders; // upper case, without ":"
+    std::map<QString, Bind*> binds;
+    std::map<ub4, Define*> defines;
+    QJsonObject script; // the matching script entry, empty when none
+    bool queryOpen = false;
+    std::vector<Column> columns;
+    std::vector<Row> rows;
+    std::size_t nextRow = 0;
+    ub4 rowCount = 0;
+    ub4 rowsFetched = 0;
+    ub4 numErrors = 0;
+    qint64 iterationsSoFar = 0;
+};
+
+struct Param : Object {
+    Column column;
+    QByteArray name;
+};
+
+struct Lob : Object {
+    bool temporary = false;
+    bool isClob = true;
+    bool nchar = false;
+    QByteArray data; // UTF-8 for character LOBs
+};
+
+struct DateTime : Object {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    quint32 nanoseconds = 0;
+    int offsetHours = 0, offsetMinutes = 0;
+};
+
+// Registry.
+void Track(Object* object, ub4 type, bool descriptor, Object* parent);
+Object* Find(const void* handle);
+template <class T> T* As(const void* handle, ub4 type, bool descriptor = false) {
+    Object* object = Find(handle);
+    if (object == nullptr || object->type != type || object->descriptor != descriptor) {
+        return nullptr;
+    }
+    return dynamic_cast<T*>(object);
+}
+// Frees object and everything created under it.
+void Release(Object* object);
+// Live objects under root (not root itself).
+std::vector<Object*> Descendants(const Object* root);
+QString TypeName(const Object* object);
+
+// Log and errors.
+void Log(const QString& line);
+// Logs "violation: what", records it in err (when given) and returns OCI_ERROR.
+sword Violation(Error* err, const QString& what);
+// Records an error with its ORA- code and returns OCI_ERROR.
+sword Fail(Error* err, int code, const QString& message);
+sword Fail(Error* err, const ErrorRecord& record);
+// "ORA-00942: table ..." -> code 942 and the text.
+ErrorRecord ParseError(const QString& text);
+// Bytes as a one-line text: backslash escapes for control characters.
+QString Escape(const QByteArray& bytes);
+
+// Script.
+void LoadScript();
+const QJsonObject& Script();
+// The script entry for a statement ("match": text contained in it, blanks and case ignored).
+QJsonObject MatchStatement(const QString& sql);
+std::vector<Column> ScriptColumns(const QJsonObject& entry);
+std::vector<Row> ScriptRows(const QJsonObject& entry);
+std::optional<ErrorRecord> CheckConnect(const QString& dblink);
+std::optional<ErrorRecord> CheckLogon(const QByteArray& user, const QByteArray& password, ub4 credt,
+                                      ub4 mode);
+
+// SQL text.
+QStringList Placeholders(const QString& sql);
+ub2 StatementType(const QString& sql);
+
+// Values.
+// Writes row r of the define from a script value; sets truncated when the buffer is too small.
+std::optional<QString> WriteDefine(const Column& column, const std::optional<QString>& value, Define& define,
+                                   std::size_t r, bool& truncated);
+// Element r of a bind as a log text; an error text when the element is malformed.
+QString RenderBind(const Bind& bind, ub4 r, QString& problem);
+
+} // namespace fake

@@ -1,0 +1,206 @@
+// The SSH tunnel against the private sshd and MariaDB: forwarding, reconnects, shutdown, the
+// host-key check, authentication errors and the local port search.
+
+#include "core/UException.h"
+#include "db/USSHLocalPort.h"
+#include "integration/SshTestSupport.h"
+
+#include <QFile>
+#include <unistd.h>
+
+namespace {
+class SshTunnelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(GetSshTestServer(FSsh));
+        ASSERT_TRUE(GetMysqlTestServer(FDb));
+        FTunnel = std::make_unique<TSSHConnection>();
+        SetUpTunnel(*FTunnel, FSsh, FDb);
+        FTunnel->SetHostKeyConfirm([this](const TSSHHostKeyInfo&, const QString& text) {
+            FConfirmTexts << text;
+            return FAcceptKey;
+        });
+    }
+
+    QString ConnectError() {
+        try {
+            FTunnel->Connect();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return {};
+    }
+
+    QString KnownHosts() const {
+        QFile file(FTunnel->KnownHostsFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    TTempConfigHome FHome; // before the tunnel: its known_hosts file lives there
+    TSshTestServer FSsh;
+    TMysqlTestServer FDb;
+    std::unique_ptr<TSSHConnection> FTunnel;
+    QStringList FConfirmTexts;
+    bool FAcceptKey = true;
+};
+
+TEST_F(SshTunnelTest, CarriesLargeStatementsAndResultsBothWays) {
+    ASSERT_EQ(ConnectError(), QString());
+    ASSERT_TRUE(FTunnel->Connected());
+    TTestMysqlClient client;
+    ASSERT_TRUE(client.Connect(FDb, FTunnel->LocalPort)) << client.Error().toStdString();
+    ASSERT_TRUE(client.Exec("DROP TABLE IF EXISTS ssh_rows"));
+    ASSERT_TRUE(client.Exec("CREATE TABLE ssh_rows (id INT PRIMARY KEY, payload TEXT)"));
+    // One statement of about 3 MB: more than the channel window, so the sender has to wait for it.
+    QByteArray insert = "INSERT INTO ssh_rows VALUES ";
+    for (int id = 1; id <= 3000; ++id) {
+        insert += (id > 1 ? ",(" : "(") + QByteArray::number(id) + ",'" +
+                  QByteArray(1000, char('a' + id % 26)) + "')";
+    }
+    ASSERT_TRUE(client.Exec(insert)) << client.Error().toStdString();
+    // Reading every row back streams about 3 MB through the channel towards the client.
+    ASSERT_TRUE(client.Exec("SELECT id, payload FROM ssh_rows ORDER BY id"));
+    MYSQL_RES* result = mysql_use_result(client.Handle());
+    ASSERT_NE(result, nullptr);
+    int rows = 0;
+    qint64 bytes = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        ++rows;
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        bytes += static_cast<qint64>(lengths[1]);
+        EXPECT_EQ(QByteArray(row[0]).toInt(), rows);
+    }
+    mysql_free_result(result);
+    EXPECT_EQ(rows, 3000);
+    EXPECT_EQ(bytes, 3000 * 1000);
+    EXPECT_EQ(FTunnel->LastForwardError(), QString());
+}
+
+TEST_F(SshTunnelTest, SecondConnectClosesTheFirstTunnelAndReusesItsPort) {
+    EXPECT_EQ(FTunnel->LocalPort, 4217);
+    // Away from 4217, where tunnels of tests running in parallel could take the port in between.
+    FTunnel->LocalPort = FreeLoopbackPort();
+    ASSERT_EQ(ConnectError(), QString());
+    const int firstPort = FTunnel->LocalPort;
+    TTestMysqlClient first;
+    ASSERT_TRUE(first.Connect(FDb, firstPort)) << first.Error().toStdString();
+    EXPECT_EQ(first.Scalar("SELECT 1 + 1"), QStringLiteral("2"));
+
+    ASSERT_EQ(ConnectError(), QString());
+    EXPECT_EQ(FTunnel->LocalPort, firstPort);
+    EXPECT_TRUE(first.Scalar("SELECT 1").startsWith(QStringLiteral("<error"))) << "old channel still open";
+    TTestMysqlClient second;
+    ASSERT_TRUE(second.Connect(FDb, FTunnel->LocalPort)) << second.Error().toStdString();
+    EXPECT_EQ(second.Scalar("SELECT DATABASE()"), FDb.database);
+    EXPECT_EQ(FConfirmTexts.size(), 1) << "a stored key is not asked for again";
+}
+
+TEST_F(SshTunnelTest, NothingListensAfterDisconnect) {
+    ASSERT_EQ(ConnectError(), QString());
+    const int port = FTunnel->LocalPort;
+    TTestMysqlClient client;
+    ASSERT_TRUE(client.Connect(FDb, port)) << client.Error().toStdString();
+    ASSERT_TRUE(SomethingListensOn(port));
+
+    FTunnel->Disconnect();
+    EXPECT_FALSE(FTunnel->Connected());
+    EXPECT_FALSE(SomethingListensOn(port));
+    EXPECT_TRUE(client.Scalar("SELECT 1").startsWith(QStringLiteral("<error")));
+    FTunnel.reset();
+}
+
+TEST_F(SshTunnelTest, WrongPasswordNamesUserAndServerButNotThePassword) {
+    FTunnel->Password = QStringLiteral("wrong-") + FSsh.password;
+    const QString message = ConnectError();
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("SSH server %1:%2 did not accept the password of user \"%3\"")
+                               .arg(FSsh.host)
+                               .arg(FSsh.port)
+                               .arg(FSsh.user)))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(FSsh.password));
+    EXPECT_FALSE(FTunnel->Connected());
+    EXPECT_FALSE(SomethingListensOn(FTunnel->LocalPort));
+}
+
+TEST_F(SshTunnelTest, UnknownHostKeyIsRefusedWithoutConfirmation) {
+    FTunnel->SetHostKeyConfirm({});
+    const QString message = ConnectError();
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("The authenticity of SSH server %1:%2").arg(FSsh.host).arg(FSsh.port)))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(FSsh.fingerprint)) << message.toStdString();
+    EXPECT_FALSE(FTunnel->Connected());
+    EXPECT_EQ(KnownHosts(), QString());
+}
+
+TEST_F(SshTunnelTest, UnknownHostKeyIsStoredOnlyWhenConfirmed) {
+    FAcceptKey = false;
+    EXPECT_TRUE(ConnectError().contains(QStringLiteral("was not accepted")));
+    EXPECT_EQ(KnownHosts(), QString());
+
+    FAcceptKey = true;
+    ASSERT_EQ(ConnectError(), QString());
+    ASSERT_EQ(FConfirmTexts.size(), 2);
+    EXPECT_EQ(FConfirmTexts[1], QStringLiteral("The authenticity of server can not be verified.\r\n"
+                                               "Fingerprint for the key received from server: %1.\r\n"
+                                               "Key length: 256 bits.\r\n"
+                                               "Are you sure you want to continue connecting?")
+                                    .arg(FSsh.fingerprint));
+    EXPECT_TRUE(
+        KnownHosts().startsWith(QStringLiteral("[%1]:%2 ssh-ed25519 ").arg(FSsh.host).arg(FSsh.port)));
+
+    // Stored now: a tunnel without any confirmation connects.
+    FTunnel->SetHostKeyConfirm({});
+    EXPECT_EQ(ConnectError(), QString());
+}
+
+TEST_F(SshTunnelTest, ChangedHostKeyIsRefusedEvenWhenConfirmationWouldAccept) {
+    QFile file(FTunnel->KnownHostsFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QStringLiteral(
+            "[%1]:%2 ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIDCXGuBy0Ez5G2kwW9eDQq2yuWr2va9LeIc8kDJEaHOR\n")
+            .arg(FSsh.host)
+            .arg(FSsh.port)
+            .toUtf8());
+    file.close();
+    const QString message = ConnectError();
+    EXPECT_TRUE(message.contains(QStringLiteral("does not match the key stored")) &&
+                message.contains(FSsh.fingerprint))
+        << message.toStdString();
+    EXPECT_TRUE(FConfirmTexts.isEmpty());
+    EXPECT_FALSE(FTunnel->Connected());
+}
+
+TEST_F(SshTunnelTest, AllTwentyLocalPortsBusy) {
+    TBusyPorts busy(TSSHConnection::LocalPortProbes);
+    ASSERT_EQ(busy.Count(), TSSHConnection::LocalPortProbes);
+    FTunnel->LocalPort = busy.Base();
+    EXPECT_EQ(ConnectError(), QStringLiteral("Can not use SSH tunneling: bing listen port error."));
+    EXPECT_FALSE(FTunnel->Connected());
+}
+
+// The port search alone: the first port that can be bound wins, twenty are tried.
+TEST(SshLocalPort, FirstFreePortWithinTwentyProbes) {
+    struct Case {
+        int busy;
+        int expectedOffset; // -1: all taken
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{19, 19}, Case{20, -1}}) {
+        SCOPED_TRACE(c.busy);
+        TBusyPorts busy(20);
+        ASSERT_EQ(busy.Count(), 20);
+        busy.Keep(c.busy);
+        int port = busy.Base();
+        if (c.expectedOffset < 0) {
+            EXPECT_THROW(ListenOnFreeLocalPort(port, 20), Exception);
+            continue;
+        }
+        const int fd = ListenOnFreeLocalPort(port, 20);
+        EXPECT_EQ(port, busy.Base() + c.expectedOffset);
+        EXPECT_TRUE(SomethingListensOn(port));
+        close(fd);
+    }
+}
+} // namespace

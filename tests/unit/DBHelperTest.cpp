@@ -1,0 +1,189 @@
+#include "core/UException.h"
+#include "db/mysql/UMysqlDBHelper.h"
+#include "db/oracle/UOracleDBHelper.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const TMysqlDBHelper Mysql;
+const TOracleDBHelper Oracle;
+
+// A helper that claims a string-to-date function but does not supply one.
+class TIncompleteHelper : public TDBHelper {
+    PD_CLASS(TIncompleteHelper)
+public:
+    QString GetUpsertSql(const QString&, const QString&, const QStringList&, const QStringList&,
+                         const QString&) const override {
+        return {};
+    }
+    bool HasStringToDateFunction() const override { return true; }
+};
+
+class TPlainHelper : public TIncompleteHelper {
+public:
+    bool HasStringToDateFunction() const override { return false; }
+};
+} // namespace
+
+TEST(DBHelper, QuotingAndQualifiedNames) {
+    struct Case {
+        const TDBHelper* helper;
+        QString schema, table, expected;
+    };
+    const TPlainHelper base;
+    const Case cases[] = {
+        {&Mysql, "", " orders ", "`orders`"},
+        {&Mysql, " shop ", "orders", "`shop`.`orders`"},
+        {&Mysql, "shop", "`odd`name", "`shop`.`odd`name"}, // already holds a back quote: unchanged
+        {&Oracle, "", "Orders", "\"Orders\""},
+        {&Oracle, "SCOTT", "emp", "\"SCOTT\".\"emp\""},
+        {&Oracle, "", "\"EMP\"", "\"EMP\""},
+        {&base, "s", "t", "s.t"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.helper->GetQualifiedName(c.schema, c.table), c.expected) << c.expected.toStdString();
+    }
+    EXPECT_EQ(Mysql.JoinQuotedNames({"a", "b c"}), "`a`,`b c`");
+    EXPECT_EQ(Oracle.JoinQuotedNames({"a", "B"}), "\"a\",\"B\"");
+}
+
+TEST(DBHelper, EscapeString) {
+    const TPlainHelper base;
+    EXPECT_EQ(Mysql.EscapeString("O'Brien\\x"), "O\\'Brien\\\\x");
+    EXPECT_EQ(Oracle.EscapeString("O'Brien\\x"), "O''Brien\\x");
+    EXPECT_EQ(base.EscapeString("O'Brien\\x"), "O''Brien\\x");
+}
+
+TEST(DBHelper, UpsertStatements) {
+    const QStringList fields = {"ID", "NAME", "QTY"};
+    const QStringList values = {":p_0", ":p_1", ":p_2"};
+    EXPECT_EQ(Mysql.GetUpsertSql("shop", "items", values, fields, "ID"),
+              "INSERT INTO `shop`.`items` (`ID`,`NAME`,`QTY`)\r\n"
+              "VALUES (:p_0,:p_1,:p_2)\r\n"
+              "ON DUPLICATE KEY UPDATE `NAME`=:p_1,`QTY`=:p_2");
+    EXPECT_EQ(Oracle.GetUpsertSql("", "ITEMS", values, fields, "ID"),
+              "MERGE INTO \"ITEMS\" USING dual ON (\"ID\"=:p_0)\r\n"
+              "WHEN MATCHED THEN UPDATE SET \"NAME\"=:p_1,\"QTY\"=:p_2\r\n"
+              "WHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\",\"QTY\")\r\n"
+              "VALUES (:p_0,:p_1,:p_2)");
+    // Key as the last field: no trailing comma in the update list.
+    EXPECT_EQ(Mysql.GetUpsertSql("", "t", values, fields, "QTY"),
+              "INSERT INTO `t` (`ID`,`NAME`,`QTY`)\r\nVALUES (:p_0,:p_1,:p_2)\r\nON DUPLICATE KEY UPDATE "
+              "`ID`=:p_0,`NAME`=:p_1");
+    EXPECT_EQ(Oracle.GetUpsertSql("S", "T", values, fields, "QTY"),
+              "MERGE INTO \"S\".\"T\" USING dual ON (\"QTY\"=:p_2)\r\n"
+              "WHEN MATCHED THEN UPDATE SET \"ID\"=:p_0,\"NAME\"=:p_1\r\n"
+              "WHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\",\"QTY\")\r\nVALUES (:p_0,:p_1,:p_2)");
+    // The key is compared exactly.
+    EXPECT_EQ(Mysql.GetUpsertSql("", "t", values, fields, "id").section("UPDATE ", 1),
+              "`ID`=:p_0,`NAME`=:p_1,`QTY`=:p_2");
+}
+
+TEST(DBHelper, RowLimits) {
+    struct Case {
+        const TDBHelper* helper;
+        QString sql, expected;
+    };
+    const Case cases[] = {
+        {&Mysql, "select * from t", "select * from t limit 10"},
+        {&Oracle, "select * from T", "select * from T where ROWNUM <= 10"},
+        {&Oracle, "select * from T where A=1", "select * from T where A=1 and ROWNUM <= 10"},
+        {&Oracle, "SELECT * FROM T WHERE A=1", "SELECT * FROM T WHERE A=1 and ROWNUM <= 10"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.helper->AddRowLimit(c.sql, 10), c.expected);
+    }
+    EXPECT_EQ(TPlainHelper().AddRowLimit("select 1", 5), "select 1");
+}
+
+TEST(DBHelper, DateFunctionsAndConstants) {
+    EXPECT_EQ(Mysql.GetStringToDateFunction(ftTimeStamp), "str_to_date");
+    const std::pair<TFieldType, QString> oracle[] = {{ftDate, "to_date"},
+                                                     {ftTime, "to_date"},
+                                                     {ftDateTime, "to_date"},
+                                                     {ftTimeStamp, "to_timestamp"},
+                                                     {ftTimeStampOffset, "to_timestamp_tz"},
+                                                     {ftString, ""}};
+    for (const auto& [type, function] : oracle) {
+        EXPECT_EQ(Oracle.GetStringToDateFunction(type), function) << FieldTypeName(type).toStdString();
+    }
+    EXPECT_EQ(TPlainHelper().GetStringToDateFunction(ftDate), "");
+    try {
+        TIncompleteHelper().GetStringToDateFunction(ftDate);
+        FAIL() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Class: TIncompleteHelper Should implement GetStringToDateFunction");
+    }
+
+    EXPECT_EQ(Mysql.GetCommitInterval(), 50);
+    EXPECT_EQ(Oracle.GetCommitInterval(), 1000);
+    EXPECT_EQ(Mysql.GetTestConnectionSql(), "select now()");
+    EXPECT_EQ(Oracle.GetTestConnectionSql(), "select sysdate from dual");
+    EXPECT_EQ(Mysql.GetCurrentDateTimeSql(), "");
+    EXPECT_EQ(Oracle.GetCurrentDateTimeSql(), "sysdate");
+    EXPECT_EQ(Mysql.GetClobTypeName(), "TEXT");
+    EXPECT_EQ(Oracle.GetClobTypeName(), "CLOB");
+    EXPECT_EQ(Oracle.GetBlobTypeName(), "BLOB");
+    EXPECT_EQ(Oracle.GetParamExpression("p_a_0", ftDate), ":p_a_0");
+    EXPECT_EQ(Mysql.GetLobParamExpression("p_b_1", ftBlob), ":p_b_1");
+    EXPECT_TRUE(Mysql.UseTransactions());
+}
+
+TEST(DBHelper, FormattedColumns) {
+    EXPECT_EQ(Oracle.FormatDateColumn("D", "yyyy-mm-dd"), "to_char(\"D\",'yyyy-mm-dd') \"D\"");
+    EXPECT_EQ(Oracle.FormatDateColumn("D", "Default"), "\"D\"");
+    EXPECT_EQ(Oracle.FormatDateColumn("D", ""), "\"D\"");
+    EXPECT_EQ(Oracle.FormatNumberColumn("N", "999.99"), "ltrim(to_char(\"N\",'999.99')) \"N\"");
+    EXPECT_EQ(Oracle.FormatNumberColumn("N", ""), "\"N\"");
+    // A quote in a format stays inside the literal.
+    EXPECT_EQ(Oracle.FormatDateColumn("D", "dd'x"), "to_char(\"D\",'dd''x') \"D\"");
+    EXPECT_EQ(Mysql.FormatDateColumn("d", "yyyy"), "`d`");
+    EXPECT_EQ(Mysql.FormatNumberColumn("n", "9.9"), "`n`");
+}
+
+TEST(DBHelper, SimpleSelect) {
+    struct Case {
+        const TDBHelper* helper;
+        QString sql;
+        bool simple;
+    };
+    const Case cases[] = {
+        {&Mysql, "select * from t", true},
+        {&Mysql, "SELECT a FROM (select a from t) x", false},
+        {&Mysql, "select selected from t", false}, // counted inside longer words too
+        {&Oracle, "select * from (select a from t)", true},
+        {&Oracle, "select * from t PIVOT (sum(a) for b in (1))", false},
+        {&Oracle, "select * from t unpivot (a for b in (c))", false},
+        {&Oracle, "select xpivot from t", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.helper->IsSimpleSelect(nullptr, c.sql), c.simple) << c.sql.toStdString();
+    }
+}
+
+TEST(DBHelper, MysqlAdjustFieldTypes) {
+    // 80 * 250 + 1 = 20001: only sizes above 250 become text.
+    TStringList types;
+    for (int i = 0; i < 79; ++i) {
+        types.Add(QStringLiteral("c%1=varchar(250)").arg(i));
+    }
+    types.Add("big=VARCHAR(251)");
+    types.Add("n=int");
+    TStringList expected = types;
+    expected.SetValues("big", "text");
+    Mysql.AdjustFieldTypes(types);
+    EXPECT_EQ(types.Items(), expected.Items());
+
+    TStringList atLimit;
+    for (int i = 0; i < 80; ++i) {
+        atLimit.Add(QStringLiteral("c%1=nvarchar(250)").arg(i));
+    }
+    const TStringList before = atLimit;
+    Mysql.AdjustFieldTypes(atLimit);
+    EXPECT_EQ(atLimit.Items(), before.Items());
+
+    Oracle.AdjustFieldTypes(types); // base: nothing
+    EXPECT_EQ(types.Items(), expected.Items());
+}

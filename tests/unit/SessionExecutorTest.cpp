@@ -1,0 +1,192 @@
+// The executor's item loop and report: error limit, failed and stopped items, structure-only items,
+// per-item results for the batch view, and the lines of the conversion log.
+
+#include "SessionTestFactory.h"
+
+#include "core/UException.h"
+#include "session/UBatchOutputer.h"
+#include "session/UConvertItem.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertSession.h"
+#include "session/UConvertSessionExecutor.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/UDestSetOptions.h"
+#include "session/UIterativeConverter.h"
+#include "session/ULogConvertOutputer.h"
+#include "session/UNItemSourceSetOptions.h"
+#include "session/USourceSetOptions.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// Rows per source table: 'g' converts, 'b' fails to write, 's' converts and then the user presses
+// "Stop", 'x' makes the item fail while opening.
+struct TFakeRows {
+    QHash<QString, QString> Tables;
+    TConvertSessionExecutor* Executor = nullptr;
+};
+
+class TFakeConverter : public TIterativeConverter {
+    PD_CLASS(TFakeConverter)
+public:
+    explicit TFakeConverter(TFakeRows& rows) : FRows(rows) {}
+
+    void Init() override {
+        FPattern = FRows.Tables.value(ConvertItem()->SourceOptions()->SourceTableName);
+        if (FPattern == QLatin1String("x")) {
+            throw Exception(QStringLiteral("I/O error 32 "));
+        }
+        FIndex = 1;
+        SetErrorLimit(ConvertItem()->MiscOptions()->ErrorsToAllow);
+        Status().SourceDesc = QStringLiteral("src ") + ConvertItem()->SourceOptions()->SourceTableName;
+        Status().DestDesc = QStringLiteral("dst ") + ConvertItem()->DestOptions()->GetShortName();
+    }
+    void CalcTotalRows() override { Status().TotalRows = static_cast<int>(FPattern.size()); }
+    bool HasNext() override { return FIndex <= FPattern.size(); }
+    void Next() override { ++FIndex; }
+    int GetRowIndex() const override { return FIndex; }
+    void ConvertOneRecord() override {
+        const QChar row = FPattern.at(FIndex - 1);
+        if (row == QLatin1Char('b')) {
+            RecordError(QStringLiteral("Write Data Error, at: row %1").arg(FIndex));
+        } else if (row == QLatin1Char('s')) {
+            FRows.Executor->Stop();
+        }
+    }
+
+private:
+    TFakeRows& FRows;
+    QString FPattern;
+    int FIndex = 1;
+};
+
+class TFakeExecutor : public TConvertSessionExecutor {
+    PD_CLASS(TFakeExecutor)
+public:
+    explicit TFakeExecutor(TFakeRows& rows) : FRows(rows) { rows.Executor = this; }
+
+protected:
+    std::unique_ptr<TIterativeConverter> CreateConverter() override {
+        return std::make_unique<TFakeConverter>(FRows);
+    }
+
+private:
+    TFakeRows& FRows;
+};
+
+class TRecordingBatchOutputer : public TBatchOutputer {
+    PD_CLASS(TRecordingBatchOutputer)
+public:
+    void SetSource(const QString& text) override { Calls.append("source " + text); }
+    void SetStatus(const QString& text) override { Calls.append("status " + text); }
+    void SetRows(int rows) override { Calls.append("rows " + QString::number(rows)); }
+    void SetDest(const QString& text) override { Calls.append("dest " + text); }
+    void Start() override { Calls.append("start"); }
+    void SetItemCount(int count) override { Calls.append("count " + QString::number(count)); }
+    void End(int totalRows) override { Calls.append("end " + QString::number(totalRows)); }
+    void ShowMessage(const QString& text) override { Calls.append("message " + text); }
+    QStringList Calls;
+};
+
+QStringList LogLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]*\\] "));
+    QStringList lines;
+    for (const QString& line :
+         QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        lines.append(QString(line).remove(stamp));
+    }
+    return lines;
+}
+
+class SessionExecutor : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    TTestSessionObjectFactory Factory;
+    TFakeRows Rows;
+
+    QString LogPath() const { return Dir.filePath("run.log"); }
+
+    std::unique_ptr<TConvertSession> SetSession(const QStringList& tables, int errorsToAllow) {
+        auto s = Factory.CreateSession(TConvertTypeOptions(QStringLiteral("TableSetToTable")));
+        auto& choice = dynamic_cast<TTestSchemaChoiceOptions&>(
+            *dynamic_cast<TNItemSourceSetOptions&>(*s->SourceSetOptions()).ChoiceOptions());
+        choice.Items.Items = tables;
+        dynamic_cast<TTestTableDestOptions&>(*s->DestSetOptions()->DestOptions()).Table.Table =
+            QStringLiteral("T");
+        s->MiscOptions()->ErrorsToAllow = errorsToAllow;
+        return s;
+    }
+
+    bool Run(TConvertSession& session, TBatchOutputer* batch = nullptr) {
+        TFakeExecutor executor(Rows);
+        TLogConvertOutputer outputer(LogPath());
+        executor.SetSession(&session);
+        executor.SetOutputer(&outputer);
+        executor.SetBatchOutputer(batch);
+        return executor.Execute();
+    }
+};
+} // namespace
+
+TEST_F(SessionExecutor, ErrorLimitEndsTheItemPartlyWithTheLimitMessage) {
+    auto s = Factory.CreateSession(TConvertTypeOptions(QStringLiteral("TableToTable")));
+    s->SourceSetOptions()->SourceOptions()->SetItem({}, QStringLiteral("items"));
+    dynamic_cast<TTestTableDestOptions&>(*s->DestSetOptions()->DestOptions()).Table.Table =
+        QStringLiteral("ITEMS");
+    s->MiscOptions()->ErrorsToAllow = 2;
+    Rows.Tables.insert("items", "gbgbbbbg"); // 5 bad rows
+    ASSERT_TRUE(Run(*s));
+    EXPECT_EQ(LogLines(LogPath()),
+              QStringList({"Start Convert", "Write Data Error, at: row 2", "Write Data Error, at: row 4",
+                           "Write Data Error, at: row 5", "Maxinum error count (2) exceeded. ", "src items",
+                           "dst ITEMS", "2 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                           "Total Convert Records: 2", "End Convert"}));
+}
+
+TEST_F(SessionExecutor, AFailingItemDoesNotStopTheRunAndIsReported) {
+    auto s = SetSession({"a", "<config error>", "c", "d"}, 0);
+    Rows.Tables.insert("a", "ggg");
+    Rows.Tables.insert("c", "x");
+    Rows.Tables.insert("d", "gbg"); // no limit: all rows tried
+    TRecordingBatchOutputer batch;
+    ASSERT_TRUE(Run(*s, &batch));
+    EXPECT_EQ(LogLines(LogPath()),
+              QStringList({"Start Convert",
+                           "src a",
+                           "dst T",
+                           "3 records    Elapsed: 00:00:00",
+                           "Convert Failed",
+                           "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception",
+                           "Table not found: <config error>",
+                           "Convert Failed",
+                           "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                           "I/O error 32 ",
+                           "Please close data file if it is opened in other application.",
+                           "Write Data Error, at: row 2",
+                           "src d",
+                           "dst T",
+                           "2 records    Elapsed: 00:00:00.  1 rows can not convert.",
+                           "Total Convert Records: 5",
+                           "End Convert",
+                           "Total 4 tables",
+                           "Converted 4 tables",
+                           "Succeeded 1 tables",
+                           "Failed (partly) 3 tables",
+                           "Failed (partly) tables:",
+                           "Item on index: 1",
+                           "DB: test, Table: c",
+                           "DB: test, Table: d"}))
+        << LogLines(LogPath()).join("\n").toStdString();
+    EXPECT_EQ(batch.Calls,
+              QStringList({"start", "count 4", "source a", "status Success", "rows 3", "dest T",
+                           "source <config error>", "status Failed", "dest T", "source c", "status Failed",
+                           "dest T", "source d", "status Partly", "rows 2", "dest T", "end 5"}));
+}
