@@ -133,7 +133,7 @@ TEST_F(DacMysqlTest, AnotherStatementDuringAStream) {
     };
     const Case cases[] = {
         {"small rest is buffered", 1000, 10, false},
-        {"large rest keeps the link", 60000, 1000, true},
+        {"large rest keeps the link", 35000, 1000, true}, // beyond the 32 MB bound
     };
     for (const Case& c : cases) {
         for (const bool prepared : {false, true}) {
@@ -171,7 +171,7 @@ TEST_F(DacMysqlTest, AnotherStatementDuringAStream) {
 TEST_F(DacMysqlTest, FetchAllAndCloseFreeTheConnection) {
     TUniQuery reading;
     reading.Connection = &Connection;
-    reading.SetSQL("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_60000");
+    reading.SetSQL("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_35000");
     reading.SpecificOptions.SetValues("FetchAll", "True");
     reading.Open();
     EXPECT_EQ(Scalar("SELECT 3"), "3");

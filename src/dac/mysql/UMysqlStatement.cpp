@@ -186,8 +186,9 @@ void TMysqlStatement::ExecutePrepared(const std::vector<TUniParam*>& params, int
     if (FStmt == nullptr) {
         PrepareNative();
     }
-    FBinder->Build(FOccurrences, params, offset, count);
-    if (count > 1 && Connection().BulkSupported() && SupportsArrayBinding(FSql)) {
+    const bool bulk = count > 1 && Connection().BulkSupported() && SupportsArrayBinding(FSql);
+    FBinder->Build(FOccurrences, params, offset, count, bulk);
+    if (bulk) {
         ExecuteBulk(count);
     } else {
         ExecuteRows(count);
