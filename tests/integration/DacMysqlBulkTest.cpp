@@ -127,6 +127,21 @@ TEST_F(DacMysqlTest, ArrayExecutionFailureRaisesTheServerError) {
     }
     insert.Execute(3, 4);
     EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM dac_array_dup"), "104,105,106");
+
+    // A statement the server cannot run as one array runs element by element, and tells which failed.
+    Exec("DROP PROCEDURE IF EXISTS dac_array_proc");
+    Exec("CREATE PROCEDURE dac_array_proc(IN v INT) INSERT INTO dac_array_dup VALUES (v)");
+    insert.SetSQL("CALL dac_array_proc(:id)");
+    id = insert.ParamByName("id");
+    for (int k = 0; k < 5; ++k) {
+        id->SetItem(k, k == 3 ? 104 : 200 + k);
+    }
+    EXPECT_THROW(insert.Execute(5, 0), EUniError);
+    ASSERT_EQ(insert.RowErrors().size(), 1u);
+    EXPECT_EQ(insert.RowErrors()[0].first, 3);
+    EXPECT_TRUE(insert.RowErrors()[0].second.startsWith("Duplicate entry '104'"))
+        << qPrintable(insert.RowErrors()[0].second);
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM dac_array_dup"), "104,105,106,200,201,202");
 }
 
 namespace {

@@ -10,8 +10,8 @@ TEST(PrivateMariadb, AnswersSelectVersion) {
     MYSQL* conn = mysql_init(nullptr);
     ASSERT_NE(conn, nullptr);
     ASSERT_NE(mysql_real_connect(conn, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
-                                 server.password.toUtf8().constData(), nullptr, static_cast<unsigned>(server.port),
-                                 nullptr, 0),
+                                 server.password.toUtf8().constData(), nullptr,
+                                 static_cast<unsigned>(server.port), nullptr, 0),
               nullptr)
         << mysql_error(conn);
     ASSERT_EQ(mysql_query(conn, "select version()"), 0) << mysql_error(conn);

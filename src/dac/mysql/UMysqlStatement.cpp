@@ -223,8 +223,12 @@ void TMysqlStatement::ExecuteRows(int count) {
         if (affected != static_cast<my_ulonglong>(-1)) {
             FRowsAffected += static_cast<qint64>(affected);
         }
-        if (row + 1 < count && mysql_stmt_field_count(FStmt) > 0) {
+        const bool rows = mysql_stmt_field_count(FStmt) > 0;
+        if (row + 1 < count && rows) {
             mysql_stmt_free_result(FStmt);
+        }
+        if (row + 1 < count || !rows) {
+            SkipMoreResults();
         }
     }
 }
@@ -373,7 +377,7 @@ void TMysqlStatement::FinishResult() {
 // A CALL answers with its result sets and a final status; they must be read before the next command.
 void TMysqlStatement::SkipMoreResults() {
     TMysqlConnection& connection = Connection();
-    if (FStatementRows && FStmt != nullptr) {
+    if (FStmt != nullptr && !FOccurrences.empty()) {
         while (mysql_stmt_more_results(FStmt)) {
             if (mysql_stmt_next_result(FStmt) > 0) {
                 RaiseStatementError();
