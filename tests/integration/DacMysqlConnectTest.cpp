@@ -72,6 +72,17 @@ TEST_F(DacMysqlTest, ConnectsWithUtf8mb4AndReportsTheServer) {
     EXPECT_FALSE(Connection.Connected());
 }
 
+// Server is a host reached over TCP ("localhost" too), or the path of a Unix socket.
+TEST_F(DacMysqlTest, ConnectsByHostNameOrSocketPath) {
+    for (const QString& server : {QStringLiteral("localhost"), Server.socket}) {
+        TUniConnection connection;
+        Configure(connection);
+        connection.Server = server;
+        connection.Connect();
+        EXPECT_TRUE(connection.Connected()) << qPrintable(server);
+    }
+}
+
 // The server going away in the middle of a script: the error comes with its code, the statements
 // after it never run, and the connection no longer claims to be connected.
 TEST_F(DacMysqlTest, ServerGoneDuringAScriptRaisesAndDisconnects) {
