@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
             ++rows;
         }
         std::printf("rows=%lld characters=%lld peak_rss_kb=%ld peak_rss_after_connect_kb=%ld\n",
-                    static_cast<long long>(rows), static_cast<long long>(characters), PeakRssKb(), connectedKb);
+                    static_cast<long long>(rows), static_cast<long long>(characters), PeakRssKb(),
+                    connectedKb);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_read: %s\n", e.what());
         return 1;
