@@ -95,6 +95,9 @@ void TMysqlStatement::Detach() {
 
 void TMysqlStatement::Prepare(const QString& sql, const std::vector<TParamOccurrence>& occurrences) {
     CloseCursor();
+    if (FStmt != nullptr && sql == FSql && occurrences.size() == FOccurrences.size()) {
+        return; // the same text again: the server keeps it prepared
+    }
     ReleaseNativeStatement();
     FSql = sql;
     FOccurrences = occurrences;
