@@ -12,7 +12,9 @@ struct TypeCase {
 };
 
 const TypeCase Types[] = {
-    {"N_INT", "NUMBER(10,0)", "42", R"("type": "NUMBER", "precision": 10, "scale": 0)", "42", ftInteger},
+    {"N_INT", "NUMBER(9,0)", "42", R"("type": "NUMBER", "precision": 9, "scale": 0)", "42", ftInteger},
+    {"N_LONG", "NUMBER(18)", "-123456789012345678", R"("type": "NUMBER", "precision": 18, "scale": 0)",
+     "-123456789012345678", ftLargeint},
     {"N_DEC", "NUMBER(12,4)", "-0.5", R"("type": "NUMBER", "precision": 12, "scale": 4)", "-0.5", ftFMTBcd},
     {"N_BIG", "NUMBER", "12345678901234567890.123456789", R"("type": "NUMBER")",
      "12345678901234567890.123456789", ftFMTBcd},
