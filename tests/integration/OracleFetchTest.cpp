@@ -131,3 +131,19 @@ TEST_F(OracleTest, FetchesInBlocksAndCancelsAnUnfinishedCursor) {
         EXPECT_EQ(Log().mid(Log().size() - 2), QStringList({"fetch rows=2", "cancel"}));
     }
 }
+
+TEST_F(OracleTest, AValueLongerThanItsBufferFailsInsteadOfBeingCut) {
+    UseFake();
+    // The column claims 1 character, the value brings more bytes than 4 per character.
+    Script(
+        R"({"statements": [{"match": "FROM PD_SHORT", "columns": [{"name": "S", "type": "VARCHAR2", "size": 1}],
+               "rows": [["abcdef"]]}]})");
+    Connect();
+    try {
+        Scalar("SELECT S FROM PD_SHORT");
+        ADD_FAILURE() << "a cut value was handed out";
+    } catch (const EUniError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1406);
+        EXPECT_TRUE(e.Message().startsWith("ORA-01406")) << qPrintable(e.Message());
+    }
+}
