@@ -8,15 +8,18 @@
 #include "db/UDBObjectFactory.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
-inline const QString FixtureSchema = QStringLiteral("pd_schema_fx");
-inline const QString CopySchema = QStringLiteral("pd_schema_copy");
+// Test cases run in parallel processes: each process has schemas of its own.
+inline const QString FixtureSchema =
+    QStringLiteral("pd_schema_fx_%1").arg(QCoreApplication::applicationPid());
+inline const QString CopySchema = QStringLiteral("pd_schema_copy_%1").arg(QCoreApplication::applicationPid());
 
-inline const QStringList& FixtureStatements() {
-    static const QStringList statements = {
+inline QStringList FixtureStatements() {
+    QStringList statements = {
         "DROP DATABASE IF EXISTS pd_schema_fx",
         "DROP DATABASE IF EXISTS pd_schema_copy",
         "CREATE DATABASE pd_schema_fx",
@@ -67,21 +70,39 @@ inline const QStringList& FixtureStatements() {
         "CREATE TABLE pd_schema_fx.`it's` (`x'y` INT PRIMARY KEY, v VARCHAR(5))",
         "INSERT INTO pd_schema_fx.composite VALUES (1, 'a', 'one'), (2, 'b', 'two')",
     };
+    statements.replaceInStrings("pd_schema_fx", FixtureSchema);
+    statements.replaceInStrings("pd_schema_copy", CopySchema);
     return statements;
 }
 
 class SchemaMysqlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { FixtureReady = false; }
+    static void TearDownTestSuite() {
+        if (FixtureReady) {
+            TMysqlTestServer server;
+            TUniConnection connection;
+            if (GetMysqlTestServer(server)) {
+                Configure(connection, server);
+                connection.Connect();
+                connection.ExecSQL("DROP DATABASE IF EXISTS " + FixtureSchema);
+                connection.ExecSQL("DROP DATABASE IF EXISTS " + CopySchema);
+            }
+        }
+        FixtureReady = false;
+    }
+
+    static void Configure(TUniConnection& connection, const TMysqlTestServer& server) {
+        connection.ProviderName = QStringLiteral("MySQL");
+        connection.Server = server.host;
+        connection.Port = server.port;
+        connection.Username = server.user;
+        connection.Password = server.password;
+        connection.Database = server.database;
+    }
 
     void SetUp() override {
         ASSERT_TRUE(GetMysqlTestServer(Server));
-        Connection.ProviderName = QStringLiteral("MySQL");
-        Connection.Server = Server.host;
-        Connection.Port = Server.port;
-        Connection.Username = Server.user;
-        Connection.Password = Server.password;
-        Connection.Database = Server.database;
+        Configure(Connection, Server);
         Connection.Connect();
         if (!FixtureReady) {
             for (const QString& sql : FixtureStatements()) {

@@ -117,8 +117,8 @@ TEST_F(SchemaMysqlTest, MapsTheFixtureToOracle) {
 }
 
 TEST_F(SchemaMysqlTest, SameTypeCopyIsCreatedAndDescribedAlike) {
-    Connection.ExecSQL("DROP TABLE IF EXISTS pd_schema_copy.all_types_copy, pd_schema_copy.composite, "
-                       "pd_schema_copy.`it's`");
+    Connection.ExecSQL(
+        QString("DROP TABLE IF EXISTS %1.all_types_copy, %1.composite, %1.`it's`").arg(CopySchema));
     auto executor = TDBObjectFactory::CreateSqlExecutor(&Connection);
     TCreateDestTableCommand command("Mysql", executor.get());
     command.SetSourceDictionary(Dictionary.get());
