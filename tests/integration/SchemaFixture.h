@@ -75,20 +75,85 @@ inline QStringList FixtureStatements() {
     return statements;
 }
 
-class SchemaMysqlTest : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() {
-        if (FixtureReady) {
-            TMysqlTestServer server;
-            TUniConnection connection;
-            if (GetMysqlTestServer(server)) {
-                Configure(connection, server);
-                connection.Connect();
-                connection.ExecSQL("DROP DATABASE IF EXISTS " + FixtureSchema);
-                connection.ExecSQL("DROP DATABASE IF EXISTS " + CopySchema);
-            }
+// The Oracle statements for all_types mapped to the table ALL_TYPES.
+inline QString MappedOracleCreateTable() {
+    return "create table \"ALL_TYPES\" (\r\n"
+           "\"id\" number not null ,\r\n"
+           "\"c_tinyint\" number DEFAULT '1' ,\r\n"
+           "\"c_smallint\" number DEFAULT '-2' ,\r\n"
+           "\"c_mediumint\" number,\r\n"
+           "\"c_int\" number DEFAULT '42' ,\r\n"
+           "\"c_bigint\" number,\r\n"
+           "\"c_decimal\" number(10,2) DEFAULT '1.50' ,\r\n"
+           "\"c_numeric\" number(18,0),\r\n"
+           "\"c_float\" number,\r\n"
+           "\"c_double\" number,\r\n"
+           "\"c_bit\" number(1) DEFAULT 1 ,\r\n"
+           "\"c_bool\" number DEFAULT '0' ,\r\n"
+           "\"c_char\" nchar(10) DEFAULT 'ab' ,\r\n"
+           "\"c_varchar\" nvarchar2(50) DEFAULT 'it''s a \\ test'  not null ,\r\n"
+           "\"c_binary\" raw(16),\r\n"
+           "\"c_varbinary\" raw(200),\r\n"
+           "\"c_tinytext\" nclob,\r\n"
+           "\"c_text\" nclob,\r\n"
+           "\"c_mediumtext\" nclob,\r\n"
+           "\"c_longtext\" nclob,\r\n"
+           "\"c_tinyblob\" blob,\r\n"
+           "\"c_blob\" blob,\r\n"
+           "\"c_mediumblob\" blob,\r\n"
+           "\"c_longblob\" blob,\r\n"
+           "\"c_enum\" nvarchar2(3) DEFAULT 'bb' ,\r\n"
+           "\"c_set\" nvarchar2(3),\r\n"
+           "\"c_date\" date DEFAULT sysdate ,\r\n"
+           "\"c_datetime\" date DEFAULT sysdate ,\r\n"
+           "\"c_timestamp\" timestamp,\r\n"
+           "\"c_time\" date DEFAULT sysdate ,\r\n"
+           "\"c_year\" number,\r\n"
+           "\"c_json\" nclob,\r\n"
+           "\"c_nulltext\" nvarchar2(10),\r\n"
+           "CONSTRAINT pk_ALL_TYPES PRIMARY KEY(\"id\")\r\n"
+           ")";
+}
+
+inline QStringList MappedOracleIndexes() {
+    return QStringList({"create unique index uq_varchar_ALL_TYPES on \"ALL_TYPES\" (\"c_varchar\")",
+                        "create unique index uq_multi_ALL_TYPES on \"ALL_TYPES\" (\"c_char\",\"c_date\")",
+                        "create index ix_bigint_ALL_TYPES on \"ALL_TYPES\" (\"c_bigint\")",
+                        "create index ix_multi_ALL_TYPES on \"ALL_TYPES\" (\"c_int\",\"c_smallint\")"});
+}
+
+// The private MariaDB with the fixture schema, made once per test process and dropped at its end.
+class TSchemaMysqlFixture {
+public:
+    // Connects and, the first time in this process, creates the fixture; false (and a failed test)
+    // without a server.
+    bool Open() {
+        if (!GetMysqlTestServer(Server)) {
+            return false;
         }
-        FixtureReady = false;
+        Configure(Connection, Server);
+        Connection.Connect();
+        if (!Created()) {
+            for (const QString& sql : FixtureStatements()) {
+                Connection.ExecSQL(sql);
+            }
+            Created() = true;
+        }
+        Dictionary = TDBObjectFactory::CreateDictionary(&Connection);
+        return true;
+    }
+
+    static void Drop() {
+        TMysqlTestServer server;
+        if (!Created() || !GetMysqlTestServer(server)) {
+            return;
+        }
+        TUniConnection connection;
+        Configure(connection, server);
+        connection.Connect();
+        connection.ExecSQL("DROP DATABASE IF EXISTS " + FixtureSchema);
+        connection.ExecSQL("DROP DATABASE IF EXISTS " + CopySchema);
+        Created() = false;
     }
 
     static void Configure(TUniConnection& connection, const TMysqlTestServer& server) {
@@ -100,21 +165,28 @@ protected:
         connection.Database = server.database;
     }
 
-    void SetUp() override {
-        ASSERT_TRUE(GetMysqlTestServer(Server));
-        Configure(Connection, Server);
-        Connection.Connect();
-        if (!FixtureReady) {
-            for (const QString& sql : FixtureStatements()) {
-                Connection.ExecSQL(sql);
-            }
-            FixtureReady = true;
-        }
-        Dictionary = TDBObjectFactory::CreateDictionary(&Connection);
-    }
-
     TMysqlTestServer Server;
     TUniConnection Connection;
     std::unique_ptr<TDBDictionary> Dictionary;
-    static inline bool FixtureReady = false;
+
+private:
+    static bool& Created() {
+        static bool created = false;
+        return created;
+    }
+};
+
+class SchemaMysqlTest : public ::testing::Test {
+protected:
+    static void TearDownTestSuite() { TSchemaMysqlFixture::Drop(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(Mysql.Open());
+        Dictionary = Mysql.Dictionary.get();
+    }
+
+    TSchemaMysqlFixture Mysql;
+    TMysqlTestServer& Server = Mysql.Server;
+    TUniConnection& Connection = Mysql.Connection;
+    TDBDictionary* Dictionary = nullptr;
 };
