@@ -16,6 +16,13 @@
 #include "session/USourceQueryOptions.h"
 #include "session/USourceTableOptions.h"
 
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 class TTestTableSourceOptions : public TSourceOptions {
     PD_CLASS(TTestTableSourceOptions)
 public:
