@@ -5,7 +5,6 @@
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
 #include "read/UReadClassInit.h"
-#include "schema/USchemaClassInit.h"
 #include "session/USessionClassInit.h"
 
 void RegisterAllClasses() {
