@@ -4,6 +4,7 @@
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
 #include "db/UDBTypeUtil.h"
+#include "read/UDateFormatParser.h"
 
 QString TDBConvertObjectFactory::GetDBType() const {
     return FConnection != nullptr ? NormalizeDBType(FConnection->ProviderName) : QString();
@@ -33,8 +34,8 @@ std::unique_ptr<TObject> TDBConvertObjectFactory::CreateWriter() const {
     return TRttiUtil::CreateObject(GetWriterClassName());
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {
-    return TRttiUtil::CreateObject(GetDateFormatParserClassName(dbType));
+std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {
+    return TRttiUtil::CreateObjectAs<TDateFormatParser>(GetDateFormatParserClassName(dbType));
 }
 
 int TDBConvertObjectFactory::GetReadBuffer() {

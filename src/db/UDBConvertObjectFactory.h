@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class TDateFormatParser;
 class TUniConnection;
 
 class TDBConvertObjectFactory : public TObject {
@@ -25,7 +26,7 @@ public:
 
     std::unique_ptr<TObject> CreateReader() const;
     std::unique_ptr<TObject> CreateWriter() const;
-    static std::unique_ptr<TObject> CreateDateFormatParser(const QString& dbType);
+    static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& dbType);
 
     // Rows per fetch of readers: config.ini "DBRead"/"ReadBuffer", else "Unload"/"ReadBuffer";
     // a value outside 1..65535 gives 50.

@@ -190,3 +190,39 @@ TEST_F(SessionExecutor, AFailingItemDoesNotStopTheRunAndIsReported) {
                            "source <config error>", "status Failed", "dest T", "source c", "status Failed",
                            "dest T", "source d", "status Partly", "rows 2", "dest T", "end 5"}));
 }
+
+TEST_F(SessionExecutor, StopEndsTheItemPartlyAndSkipsTheRest) {
+    auto s = SetSession({"a", "b", "c"}, 0);
+    Rows.Tables.insert("a", "gg");
+    Rows.Tables.insert("b", "gsgg");
+    Rows.Tables.insert("c", "g");
+    TRecordingBatchOutputer batch;
+    ASSERT_TRUE(Run(*s, &batch));
+    const QStringList lines = LogLines(LogPath());
+    EXPECT_TRUE(lines.contains("Stopped"));
+    EXPECT_TRUE(lines.contains("2 records    Elapsed: 00:00:00")); // b stopped after its 2nd row
+    EXPECT_EQ(lines.mid(lines.indexOf("Total Convert Records: 4")),
+              QStringList({"Total Convert Records: 4", "End Convert", "Total 3 tables", "Converted 2 tables",
+                           "Succeeded 1 tables", "Failed (partly) 1 tables",
+                           "Failed (partly) tables:", "DB: test, Table: b"}));
+    EXPECT_EQ(batch.Calls.mid(6, 4), QStringList({"source b", "status Partly", "rows 2", "dest T"}));
+    EXPECT_EQ(batch.Calls.last(), "end 4");
+
+    // The stop flag does not outlive the run.
+    Rows.Tables.insert("b", "gg");
+    ASSERT_TRUE(Run(*s));
+    EXPECT_TRUE(LogLines(LogPath()).contains("Converted 3 tables"));
+}
+
+TEST_F(SessionExecutor, StructureOnlyItemsWriteNoRowsAndSucceed) {
+    auto s = SetSession({"a", "b"}, 0);
+    dynamic_cast<TTestTableDestOptions&>(*s->DestSetOptions()->DestOptions()).Table.LoadType =
+        QStringLiteral("Struct Only");
+    Rows.Tables.insert("a", "gg");
+    TRecordingBatchOutputer batch;
+    ASSERT_TRUE(Run(*s, &batch));
+    EXPECT_EQ(LogLines(LogPath()),
+              QStringList({"Start Convert", "Total Convert Records: 0", "End Convert", "Total 2 tables",
+                           "Converted 2 tables", "Succeeded 2 tables", "Failed (partly) 0 tables"}));
+    EXPECT_EQ(batch.Calls.mid(2, 4), QStringList({"source a", "status Success", "rows 0", "dest T"}));
+}

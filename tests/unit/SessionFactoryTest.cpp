@@ -152,8 +152,8 @@ TEST(VeltrixSessionObjectFactory, UnregisteredClassesAreNamedInTheMessage) {
          "TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: ConvertType: "
          "QueryToFile, "
          "SourceType: Query, DestType: File, SourceStoreType: "},
-        {[&] { f.CreateExecutor("a.uld"); },
-         "Can not find class type: UConvertSessionExecutor.TConvertSessionExecutor"},
+        {[&] { f.CreateExecutor("a.uld")->SetSession(nullptr); },
+         "Can not find class type: UGridDataConverter.TGridDataConverter"},
         {[&] { f.NewItemMapSourceColumnOptions("Table"); },
          "TVeltrixSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: Table"},
         {[&] { f.NewItemMapFiledsConfigColumnController("Table"); },
