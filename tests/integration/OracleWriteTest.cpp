@@ -119,6 +119,8 @@ TEST_F(OracleTest, ArrayInsertReportsTheFailingRowAndWritesTheOthers) {
     EXPECT_TRUE(errors.front().second.contains("(actual: 11, maximum: 10)"))
         << qPrintable(errors.front().second);
     EXPECT_EQ(insert.RowsAffected(), 999);
+    // Asking for more rows than the parameters hold is refused before anything is sent.
+    EXPECT_THROW(insert.Execute(10, 995), EUniError);
     if (IsFake()) {
         EXPECT_EQ(Log("execute iters=1000"), QStringList({"execute iters=1000 batch-errors"}));
         const QStringList binds = Log("bind");
