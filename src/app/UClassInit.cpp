@@ -1,6 +1,7 @@
 #include "app/UAppInit.h"
 
 #include "dac/mysql/UMysqlProvider.h"
+#include "dac/oracle/UOracleProvider.h"
 #include "db/mysql/UMysqlDBClassInit.h"
 #include "db/oracle/UOracleDBClassInit.h"
 #include "read/UDateFormatParserClassInit.h"
@@ -10,6 +11,7 @@
 void RegisterAllClasses() {
     // Each plug-in and unit group registers here, in unit order.
     RegisterMysqlProvider();
+    RegisterOracleProvider();
     RegisterMysqlClasses();
     RegisterOracleClasses();
     RegisterDateFormatParserClasses();

@@ -81,6 +81,9 @@ public:
     virtual void Load(const QString& tableName, const TVirtualTable& table) = 0;
 };
 
+// TUniConnection destroys (through TUniQuery::ReleaseStatement) every statement it knows of before it
+// closes its provider connection; statements made for one call (scripts, metadata, counts) end within
+// that call. A provider may still detach stray statements in Close.
 class IProviderConnection {
 public:
     virtual ~IProviderConnection() = default;

@@ -4,6 +4,8 @@
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
 #include "db/UDBTypeUtil.h"
+#include "read/UDateFormatParser.h"
+#include "read/UUniDBReader.h"
 
 QString TDBConvertObjectFactory::GetDBType() const {
     return FConnection != nullptr ? NormalizeDBType(FConnection->ProviderName) : QString();
@@ -25,16 +27,19 @@ QString TDBConvertObjectFactory::GetDateFormatParserClassName(const QString& dbT
     return ComposeClassName(dbType, QStringLiteral("DateFormatParser"));
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateReader() const {
-    return TRttiUtil::CreateObject(GetReaderClassName());
+std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateReader() const {
+    auto reader = TRttiUtil::CreateObjectAs<TUniDBReader>(GetReaderClassName());
+    reader->SetConnection(FConnection);
+    reader->SetFetchRows(GetReadBuffer());
+    return reader;
 }
 
 std::unique_ptr<TObject> TDBConvertObjectFactory::CreateWriter() const {
     return TRttiUtil::CreateObject(GetWriterClassName());
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {
-    return TRttiUtil::CreateObject(GetDateFormatParserClassName(dbType));
+std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {
+    return TRttiUtil::CreateObjectAs<TDateFormatParser>(GetDateFormatParserClassName(dbType));
 }
 
 int TDBConvertObjectFactory::GetReadBuffer() {

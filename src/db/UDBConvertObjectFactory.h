@@ -6,7 +6,9 @@
 
 #include <memory>
 
+class TDateFormatParser;
 class TUniConnection;
+class TUniDBReader;
 
 class TDBConvertObjectFactory : public TObject {
     PD_CLASS(TDBConvertObjectFactory)
@@ -23,9 +25,10 @@ public:
     QString GetWriterClassName() const;
     static QString GetDateFormatParserClassName(const QString& dbType);
 
-    std::unique_ptr<TObject> CreateReader() const;
+    // Bound to the connection, fetching GetReadBuffer() rows per round trip.
+    std::unique_ptr<TUniDBReader> CreateReader() const;
     std::unique_ptr<TObject> CreateWriter() const;
-    static std::unique_ptr<TObject> CreateDateFormatParser(const QString& dbType);
+    static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& dbType);
 
     // Rows per fetch of readers: config.ini "DBRead"/"ReadBuffer", else "Unload"/"ReadBuffer";
     // a value outside 1..65535 gives 50.

@@ -5,6 +5,7 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
+#include "db/UDBHelper.h"
 #include "db/UDBLogonDialog.h"
 #include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
@@ -99,7 +100,7 @@ QString TDBLogon::TunnelNote() const {
 }
 
 QString TDBLogon::TestConnectionSql() const {
-    return {};
+    return TDBObjectFactory::CreateDBHelper(FConnection->ProviderName)->GetTestConnectionSql();
 }
 
 bool TDBLogon::IsAlive() const {

@@ -10,10 +10,13 @@
 
 #include <memory>
 
+class TDBDictionary;
+class TDBHelper;
 class TDBLogon;
 class TDBLogonDialog;
 class TDBLogonOption;
 class TSqlExecutor;
+class TTableCreator;
 class TUniConnection;
 class TUniSqlExecutor;
 

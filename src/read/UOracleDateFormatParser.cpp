@@ -204,7 +204,7 @@ void TOracleDateFormatParser::AfterConvert() {
 }
 
 void TOracleDateFormatParser::ReplaceSysdate() {
-    if (FCurrentValue.toLower() != QLatin1String("sysdate")) {
+    if (!SameText(FCurrentValue, "sysdate")) {
         return;
     }
     const bool usable = !FColumnFormat.trimmed().isEmpty() && !SameText(FColumnFormat, "detect per record") &&
@@ -221,7 +221,9 @@ QString TOracleDateFormatParser::GetSqlExpression(const QString& format, TFieldT
     const bool timestamp = fieldType == ftTimeStamp;
     // A column with offset keeps its fractions through to_timestamp_tz, so it takes the plain format.
     const bool withOffset = fieldType == ftTimeStampOffset;
-    const QString call = QStringLiteral("(ParamName,'") + p + QStringLiteral("')");
+    // A quote in a configured format must not end the literal of the template.
+    const QString call = QStringLiteral("(ParamName,'") +
+                         QString(p).replace(QLatin1Char('\''), QStringLiteral("''")) + QStringLiteral("')");
     if (!p.contains(QLatin1String("TZH:TZM"))) {
         if (p.contains(QLatin1String("FF")) && !timestamp && !withOffset) {
             return WrapToDate(QStringLiteral("TO_TIMESTAMP") + call);

@@ -11,7 +11,7 @@ const char* const MysqlToIntermediate[] = {
     "boolean=bit",         "char=nchar",    "date=date",        "datetime=datetime", "decimal=decimal",
     "enum=nvarchar",       "float=float",   "int=int",          "longblob=blob",     "longtext=nclob",
     "mediumblob=blob",     "mediumint=int", "mediumtext=nclob", "numeric=numeric",   "double=double",
-    "real=real",           "set=int",       "smallint=int",     "text=nclob",        "time=time",
+    "real=real",           "set=nvarchar",  "smallint=int",     "text=nclob",        "time=time",
     "timestamp=timestamp", "tinyblob=blob", "tinyint=int",      "tinytext=nclob",    "varbinary=raw",
     "varchar=nvarchar",    "year=int"};
 
@@ -182,6 +182,9 @@ TStringList TDBFieldTypeMap::SameTypeCopy(const TStringList& fieldTypes) const {
         QString type = result.ValueFromIndex(i);
         if (FDestKey == QLatin1String("mysql")) {
             type.replace(QStringLiteral("enum"), QStringLiteral("varchar"));
+            if (type.startsWith(QStringLiteral("set("))) {
+                type.replace(0, 3, QStringLiteral("varchar"));
+            }
         } else if (FDestKey == QLatin1String("oracle") && type == QLatin1String("number(,)")) {
             type = QStringLiteral("number");
         }

@@ -249,6 +249,10 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
     stmt->numErrors = 0;
     stmt->rowCount = 0;
     stmt->queryOpen = false;
+    // DDL takes no binds (":NEW" in a trigger body is no placeholder).
+    if (IsDdl(stmt->stmtType)) {
+        stmt->placeholders.clear();
+    }
     for (const QString& name : stmt->placeholders) {
         if (!stmt->binds.count(name)) {
             return Fail(err, 1008, "not all variables bound");

@@ -1,6 +1,7 @@
 // Logons against the private MariaDB: from parameters and INI sections, the failure messages of
 // both roads, the packet-size step after a logon, connection checks and the SQL script executor.
 
+#include "core/UCryptUtil.h"
 #include "core/ULog.h"
 #include "core/UMemoryLogAppender.h"
 #include "core/UMyIniFile.h"
@@ -8,13 +9,14 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
+#include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonDialog.h"
+#include "db/UDBObjectFactory.h"
 #include "db/UUniSqlExecutor.h"
 #include "db/mysql/UMysqlDBLogonOption.h"
 #include "support/TestEnv.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,10 +102,10 @@ TEST_F(DBLogonTest, LogonFromParamsWithSpecificOrGenericNames) {
 TEST_F(DBLogonTest, LogonFromIniSectionWithEncipheredPassword) {
     const QString file = FHome.Path() + QStringLiteral("/run.uld");
     ServerOption().SaveToIni(file, QStringLiteral("SourceDB"));
-    QFile raw(file);
-    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(QString::fromUtf8(raw.readAll())
-                     .contains(QStringLiteral("=") + FServer.password + QLatin1Char('\n')));
+    const QString stored =
+        TMyIniFile(file).ReadString(QStringLiteral("SourceDB"), QStringLiteral("Password"));
+    EXPECT_EQ(stored, EncryptPassword(FServer.password));
+    EXPECT_NE(stored, FServer.password);
 
     TDBLogon logon(QStringLiteral("Mysql"));
     ASSERT_TRUE(logon.LogonFromIni(file, QStringLiteral("SourceDB")));
@@ -268,4 +270,11 @@ TEST_F(DBLogonTest, ScriptStopsAtTheFailingStatement) {
     }
     EXPECT_EQ(Scalar(*FAdmin, QStringLiteral("select group_concat(id order by id) from script_rows")),
               QStringLiteral("1,2,3"));
+}
+
+TEST_F(DBLogonTest, FactoryLogsOnAndItsDictionaryReadsThroughTheSameConnection) {
+    TDBObjectFactory factory(QStringLiteral("Mysql"));
+    ASSERT_TRUE(factory.GetLogon()->LogonFromParams(ServerParams()));
+    EXPECT_TRUE(factory.GetDictionary()->GetSchemas().contains(FServer.database));
+    EXPECT_TRUE(factory.GetSqlExecutor()->Execute(QStringLiteral("select 1")));
 }

@@ -72,6 +72,17 @@ TEST_F(DacMysqlTest, ConnectsWithUtf8mb4AndReportsTheServer) {
     EXPECT_FALSE(Connection.Connected());
 }
 
+// Server is a host reached over TCP ("localhost" too), or the path of a Unix socket.
+TEST_F(DacMysqlTest, ConnectsByHostNameOrSocketPath) {
+    for (const QString& server : {QStringLiteral("localhost"), Server.socket}) {
+        TUniConnection connection;
+        Configure(connection);
+        connection.Server = server;
+        connection.Connect();
+        EXPECT_TRUE(connection.Connected()) << qPrintable(server);
+    }
+}
+
 // The server going away in the middle of a script: the error comes with its code, the statements
 // after it never run, and the connection no longer claims to be connected.
 TEST_F(DacMysqlTest, ServerGoneDuringAScriptRaisesAndDisconnects) {
@@ -133,7 +144,7 @@ TEST_F(DacMysqlTest, AnotherStatementDuringAStream) {
     };
     const Case cases[] = {
         {"small rest is buffered", 1000, 10, false},
-        {"large rest keeps the link", 60000, 1000, true},
+        {"large rest keeps the link", 35000, 1000, true}, // beyond the 32 MB bound
     };
     for (const Case& c : cases) {
         for (const bool prepared : {false, true}) {
@@ -171,7 +182,7 @@ TEST_F(DacMysqlTest, AnotherStatementDuringAStream) {
 TEST_F(DacMysqlTest, FetchAllAndCloseFreeTheConnection) {
     TUniQuery reading;
     reading.Connection = &Connection;
-    reading.SetSQL("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_60000");
+    reading.SetSQL("SELECT seq, REPEAT('x', 1000) FROM seq_1_to_35000");
     reading.SpecificOptions.SetValues("FetchAll", "True");
     reading.Open();
     EXPECT_EQ(Scalar("SELECT 3"), "3");

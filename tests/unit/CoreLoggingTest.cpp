@@ -1,8 +1,8 @@
+#include "core/UException.h"
 #include "core/UFileLogAppender.h"
 #include "core/ULog.h"
 #include "core/ULogUtil.h"
 #include "core/UMemoryLogAppender.h"
-#include "core/UException.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -58,7 +58,8 @@ TEST(Logging, AppendLogLineWritesTimeStampedCrLfLines) {
 
 TEST(Logging, AppendLogLineToMissingFolderRaisesInOutError) {
     QTemporaryDir dir;
-    EXPECT_THROW(AppendLogLine(dir.filePath(QStringLiteral("no/such/a.log")), QStringLiteral("x")), EInOutError);
+    EXPECT_THROW(AppendLogLine(dir.filePath(QStringLiteral("no/such/a.log")), QStringLiteral("x")),
+                 EInOutError);
 }
 
 TEST(Logging, FileAppenderWithEmptyNameWritesNothing) {

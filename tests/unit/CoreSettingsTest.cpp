@@ -1,8 +1,8 @@
+#include "core/UConfigIni.h"
 #include "core/UCryptUtil.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/URegistryUtil.h"
-#include "core/UConfigIni.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -114,9 +114,10 @@ TEST(RegistryStore, RoundTripsStringsIntegersAndBinaries) {
     EXPECT_EQ(ReadRegBinary(key, "missing"), QByteArray());
     EXPECT_EQ(ReadRegBinary("Software\\Nowhere", "x"), QByteArray());
     EXPECT_EQ(RegSubKeys("Software\\Corvalen\\MysqlList"), (QStringList{"srv//inst", "old_$slash$_name"}));
-    EXPECT_TRUE(QFile::permissions(RegistryStorePath()) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-                (QFile::permissions(RegistryStorePath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) ==
-                    (QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_TRUE(
+        QFile::permissions(RegistryStorePath()) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        (QFile::permissions(RegistryStorePath()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser)) ==
+            (QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 TEST(RegistryStore, ReadingAMissingStringLeavesAnEmptyValueBehind) {

@@ -1,6 +1,11 @@
 #include "core/UException.h"
+#include "dac/UUniConnection.h"
 #include "db/mysql/UMysqlDBHelper.h"
 #include "db/oracle/UOracleDBHelper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "support/QtPrinters.h"
 
@@ -186,4 +191,28 @@ TEST(DBHelper, MysqlAdjustFieldTypes) {
 
     Oracle.AdjustFieldTypes(types); // base: nothing
     EXPECT_EQ(types.Items(), expected.Items());
+}
+
+TEST(DBHelper, OracleLoaderNeedsClientProgramAndDirectOff) {
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + "/bin");
+    QFile loader(home.path() + "/bin/sqlldr");
+    ASSERT_TRUE(loader.open(QIODevice::WriteOnly));
+    loader.write("#!/bin/sh\n");
+    loader.close();
+    loader.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldHome = qgetenv("ORACLE_HOME");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    TUniConnection connection;
+    connection.SpecificOptions.SetValues("Direct", "FALSE");
+    qputenv("ORACLE_HOME", QFile::encodeName(home.path() + "/none"));
+    EXPECT_FALSE(Oracle.CanUseLoader(&connection));
+    qputenv("ORACLE_HOME", QFile::encodeName(home.path()));
+    EXPECT_TRUE(Oracle.CanUseLoader(&connection));
+    EXPECT_FALSE(Mysql.CanUseLoader(&connection));
+    connection.SpecificOptions.SetValues("Direct", "True");
+    EXPECT_FALSE(Oracle.CanUseLoader(&connection));
+    qputenv("ORACLE_HOME", oldHome);
+    qputenv("PATH", oldPath);
 }

@@ -5,12 +5,19 @@
 #include "core/UException.h"
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "db/UDBDictionary.h"
+#include "db/UDBHelper.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonDialog.h"
 #include "db/UDBObjectFactory.h"
+#include "db/UUniSqlExecutor.h"
 #include "db/mysql/UMysqlDBLogonOption.h"
 #include "db/oracle/UOracleDBLogonOption.h"
+#include "read/UDateFormatParser.h"
+#include "read/UUniDBReader.h"
+#include "schema/UTableCreator.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -168,5 +175,47 @@ TEST(DBPluginFactory, ReadBufferFromConfigIni) {
             TConfigIni::Reload();
         }
         EXPECT_EQ(TDBConvertObjectFactory::GetReadBuffer(), c.expected) << c.config;
+    }
+}
+
+TEST(DBPluginFactory, FactoryOwnsLogonDictionaryAndExecutorOnOneConnection) {
+    for (const char* type : {"Mysql", "Oracle"}) {
+        TDBObjectFactory factory(QString::fromLatin1(type));
+        SCOPED_TRACE(type);
+        EXPECT_EQ(factory.GetDBType(), QString::fromLatin1(type));
+        ASSERT_NE(factory.GetConnection(), nullptr);
+        EXPECT_EQ(factory.GetConnection(), factory.GetLogon()->GetConnection());
+        EXPECT_EQ(factory.GetDictionary()->GetConnection(), factory.GetConnection());
+        EXPECT_EQ(factory.GetDictionary()->ClassName(), QStringLiteral("T%1DBDictionary").arg(type));
+        auto* executor = dynamic_cast<TUniSqlExecutor*>(factory.GetSqlExecutor());
+        ASSERT_NE(executor, nullptr);
+        EXPECT_EQ(executor->GetConnection(), factory.GetConnection());
+    }
+    EXPECT_EQ(TDBObjectFactory::CreateDBHelper(QStringLiteral("MySQL"))->GetTestConnectionSql(),
+              QStringLiteral("select now()"));
+    EXPECT_EQ(TDBObjectFactory::CreateTableCreator(QStringLiteral("Oracle"))->ClassName(),
+              QStringLiteral("TOracleTableCreator"));
+    EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser(QStringLiteral("MySQL"))->ClassName(),
+              QStringLiteral("TMysqlDateFormatParser"));
+}
+
+TEST(DBPluginFactory, ReaderIsThePlainReaderBoundToTheConnection) {
+    TTempConfigHome home;
+    QDir().mkpath(home.Path() + QStringLiteral("/Pendrake"));
+    QFile file(home.Path() + QStringLiteral("/Pendrake/config.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[DBRead]\nReadBuffer=321\n");
+    file.close();
+    TConfigIni::Reload();
+
+    for (const char* provider : {"MySQL", "Oracle"}) {
+        TUniConnection connection;
+        connection.ProviderName = QString::fromLatin1(provider);
+        TDBConvertObjectFactory factory;
+        factory.SetConnection(&connection);
+        auto reader = factory.CreateReader();
+        EXPECT_EQ(reader->ClassName(), QStringLiteral("TUniDBReader"));
+        EXPECT_EQ(reader->GetQuery()->Connection, &connection);
+        EXPECT_EQ(reader->GetFetchRows(), 321);
     }
 }

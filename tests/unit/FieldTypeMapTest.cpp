@@ -35,7 +35,7 @@ TEST(DBFieldTypeMap, MysqlToOracle) {
         {"smallint", "number"},
         {"tinyint", "number"},
         {"year", "number"},
-        {"set", "number"},
+        {"set(7)", "nvarchar2(7)"},
         {"real", "number"},
         {"double", "number"},
         {"float", "number"},
@@ -61,6 +61,7 @@ TEST(DBFieldTypeMap, MysqlToOracle) {
         {"mediumblob", "blob"},
         {"longblob", "blob"},
         {"binary(16)", "raw(16)"},
+        {"set", "nvarchar2(255)"},
         {"varbinary(200)", "raw(200)"},
         {"date", "date"},
         {"datetime", "date"},
@@ -130,8 +131,9 @@ TEST(DBFieldTypeMap, SameTypeCopyOnlyFixes) {
               QStringList({"A=number", "B=number(10,0)", "C=varchar2(5000)"}));
     map.SetSourceDBType("Mysql");
     map.SetDestDBType("Mysql");
-    TStringList mysql({"e=enum(5)", "v=varchar(30000)"});
-    EXPECT_EQ(map.ConvertTypes(mysql).Items(), QStringList({"e=varchar(5)", "v=varchar(30000)"}));
+    TStringList mysql({"e=enum(5)", "s=set(3)", "v=varchar(30000)"});
+    EXPECT_EQ(map.ConvertTypes(mysql).Items(),
+              QStringList({"e=varchar(5)", "s=varchar(3)", "v=varchar(30000)"}));
 }
 
 TEST(FieldKindTypeMap, KindsAndDefaultSetting) {

@@ -69,17 +69,21 @@ void TMysqlConnection::Open(const TConnectionSettings& settings) {
     }
     InstallRefusingInfileHandler(mysql);
 
+    // Server and Port name a TCP endpoint ("localhost" included, which the library would otherwise
+    // take for its default socket); a Server that is a path names a Unix socket.
+    const bool viaSocket = settings.Server.startsWith(u'/');
+    const unsigned protocol = viaSocket ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     const QByteArray host =
         (settings.Server.isEmpty() ? QStringLiteral("localhost") : settings.Server).toUtf8();
     const QByteArray user = settings.Username.toUtf8();
     const QByteArray password = settings.Password.toUtf8();
     const QByteArray database = settings.Database.toUtf8();
     const unsigned port = settings.Port > 0 ? static_cast<unsigned>(settings.Port) : kDefaultPort;
-    // Found rows, not changed rows: an UPDATE that rewrites equal values still reports its rows.
     const unsigned long flags = CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS;
-    if (mysql_real_connect(mysql, host.constData(), user.constData(), password.constData(),
-                           database.isEmpty() ? nullptr : database.constData(), port, nullptr,
-                           flags) == nullptr) {
+    if (mysql_real_connect(mysql, viaSocket ? nullptr : host.constData(), user.constData(),
+                           password.constData(), database.isEmpty() ? nullptr : database.constData(), port,
+                           viaSocket ? host.constData() : nullptr, flags) == nullptr) {
         const unsigned code = mysql_errno(mysql);
         const QString message = QString::fromUtf8(mysql_error(mysql));
         mysql_close(mysql);

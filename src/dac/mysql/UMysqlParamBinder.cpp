@@ -122,7 +122,7 @@ bool ToTime(const QVariant& value, TFieldType type, MYSQL_TIME& result) {
     return true;
 }
 
-QByteArray ToText(const QVariant& value) {
+QByteArray ToText(const QVariant& value, TFieldType type = ftUnknown) {
     switch (value.typeId()) {
     case QMetaType::QString:
         return value.toString().toUtf8();
@@ -132,8 +132,12 @@ QByteArray ToText(const QVariant& value) {
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
     case QMetaType::Bool:
         return value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDateTime: {
+        const char* format = type == ftDate   ? "yyyy-MM-dd"
+                             : type == ftTime ? "hh:mm:ss.zzz"
+                                              : "yyyy-MM-dd hh:mm:ss.zzz";
+        return value.toDateTime().toString(QLatin1String(format)).toLatin1();
+    }
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
     case QMetaType::QTime:
@@ -266,7 +270,10 @@ void Resize(TBindColumn& column, int count) {
 
 // Converts the elements of one parameter; a value that does not fit the parameter's type sends the
 // whole parameter as text, which the server converts (or rejects) by the column's rules.
-void FillColumn(TBindColumn& column, const TUniParam& param, int offset, int count, bool asText = false) {
+// Array binding takes dates as texts: the library's layout of MYSQL_TIME arrays differs between
+// versions, the server's reading of a date text does not.
+void FillColumn(TBindColumn& column, const TUniParam& param, int offset, int count, bool asText,
+                bool forArray) {
     const QVariant* sample = nullptr;
     for (int i = 0; i < count && sample == nullptr; ++i) {
         if (param.Item(offset + i).isValid()) {
@@ -274,6 +281,9 @@ void FillColumn(TBindColumn& column, const TUniParam& param, int offset, int cou
         }
     }
     column.Kind = asText ? TBindKind::Text : KindOfType(param.DataType, sample ? *sample : QVariant());
+    if (column.Kind == TBindKind::Time && forArray) {
+        column.Kind = TBindKind::Text;
+    }
     Resize(column, count);
     for (int i = 0; i < count; ++i) {
         const QVariant& value = param.Item(offset + i);
@@ -281,10 +291,10 @@ void FillColumn(TBindColumn& column, const TUniParam& param, int offset, int cou
             column.Indicators[i] = STMT_INDICATOR_NULL;
             column.Nulls[i] = 1;
         } else if (!StoreTyped(column, param.DataType, i, value)) {
-            FillColumn(column, param, offset, count, true);
+            FillColumn(column, param, offset, count, true, forArray);
             return;
         } else if (column.Kind == TBindKind::Text) {
-            StoreBytes(column, i, ToText(value));
+            StoreBytes(column, i, ToText(value, param.DataType));
         } else if (column.Kind == TBindKind::Binary) {
             StoreBytes(column, i, ToBinary(value));
         }
@@ -338,7 +348,7 @@ TMysqlParamBinder::TMysqlParamBinder() : FImpl(std::make_unique<TImpl>()) {}
 TMysqlParamBinder::~TMysqlParamBinder() = default;
 
 void TMysqlParamBinder::Build(const std::vector<TParamOccurrence>& occurrences,
-                              const std::vector<TUniParam*>& params, int offset, int count) {
+                              const std::vector<TUniParam*>& params, int offset, int count, bool forArray) {
     FImpl->Columns.assign(params.size(), TBindColumn{});
     FImpl->ColumnOfOccurrence.clear();
     std::vector<bool> filled(params.size(), false);
@@ -362,7 +372,7 @@ void TMysqlParamBinder::Build(const std::vector<TParamOccurrence>& occurrences,
                                 .arg(offset));
         }
         if (!filled[found]) {
-            FillColumn(FImpl->Columns[found], param, offset, count);
+            FillColumn(FImpl->Columns[found], param, offset, count, false, forArray);
             filled[found] = true;
         }
         FImpl->ColumnOfOccurrence.push_back(found);

@@ -17,8 +17,9 @@ public:
     TMysqlParamBinder& operator=(const TMysqlParamBinder&) = delete;
 
     // Raises EUniError when a parameter is missing or has fewer elements than the range needs.
+    // forArray prepares for BindArray, else for BindRow.
     void Build(const std::vector<TParamOccurrence>& occurrences, const std::vector<TUniParam*>& params,
-               int offset, int count);
+               int offset, int count, bool forArray);
     // Binds whose buffers point at one element (0-based within the built range).
     st_mysql_bind* BindRow(int row);
     // Column-wise arrays of all built elements with null indicators (MariaDB array binding).

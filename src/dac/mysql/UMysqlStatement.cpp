@@ -95,6 +95,9 @@ void TMysqlStatement::Detach() {
 
 void TMysqlStatement::Prepare(const QString& sql, const std::vector<TParamOccurrence>& occurrences) {
     CloseCursor();
+    if (FStmt != nullptr && sql == FSql && occurrences.size() == FOccurrences.size()) {
+        return; // the same text again: the server keeps it prepared
+    }
     ReleaseNativeStatement();
     FSql = sql;
     FOccurrences = occurrences;
@@ -186,8 +189,9 @@ void TMysqlStatement::ExecutePrepared(const std::vector<TUniParam*>& params, int
     if (FStmt == nullptr) {
         PrepareNative();
     }
-    FBinder->Build(FOccurrences, params, offset, count);
-    if (count > 1 && Connection().BulkSupported() && SupportsArrayBinding(FSql)) {
+    const bool bulk = count > 1 && Connection().BulkSupported() && SupportsArrayBinding(FSql);
+    FBinder->Build(FOccurrences, params, offset, count, bulk);
+    if (bulk) {
         ExecuteBulk(count);
     } else {
         ExecuteRows(count);
@@ -222,8 +226,12 @@ void TMysqlStatement::ExecuteRows(int count) {
         if (affected != static_cast<my_ulonglong>(-1)) {
             FRowsAffected += static_cast<qint64>(affected);
         }
-        if (row + 1 < count && mysql_stmt_field_count(FStmt) > 0) {
+        const bool rows = mysql_stmt_field_count(FStmt) > 0;
+        if (row + 1 < count && rows) {
             mysql_stmt_free_result(FStmt);
+        }
+        if (row + 1 < count || !rows) {
+            SkipMoreResults();
         }
     }
 }
@@ -372,7 +380,7 @@ void TMysqlStatement::FinishResult() {
 // A CALL answers with its result sets and a final status; they must be read before the next command.
 void TMysqlStatement::SkipMoreResults() {
     TMysqlConnection& connection = Connection();
-    if (FStatementRows && FStmt != nullptr) {
+    if (FStmt != nullptr && !FOccurrences.empty()) {
         while (mysql_stmt_more_results(FStmt)) {
             if (mysql_stmt_next_result(FStmt) > 0) {
                 RaiseStatementError();

@@ -26,8 +26,11 @@ QString ColumnTypeText(const TDBDictionary::TRowReader& row) {
         return type + QLatin1Char('(') + row.Value(QStringLiteral("NUMERIC_PRECISION")) + QLatin1Char(',') +
                row.Value(QStringLiteral("NUMERIC_SCALE")) + QLatin1Char(')');
     }
-    static const QStringList sized = {QStringLiteral("char"), QStringLiteral("varchar"),
-                                      QStringLiteral("enum"), QStringLiteral("varbinary")};
+    // binary and set carry their length too: without it a copy would be binary(1) or an unusable
+    // set, and an Oracle raw would have no size.
+    static const QStringList sized = {QStringLiteral("char"),   QStringLiteral("varchar"),
+                                      QStringLiteral("enum"),   QStringLiteral("varbinary"),
+                                      QStringLiteral("binary"), QStringLiteral("set")};
     if (sized.contains(type)) {
         return type + QLatin1Char('(') + row.Value(QStringLiteral("CHARACTER_MAXIMUM_LENGTH")) +
                QLatin1Char(')');

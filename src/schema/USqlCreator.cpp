@@ -1,0 +1,486 @@
+#include "schema/USqlCreator.h"
+
+#include "core/UException.h"
+#include "core/ULog.h"
+#include "core/URttiUtil.h"
+#include "db/UDBHelper.h"
+#include "db/UDBTypeUtil.h"
+#include "read/UDateFormatParser.h"
+#include "schema/UFieldTypeUtil.h"
+#include "schema/UTableStruct.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kNull = QStringLiteral("null");
+
+bool IsIdentifierChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+// Index just past the quoted run that starts at i (a string literal or a quoted identifier).
+int SkipQuoted(const QString& text, int i, bool backslashEscapes) {
+    const QChar quote = text.at(i);
+    ++i;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (quote == QLatin1Char('\'') && backslashEscapes && c == QLatin1Char('\\')) {
+            i += 2;
+            continue;
+        }
+        if (c == quote) {
+            if (i + 1 < text.size() && text.at(i + 1) == quote) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return i;
+}
+
+// Replaces every occurrence of target that stands outside literals and quoted names and is not the
+// start of a longer name, so that neither a value already written nor a parameter such as
+// :p_a_0_001 is touched when :p_a_0 is replaced.
+QString ReplaceOutsideLiterals(const QString& text, const QString& target, const QString& replacement,
+                               bool backslashEscapes) {
+    if (target.isEmpty()) {
+        return text;
+    }
+    const bool identifierEnd = IsIdentifierChar(target.back());
+    QString out;
+    out.reserve(text.size() + replacement.size());
+    int i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const int end = SkipQuoted(text, i, backslashEscapes);
+            out += QStringView(text).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        const int after = i + static_cast<int>(target.size());
+        if (QStringView(text).mid(i).startsWith(target) &&
+            !(identifierEnd && after < text.size() && IsIdentifierChar(text.at(after)))) {
+            out += replacement;
+            i = after;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+bool IsPlainNumber(const QString& text) {
+    static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    return plain.match(text).hasMatch();
+}
+
+// Characters that cannot stand in a parameter name.
+bool IsReplacedInParamName(QChar c) {
+    static const QString set = QStringLiteral(" '.-:\"\\?|`~!@#$%^&*()[]<>");
+    return set.contains(c);
+}
+
+QString RemoveAmpersandQuote(QString text) {
+    return text.replace(QStringLiteral("'&"), QStringLiteral("&"));
+}
+
+QString LineBreaksToBlanks(QString text) {
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+} // namespace
+
+TSqlCreator::TSqlCreator() = default;
+
+TSqlCreator::~TSqlCreator() = default;
+
+void TSqlCreator::SetTableStruct(TTableStruct* tableStruct) {
+    FTableStruct = tableStruct;
+    FHelper = TRttiUtil::CreateObjectAs<TDBHelper>(
+        ComposeClassName(tableStruct->DBType(), QStringLiteral("DBHelper")));
+    FBackslashEscapes = FHelper->EscapeString(QStringLiteral("\\")) != QLatin1String("\\");
+}
+
+void TSqlCreator::SetNumericFields(const TFieldTypeMap& typeMap) {
+    FNumericFieldsFromTypes.clear();
+    for (const QString& name : typeMap.Names()) {
+        if (IsNumericFieldType(typeMap.Type(name))) {
+            FNumericFieldsFromTypes.append(name);
+        }
+    }
+}
+
+void TSqlCreator::ReadSourceSample(const TSampleRows& rows) {
+    FTableStruct->ReadSourceSampleForToFile(rows);
+    FDateFields.clear();
+    for (int k = 0; k < FTableStruct->DateFormats.Count(); ++k) {
+        FDateFields.insert(FTableStruct->DateFormats.Names(k).toLower());
+    }
+    FDateFormatCache.clear();
+}
+
+void TSqlCreator::Prepare() {
+    FTableStruct->DateFormatParser()->Reset();
+    FDateFormatCache.clear();
+    MakeParamNames();
+    ClassifyFields();
+    FNumberFormats.assign(FTableStruct->FieldNames.Count(), nfUndefined);
+    BuildValueExpressions();
+}
+
+QString TSqlCreator::MakeParamName(const QString& fieldName) {
+    QString name;
+    name.reserve(fieldName.size());
+    for (const QChar c : fieldName) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            continue;
+        }
+        name += IsReplacedInParamName(c) ? QLatin1Char('_') : c;
+    }
+    if (name.contains(QLatin1Char('/'))) {
+        name = name.left(name.indexOf(QLatin1Char('/')));
+    }
+    name = (QStringLiteral("p_") + name).left(28);
+    return name + QStringLiteral("_0");
+}
+
+QString TSqlCreator::NextUniqueName(const QString& name, int maxLength, int suffixLength) {
+    const int keep = maxLength - suffixLength;
+    int counter = 1;
+    if (name.size() > keep) {
+        const QString rest = name.mid(keep);
+        static const QRegularExpression numbered(QStringLiteral(R"(^_(\d+)$)"));
+        const QRegularExpressionMatch m = numbered.match(rest);
+        if (m.hasMatch()) {
+            counter = m.captured(1).toInt() + 1;
+        }
+    }
+    return name.left(keep) + QStringLiteral("_%1").arg(counter, 3, 10, QLatin1Char('0'));
+}
+
+void TSqlCreator::MakeParamNames() {
+    FParamNames.clear();
+    QSet<QString> taken; // parameters are looked up without regard to case
+    for (const QString& field : FTableStruct->FieldNames.Items()) {
+        QString name = MakeParamName(field);
+        while (taken.contains(name.toLower())) {
+            name = NextUniqueName(name, 30, 4);
+        }
+        taken.insert(name.toLower());
+        FParamNames.append(name);
+    }
+}
+
+void TSqlCreator::ClassifyFields() {
+    FDateFields.clear();
+    FNumericFields.clear();
+    FLobFields.clear();
+    FHasBinaryLob = false;
+    const TTableStruct& s = *FTableStruct;
+    if (s.FieldTypes.IsEmpty()) {
+        for (int k = 0; k < s.DateFormats.Count(); ++k) {
+            FDateFields.insert(s.DateFormats.Names(k).toLower());
+        }
+        const QStringList& numeric =
+            FNumericFieldsFromTypes.isEmpty() ? s.NumericFields.Items() : FNumericFieldsFromTypes;
+        for (const QString& field : numeric) {
+            FNumericFields.insert(field.toLower());
+        }
+        return;
+    }
+    for (const QString& field : s.FieldNames.Items()) {
+        const TFieldType type = s.FieldTypes.Type(field);
+        if (IsDateTimeFieldType(type)) {
+            FDateFields.insert(field.toLower());
+        } else if (IsNumericFieldType(type)) {
+            FNumericFields.insert(field.toLower());
+        } else if (IsLobFieldType(type)) {
+            FLobFields.insert(field.toLower());
+            FHasBinaryLob = FHasBinaryLob || IsBlobFieldType(type);
+        }
+    }
+}
+
+QString TSqlCreator::PlainExpression(int index) const {
+    return QLatin1Char(':') + FParamNames.at(index);
+}
+
+void TSqlCreator::BuildValueExpressions() {
+    FValueExpressions.clear();
+    for (int i = 0; i < FTableStruct->FieldNames.Count(); ++i) {
+        const QString& field = FTableStruct->FieldNames[i];
+        const bool hasDBType = !FTableStruct->FieldDBTypes.Values(field).isEmpty();
+        if (IsLobField(field)) {
+            FValueExpressions.append(hasDBType
+                                         ? FHelper->GetLobParamExpression(FParamNames.at(i), GetFieldType(i))
+                                         : PlainExpression(i));
+        } else if (IsDateField(field)) {
+            FValueExpressions.append(DateValueExpression(i));
+        } else {
+            FValueExpressions.append(hasDBType
+                                         ? FHelper->GetParamExpression(FParamNames.at(i), GetFieldType(i))
+                                         : PlainExpression(i));
+        }
+    }
+}
+
+QString TSqlCreator::DateValueExpression(int index) const {
+    if (!FHelper->HasStringToDateFunction()) {
+        return PlainExpression(index);
+    }
+    const QString& field = FTableStruct->FieldNames[index];
+    const TFieldType type = FTableStruct->FieldTypes.IsEmpty() ? ftDateTime : GetFieldType(index);
+    const QString format =
+        FTableStruct->DateFormatParser()->GetSqlExpression(FTableStruct->DateFormats.Values(field), type);
+    const QString trimmed = format.trimmed();
+    if (trimmed.isEmpty() || trimmed.compare(QLatin1String("auto detect"), Qt::CaseInsensitive) == 0) {
+        return PlainExpression(index);
+    }
+    if (format.contains(QLatin1String("ParamName"))) {
+        QString expression = format;
+        return expression.replace(expression.indexOf(QLatin1String("ParamName")), 9, PlainExpression(index));
+    }
+    // The format comes from settings: escaped so that it stays one literal.
+    return FHelper->GetStringToDateFunction(type) + QStringLiteral("(") + PlainExpression(index) +
+           QStringLiteral(",'") + FHelper->EscapeString(format) + QStringLiteral("')");
+}
+
+QString TSqlCreator::InsertSql(const QStringList& values) const {
+    return QStringLiteral("insert into ") + GetTableName() + QStringLiteral(" (") +
+           FHelper->JoinQuotedNames(FTableStruct->FieldNames.Items()) + QStringLiteral(") ") + kCRLF +
+           QStringLiteral("  values (") + values.join(QLatin1Char(',')) + QStringLiteral(") ");
+}
+
+QString TSqlCreator::GetInsertSql() const {
+    return InsertSql(FValueExpressions);
+}
+
+QString TSqlCreator::GetInsertSqlByFieldNames() {
+    Prepare();
+    QStringList values;
+    for (const QString& field : FTableStruct->FieldNames.Items()) {
+        values.append(QLatin1Char(':') + field);
+    }
+    return InsertSql(values);
+}
+
+QString TSqlCreator::KeyField() const {
+    for (const QString& field : FTableStruct->FieldNames.Items()) {
+        if (field.compare(FTableStruct->UpdateKey, Qt::CaseInsensitive) == 0) {
+            return field;
+        }
+    }
+    return QString();
+}
+
+QString TSqlCreator::GetUpdateSql() const {
+    const QString key = KeyField();
+    if (key.isEmpty()) {
+        throw Exception(QStringLiteral("The update key '") + FTableStruct->UpdateKey +
+                        QStringLiteral("' is not one of the fields of ") + GetTableName());
+    }
+    QStringList assignments;
+    QString where;
+    for (int i = 0; i < FTableStruct->FieldNames.Count(); ++i) {
+        const QString& field = FTableStruct->FieldNames[i];
+        const QString assignment = FHelper->QuoteName(field) + QLatin1Char('=') + FValueExpressions.value(i);
+        if (field == key) {
+            where = QStringLiteral("where ") + assignment + QLatin1Char(' ');
+        } else {
+            assignments.append(assignment);
+        }
+    }
+    return QStringLiteral("update ") + GetTableName() + QStringLiteral(" set ") +
+           assignments.join(QLatin1Char(',')) + kCRLF + where;
+}
+
+QString TSqlCreator::GetUpsertSql() const {
+    // The helper looks the key up in the field list by its exact spelling.
+    const QString key = KeyField();
+    return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, FValueExpressions,
+                                 FTableStruct->FieldNames.Items(),
+                                 key.isEmpty() ? FTableStruct->UpdateKey : key);
+}
+
+QString TSqlCreator::GetWriteSql() {
+    Prepare();
+    const QString loadType = FTableStruct->LoadType.toLower();
+    if (loadType == QLatin1String("update")) {
+        return GetUpdateSql();
+    }
+    if (loadType == QLatin1String("upsert")) {
+        return GetUpsertSql();
+    }
+    return GetInsertSql();
+}
+
+QString TSqlCreator::GetTruncateSql() const {
+    return QStringLiteral("truncate table ") + GetTableName();
+}
+
+QString TSqlCreator::GetDeleteSql() const {
+    return QStringLiteral("delete from ") + GetTableName();
+}
+
+QString TSqlCreator::GetTableName() const {
+    return FHelper->GetQualifiedName(FTableStruct->SchemaName, FTableStruct->TableName);
+}
+
+TFieldType TSqlCreator::GetFieldType(int index) const {
+    return FTableStruct->FieldTypes.Type(FTableStruct->FieldNames[index]);
+}
+
+QString TSqlCreator::GetFieldTypeName(int index) const {
+    return FTableStruct->FieldDBTypes.Values(FTableStruct->FieldNames[index]);
+}
+
+bool TSqlCreator::HasFieldDBType(const QString& dbType) const {
+    for (int k = 0; k < FTableStruct->FieldDBTypes.Count(); ++k) {
+        if (FTableStruct->FieldDBTypes.ValueFromIndex(k) == dbType) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TSqlCreator::ClearDateFormats() {
+    FTableStruct->DateFormats.Clear();
+    FDateFormatCache.clear();
+}
+
+bool TSqlCreator::IsNullValue(const QString& field, const QString& value) const {
+    const int k = FTableStruct->NullValues.IndexOfName(field);
+    return k >= 0 && FTableStruct->NullValues.ValueFromIndex(k).compare(value, Qt::CaseInsensitive) == 0;
+}
+
+bool TSqlCreator::IsEmptyDate(const QString& value) {
+    static const QStringList empty = {QStringLiteral("-"),
+                                      QStringLiteral("--"),
+                                      QStringLiteral("null"),
+                                      QStringLiteral("N/A"),
+                                      QStringLiteral("1899-12-31"),
+                                      QStringLiteral("1899-12-31 00:00:00"),
+                                      QStringLiteral("1900-01-01"),
+                                      QStringLiteral("1900-01-01 00:00:00"),
+                                      QStringLiteral("0000-00-00 00:00:00.0"),
+                                      QStringLiteral("00-00-0000"),
+                                      QStringLiteral("0/0/0 0:0:0.0")};
+    const QString text = value.trimmed();
+    return text.isEmpty() || empty.contains(text, Qt::CaseInsensitive);
+}
+
+QString TSqlCreator::DateFormatOf(const QString& field) {
+    const auto it = FDateFormatCache.constFind(field);
+    if (it != FDateFormatCache.constEnd()) {
+        return *it;
+    }
+    const QString format = FTableStruct->DateFormats.Values(field);
+    FDateFormatCache.insert(field, format);
+    return format;
+}
+
+QString TSqlCreator::ParseNumber(int index, const QString& text, const QString& target) {
+    if (static_cast<size_t>(index) >= FNumberFormats.size()) {
+        FNumberFormats.resize(std::max(FTableStruct->FieldNames.Count(), index + 1),
+                              nfUndefined); // before Prepare
+    }
+    TNumberFormat& format = FNumberFormats[index];
+    if (format == nfUndefined) {
+        format = FNumberParser.Detect(text);
+        TLog::GetGlobalLogger()->Debug(QStringLiteral("In TSqlCreator.ParseNumber, ") +
+                                       FTableStruct->FieldNames[index] + QStringLiteral(" => ") +
+                                       NumberFormatName(format));
+    }
+    return FNumberParser.Normalize(text, format, target);
+}
+
+QDateTime TSqlCreator::ParseDate(int index, const QString& text) {
+    const QString& field = FTableStruct->FieldNames[index];
+    QString format = DateFormatOf(field);
+    if (format.isEmpty()) {
+        format = FTableStruct->DateFormatParser()->DetectMask(text);
+        FTableStruct->DateFormats.SetValues(field, format);
+        FDateFormatCache.insert(field, format);
+    }
+    return FTableStruct->DateFormatParser()->ParseDateTime(text, format);
+}
+
+QString TSqlCreator::FormatDate(const QString& field, const QString& value) {
+    return FTableStruct->DateFormatParser()->ConvertValue(value, DateFormatOf(field));
+}
+
+QString TSqlCreator::TextLiteral(const QString& value) const {
+    return QLatin1Char('\'') + FHelper->EscapeString(value) + QLatin1Char('\'');
+}
+
+QString TSqlCreator::DateLiteral(int index, const QString& value, QString& target) {
+    const QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
+    const QString r = v.trimmed().toLower();
+    if (IsEmptyDate(r)) {
+        target = FValueExpressions.value(index);
+        return kNull;
+    }
+    const QString now = FHelper->GetCurrentDateTimeSql();
+    if (!now.isEmpty() && r == now) {
+        target = FValueExpressions.value(index);
+        return r;
+    }
+    // Escaped after the conversion, so that no clean-up step can split an escaped quote.
+    return TextLiteral(FormatDate(FTableStruct->FieldNames[index], v));
+}
+
+QString TSqlCreator::NumericLiteral(int index, const QString& value) {
+    QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
+    const QString r = v.trimmed().toLower();
+    if (r.contains(QLatin1Char('('))) {
+        const int open = v.indexOf(QLatin1Char('('));
+        const int close = v.indexOf(QLatin1Char(')'), open + 1);
+        v = close < 0 ? v.mid(open + 1) : v.mid(open + 1, close - open - 1);
+    }
+    static const QStringList nulls = {
+        QStringLiteral("null"), QStringLiteral("n/a"), QStringLiteral("na"), QStringLiteral("nan"), QString(),
+        QStringLiteral("-"),    QStringLiteral("--")};
+    if (nulls.contains(r)) {
+        return kNull;
+    }
+    const QString number = ParseNumber(index, v, QStringLiteral("SQL"));
+    // Source text that is not a plain number is never written into the statement unquoted.
+    return IsPlainNumber(number) ? number : TextLiteral(number);
+}
+
+QString TSqlCreator::BooleanLiteral(int index, const QString& value) {
+    if (value.isEmpty() || value.compare(kNull, Qt::CaseInsensitive) == 0) {
+        return kNull;
+    }
+    const QString number = ParseNumber(index, value, QStringLiteral("SQL"));
+    bool ok = false;
+    const qint64 n = number.toLongLong(&ok);
+    if (!ok) {
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(number));
+    }
+    return QString::number(n);
+}
+
+QString TSqlCreator::GetValueSql(const QString& statement, int index, const QString& value) {
+    const QString& field = FTableStruct->FieldNames[index];
+    const QString v = IsNullValue(field, value) ? kNull : value;
+    QString target = PlainExpression(index);
+    QString literal;
+    if (IsDateField(field)) {
+        literal = DateLiteral(index, v, target);
+    } else if (GetFieldType(index) == ftBoolean) {
+        literal = BooleanLiteral(index, v);
+    } else if (IsNumericField(field)) {
+        literal = NumericLiteral(index, v);
+    } else {
+        literal = v == kNull ? kNull : TextLiteral(RemoveAmpersandQuote(v));
+    }
+    return ReplaceOutsideLiterals(statement, target, literal, FBackslashEscapes);
+}

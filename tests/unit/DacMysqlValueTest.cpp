@@ -1,0 +1,60 @@
+#include "dac/mysql/UMysqlTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = TMysqlValueKind;
+
+QDateTime Utc(QDate date, QTime time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
+// Value texts as the server sends them: which read as NULL, their text and their date-time.
+TEST(MysqlValues, TextsNullsAndDateTimes) {
+    struct Case {
+        Kind kind;
+        QByteArray raw;
+        bool null;
+        QString text;
+        QDateTime dateTime;
+    };
+    const QDate timeBase(1899, 12, 30);
+    const Case cases[] = {
+        {Kind::Date, "2024-02-29", false, "2024-02-29", Utc(QDate(2024, 2, 29), QTime(0, 0))},
+        {Kind::Date, "0000-00-00", true, "", {}},
+        {Kind::Date, "2020-00-15", true, "", {}},
+        {Kind::Date, "2020-05-00", true, "", {}},
+        {Kind::Date, "2021-02-30", true, "", {}},
+        {Kind::Date, "0000-01-01", true, "", {}},
+        {Kind::DateTime, "2024-02-29 23:59:59.123456", false, "2024-02-29 23:59:59.123456",
+         Utc(QDate(2024, 2, 29), QTime(23, 59, 59, 123))},
+        {Kind::DateTime, "0000-00-00 00:00:00", true, "", {}},
+        {Kind::DateTime, "2020-00-15 10:00:00", true, "", {}},
+        {Kind::Time, "12:34:56.5", false, "12:34:56.5", Utc(timeBase, QTime(12, 34, 56, 500))},
+        {Kind::Time, "838:59:59", false, "838:59:59", Utc(timeBase.addDays(34), QTime(22, 59, 59))},
+        {Kind::Time, "-01:00:00", false, "-01:00:00", Utc(timeBase.addDays(-1), QTime(23, 0))},
+        {Kind::Bit, QByteArray("\x01\x00", 2), false, "256", {}},
+        {Kind::Bit, QByteArray(8, '\xFF'), false, "18446744073709551615", {}},
+        {Kind::Binary, QByteArray("\x00\xFF", 2), false, QString::fromLatin1("\x00\xFF", 2), {}},
+        {Kind::Text,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         false,
+         "Grüße",
+         {}},
+        {Kind::Number, "-0.5", false, "-0.5", {}},
+    };
+    for (const Case& c : cases) {
+        const unsigned long length = static_cast<unsigned long>(c.raw.size());
+        EXPECT_EQ(MysqlValueIsNull(c.kind, c.raw.constData(), length), c.null) << c.raw.constData();
+        EXPECT_EQ(MysqlValueAsString(c.kind, c.raw.constData(), length), c.text) << c.raw.constData();
+        if (c.kind == Kind::Date || c.kind == Kind::DateTime || c.kind == Kind::Time) {
+            EXPECT_EQ(MysqlValueAsDateTime(c.kind, c.raw.constData(), length), c.dateTime)
+                << c.raw.constData();
+        }
+    }
+    EXPECT_TRUE(MysqlValueIsNull(Kind::Text, nullptr, 0));
+}
