@@ -5,6 +5,7 @@
 #include "dac/UUniConnection.h"
 #include "db/UDBTypeUtil.h"
 #include "read/UDateFormatParser.h"
+#include "read/UUniDBReader.h"
 
 QString TDBConvertObjectFactory::GetDBType() const {
     return FConnection != nullptr ? NormalizeDBType(FConnection->ProviderName) : QString();
@@ -26,8 +27,11 @@ QString TDBConvertObjectFactory::GetDateFormatParserClassName(const QString& dbT
     return ComposeClassName(dbType, QStringLiteral("DateFormatParser"));
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateReader() const {
-    return TRttiUtil::CreateObject(GetReaderClassName());
+std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateReader() const {
+    auto reader = TRttiUtil::CreateObjectAs<TUniDBReader>(GetReaderClassName());
+    reader->SetConnection(FConnection);
+    reader->SetFetchRows(GetReadBuffer());
+    return reader;
 }
 
 std::unique_ptr<TObject> TDBConvertObjectFactory::CreateWriter() const {

@@ -8,6 +8,7 @@
 
 class TDateFormatParser;
 class TUniConnection;
+class TUniDBReader;
 
 class TDBConvertObjectFactory : public TObject {
     PD_CLASS(TDBConvertObjectFactory)
@@ -24,7 +25,8 @@ public:
     QString GetWriterClassName() const;
     static QString GetDateFormatParserClassName(const QString& dbType);
 
-    std::unique_ptr<TObject> CreateReader() const;
+    // Bound to the connection, fetching GetReadBuffer() rows per round trip.
+    std::unique_ptr<TUniDBReader> CreateReader() const;
     std::unique_ptr<TObject> CreateWriter() const;
     static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& dbType);
 

@@ -187,3 +187,11 @@ TEST_F(OracleTest, MissingOrOldClientLibraryGivesOneClearMessage) {
         EXPECT_TRUE(e.Message().contains("OCIBindByName2")) << qPrintable(e.Message());
     }
 }
+
+TEST_F(OracleTest, ClientWithoutTheNewerReleaseCallStillReportsTheServerVersion) {
+    UseFake();
+    Env.Set("LD_LIBRARY_PATH", QStringLiteral(PENDRAKE_BINARY_DIR "/tests/fakeoci/client12").toUtf8());
+    Script(R"({"server": {"version": "19.3.0.0.0"}})");
+    Connect();
+    EXPECT_EQ(Connection.ServerVersion(), "19.3.0.0.0");
+}
