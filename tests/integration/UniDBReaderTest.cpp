@@ -8,6 +8,7 @@
 #include "read/UUniDBReader.h"
 #include "support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,17 +57,33 @@ QByteArray ReadBytes(const QString& path) {
 
 class UniDBReaderTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         TMysqlTestServer server;
         ASSERT_TRUE(GetMysqlTestServer(server));
-        Connection = new TUniConnection();
-        Connection->ProviderName = QStringLiteral("MySQL");
-        Connection->Server = server.host;
-        Connection->Port = server.port;
-        Connection->Username = server.user;
-        Connection->Password = server.password;
-        Connection->Database = server.database;
-        Connection->Connect();
+        Connection.ProviderName = QStringLiteral("MySQL");
+        Connection.Server = server.host;
+        Connection.Port = server.port;
+        Connection.Username = server.user;
+        Connection.Password = server.password;
+        Connection.Database = server.database;
+        Connection.Connect();
+        // Test processes run side by side on one server: each gets a database of its own.
+        const QString database = QStringLiteral("rdr_%1").arg(QCoreApplication::applicationPid());
+        Connection.ExecSQL(QStringLiteral("create database if not exists ") + database);
+        Connection.Disconnect();
+        Connection.Database = database;
+        Connection.Connect();
+        if (!TablesMade) {
+            MakeTables();
+            TablesMade = true;
+        }
+        Reader.SetConnection(&Connection);
+        FOldDateTimeAsText = ConvertGlobalStore::DateTimeAsText();
+        ConvertGlobalStore::SetDateTimeAsText(true);
+    }
+    void TearDown() override { ConvertGlobalStore::SetDateTimeAsText(FOldDateTimeAsText); }
+
+    void MakeTables() {
         for (const char* sql : {
                  "drop table if exists rdr_items",
                  "create table rdr_items (id int primary key, name varchar(20), price decimal(10,2), "
@@ -76,24 +93,11 @@ protected:
                  "'1999-12-31 23:59:59', '1999-12-31', x'', 'n3')",
                  "drop table if exists rdr_photos",
                  "create table rdr_photos (id int primary key, photo blob)",
-                 "insert into rdr_photos with recursive n(i) as (select 1 union all select i + 1 from n "
-                 "where i < 2500) select i, concat('img', i) from n",
+                 "insert into rdr_photos select seq, concat('img', seq) from seq_1_to_2500",
              }) {
-            Connection->ExecSQL(QString::fromUtf8(sql));
+            Connection.ExecSQL(QString::fromUtf8(sql));
         }
     }
-    static void TearDownTestSuite() {
-        delete Connection;
-        Connection = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(Connection, nullptr);
-        ASSERT_TRUE(Connection->Connected());
-        Reader.SetConnection(Connection);
-        FOldDateTimeAsText = ConvertGlobalStore::DateTimeAsText();
-        ConvertGlobalStore::SetDateTimeAsText(true);
-    }
-    void TearDown() override { ConvertGlobalStore::SetDateTimeAsText(FOldDateTimeAsText); }
 
     void PointAtTable(const QString& table, const QString& sql) {
         Reader.SourceType = QStringLiteral("Table");
@@ -101,7 +105,8 @@ protected:
         Reader.Sql = sql;
     }
 
-    static inline TUniConnection* Connection = nullptr;
+    static inline bool TablesMade = false;
+    TUniConnection Connection; // declared before the reader, which must go first
     TUniDBReader Reader;
     bool FOldDateTimeAsText = false;
 };
