@@ -4,6 +4,7 @@
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
 #include "db/UDBTypeUtil.h"
+#include "write/UUniDBWriter.h"
 
 QString TDBConvertObjectFactory::GetDBType() const {
     return FConnection != nullptr ? NormalizeDBType(FConnection->ProviderName) : QString();
@@ -29,8 +30,10 @@ std::unique_ptr<TObject> TDBConvertObjectFactory::CreateReader() const {
     return TRttiUtil::CreateObject(GetReaderClassName());
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateWriter() const {
-    return TRttiUtil::CreateObject(GetWriterClassName());
+std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter() const {
+    std::unique_ptr<TUniDBWriter> writer = TRttiUtil::CreateObjectAs<TUniDBWriter>(GetWriterClassName());
+    writer->SetConnection(FConnection);
+    return writer;
 }
 
 std::unique_ptr<TObject> TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TUniConnection;
+class TUniDBWriter;
 
 class TDBConvertObjectFactory : public TObject {
     PD_CLASS(TDBConvertObjectFactory)
@@ -24,7 +25,8 @@ public:
     static QString GetDateFormatParserClassName(const QString& dbType);
 
     std::unique_ptr<TObject> CreateReader() const;
-    std::unique_ptr<TObject> CreateWriter() const;
+    // The composed writer, bound to the connection; raises when it is no TUniDBWriter.
+    std::unique_ptr<TUniDBWriter> CreateWriter() const;
     static std::unique_ptr<TObject> CreateDateFormatParser(const QString& dbType);
 
     // Rows per fetch of readers: config.ini "DBRead"/"ReadBuffer", else "Unload"/"ReadBuffer";
