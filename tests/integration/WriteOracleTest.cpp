@@ -155,3 +155,53 @@ TEST_F(WriteOracleTest, BfileColumnsAreRefusedBeforeAnyWork) {
     EXPECT_TRUE(LogFrom(QStringLiteral("insert")).isEmpty());
     EXPECT_TRUE(LogFrom(QStringLiteral("commit")).isEmpty());
 }
+
+TEST_F(WriteOracleTest, ValueTextsBecomeTypedBindsOrNulls) {
+    MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""},
+                {"QTY", ftInteger, "NUMBER(12)", ""},
+                {"AMOUNT", ftFMTBcd, "NUMBER(12,2)", ""},
+                {"NAME", ftString, "VARCHAR2(40)", ""}},
+               "Append");
+    Struct.NullValues.SetValues(QStringLiteral("NAME"), QStringLiteral("NULL"));
+    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
+    writer->BeforeWork();
+    const struct {
+        const char* values[4];
+        const char* binds; // what the row binds, or the SetValue error
+    } rows[] = {
+        {{"1", "(1,234)", "12.50", "NULL"}, "1 1234 '12.50' NULL"},
+        {{"2", "12345678901", "N/A", "null"}, "2 '12345678901' NULL NULL"},
+        {{"3", "-", "", "(null)"}, "3 NULL NULL NULL"},
+        {{"4", "abc", "1", "x"}, "TOneByOneExecutor.SetValue QTY\r\n'abc' is not a valid integer value"},
+        {{"5", " 7 ", "-3", "Null"}, "5 7 '-3' NULL"},
+        {{"6", "8", "2.5", "n"}, "6 8 '2.5' 'n'"},
+    };
+    QStringList expected;
+    for (const auto& row : rows) {
+        try {
+            writer->BeginRecord();
+            for (int c = 0; c < 4; ++c) {
+                writer->SetValue(c, QString::fromUtf8(row.values[c]));
+            }
+            writer->Write();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(row.binds));
+            continue;
+        }
+        expected.append(QString::fromUtf8(row.binds));
+    }
+    writer->AfterWork();
+
+    QStringList written;
+    QString current;
+    for (const QString& line : LogFrom(QStringLiteral("prepare insert into")).mid(1)) {
+        if (line.startsWith(QLatin1String("bind 0 :"))) {
+            current +=
+                (current.isEmpty() ? QString() : QStringLiteral(" ")) + line.section(QLatin1Char(' '), 3);
+        } else if (!current.isEmpty()) {
+            written.append(current);
+            current.clear();
+        }
+    }
+    EXPECT_EQ(written, expected);
+}
