@@ -3,11 +3,11 @@
 // The connection is borrowed.
 
 #include "core/UObject.h"
+#include "write/UUniDBWriter.h"
 
 #include <memory>
 
 class TUniConnection;
-class TUniDBWriter;
 
 class TDBConvertObjectFactory : public TObject {
     PD_CLASS(TDBConvertObjectFactory)

@@ -72,6 +72,7 @@ TEST_F(WriteStrategiesTest, OneByOneCommitsEveryIntervalAndTheRestAtFinish) {
     EXPECT_TRUE(result.Messages[0].startsWith(QStringLiteral("insert into `") + Database + "`.`wdst`"))
         << result.Messages[0].toStdString();
     EXPECT_TRUE(result.Messages[0].contains(QStringLiteral("\r\nDuplicate entry '75'")));
+    EXPECT_FALSE(result.Messages[0].contains(QStringLiteral("rolled back"))); // the transaction went on
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst"), &observer), QStringLiteral("90"));
     ExpectCopiedExcept(QStringLiteral("75"));
     EXPECT_EQ(DataLines(result.BadFile), 1);
