@@ -6,6 +6,7 @@
 #include "db/UDBTypeUtil.h"
 #include "read/UDateFormatParser.h"
 #include "read/UUniDBReader.h"
+#include "write/UUniDBWriter.h"
 
 QString TDBConvertObjectFactory::GetDBType() const {
     return FConnection != nullptr ? NormalizeDBType(FConnection->ProviderName) : QString();
@@ -34,8 +35,10 @@ std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateReader() const {
     return reader;
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateWriter() const {
-    return TRttiUtil::CreateObject(GetWriterClassName());
+std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter() const {
+    std::unique_ptr<TUniDBWriter> writer = TRttiUtil::CreateObjectAs<TUniDBWriter>(GetWriterClassName());
+    writer->SetConnection(FConnection);
+    return writer;
 }
 
 std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {

@@ -3,6 +3,7 @@
 // The connection is borrowed.
 
 #include "core/UObject.h"
+#include "write/UUniDBWriter.h"
 
 #include <memory>
 
@@ -27,7 +28,8 @@ public:
 
     // Bound to the connection, fetching GetReadBuffer() rows per round trip.
     std::unique_ptr<TUniDBReader> CreateReader() const;
-    std::unique_ptr<TObject> CreateWriter() const;
+    // The composed writer, bound to the connection; raises when it is no TUniDBWriter.
+    std::unique_ptr<TUniDBWriter> CreateWriter() const;
     static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& dbType);
 
     // Rows per fetch of readers: config.ini "DBRead"/"ReadBuffer", else "Unload"/"ReadBuffer";
