@@ -74,7 +74,8 @@ TEST_F(CmdLineTest, WorkspaceRunsEverySessionWhateverHappenedBefore) {
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.contains("error: invalid session file: " + Path("UPPER.ULD"))) << r.err.toStdString();
 
-    const TRunResult missing = Run({"workspace=" + Path("none.txt"), LogFileParam()} + LogonParams());
+    const TRunResult missing =
+        Run(QStringList{"workspace=" + Path("none.txt"), LogFileParam()} + LogonParams());
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(LogEntries().last(), "[error]\tworkspace file: " + Path("none.txt") + " not exists.");
 }
@@ -86,7 +87,7 @@ TEST_F(CmdLineTest, LogonFromParametersOrFromTheSessionsLogonSections) {
     WriteFile("deadport.uld", LogonSections(1, "ini_user", "ini_pw"));
     WriteFile("badora.uld", LogonSections(Server.port, "ini_user", "wrong"));
     WriteFile("none.uld", "[Load]\n");
-    WriteFile("source.uld", LogonSections(Server.port, "ini_user", "ini_pw").split('[').at(1).prepend('['));
+    WriteFile("source.uld", '[' + LogonSections(Server.port, "ini_user", "ini_pw").split('[').at(1));
 
     struct Case {
         const char* name;

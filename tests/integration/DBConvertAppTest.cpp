@@ -9,6 +9,7 @@
 #include "dac/UUniConnection.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"
 #include "support/TestEnv.h"
 
@@ -59,7 +60,8 @@ TEST(DBConvertApp, ProductCodeNamesBothEndsAndTheStoresFollowTheObject) {
             EXPECT_NE(app->DestDBObjectFactory(), app->SourceDBObjectFactory());
             EXPECT_EQ(app->DestConvertObjectFactory()->GetConnection(),
                       app->DestDBObjectFactory()->GetConnection());
-            EXPECT_EQ(app->GetDestLogonOption(), app->DestDBObjectFactory()->GetLogon()->GetLogonOption());
+            EXPECT_EQ(app->GetDestLogonOption(),
+                      static_cast<TLogonOption*>(app->DestDBObjectFactory()->GetLogon()->GetLogonOption()));
         } else {
             EXPECT_EQ(app->GetDestLogonOption(), nullptr);
             EXPECT_EQ(app->DestConvertObjectFactory()->GetConnection(), nullptr);
