@@ -27,7 +27,8 @@ if declare -F pendrake_sshd_start >/dev/null; then pendrake_sshd_start; fi
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 set +e
-ctest --output-on-failure -j "$(nproc)" ${PENDRAKE_CTEST_ARGS:-}
+# Serial: integration tests share one server and some change its global settings.
+ctest --output-on-failure ${PENDRAKE_CTEST_ARGS:-}
 status=$?
 set -e
 exit $status

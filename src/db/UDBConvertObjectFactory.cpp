@@ -5,6 +5,8 @@
 #include "dac/UUniConnection.h"
 #include "db/UDBTypeUtil.h"
 #include "read/UDateFormatParser.h"
+#include "read/UUniDBReader.h"
+#include "write/UUniDBWriter.h"
 
 QString TDBConvertObjectFactory::GetDBType() const {
     return FConnection != nullptr ? NormalizeDBType(FConnection->ProviderName) : QString();
@@ -26,12 +28,17 @@ QString TDBConvertObjectFactory::GetDateFormatParserClassName(const QString& dbT
     return ComposeClassName(dbType, QStringLiteral("DateFormatParser"));
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateReader() const {
-    return TRttiUtil::CreateObject(GetReaderClassName());
+std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateReader() const {
+    auto reader = TRttiUtil::CreateObjectAs<TUniDBReader>(GetReaderClassName());
+    reader->SetConnection(FConnection);
+    reader->SetFetchRows(GetReadBuffer());
+    return reader;
 }
 
-std::unique_ptr<TObject> TDBConvertObjectFactory::CreateWriter() const {
-    return TRttiUtil::CreateObject(GetWriterClassName());
+std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateWriter() const {
+    std::unique_ptr<TUniDBWriter> writer = TRttiUtil::CreateObjectAs<TUniDBWriter>(GetWriterClassName());
+    writer->SetConnection(FConnection);
+    return writer;
 }
 
 std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(const QString& dbType) {

@@ -3,11 +3,13 @@
 // The connection is borrowed.
 
 #include "core/UObject.h"
+#include "write/UUniDBWriter.h"
 
 #include <memory>
 
 class TDateFormatParser;
 class TUniConnection;
+class TUniDBReader;
 
 class TDBConvertObjectFactory : public TObject {
     PD_CLASS(TDBConvertObjectFactory)
@@ -24,8 +26,10 @@ public:
     QString GetWriterClassName() const;
     static QString GetDateFormatParserClassName(const QString& dbType);
 
-    std::unique_ptr<TObject> CreateReader() const;
-    std::unique_ptr<TObject> CreateWriter() const;
+    // Bound to the connection, fetching GetReadBuffer() rows per round trip.
+    std::unique_ptr<TUniDBReader> CreateReader() const;
+    // The composed writer, bound to the connection; raises when it is no TUniDBWriter.
+    std::unique_ptr<TUniDBWriter> CreateWriter() const;
     static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& dbType);
 
     // Rows per fetch of readers: config.ini "DBRead"/"ReadBuffer", else "Unload"/"ReadBuffer";

@@ -210,13 +210,14 @@ QString TDateFormatParser::DetectColumnMask(const TSampleRows& rows, int columnI
     return result;
 }
 
-QString TDateFormatParser::MaskOfColumnFormat(const QString& columnFormat) {
-    if (columnFormat == FLastColumnFormat && !FLastColumnMask.isEmpty()) {
-        return FLastColumnMask;
+QString TDateFormatParser::MaskOfColumnFormat(const QString& columnFormat, bool& supported) {
+    if (columnFormat != FLastColumnFormat || FLastColumnMask.isEmpty()) {
+        const QString mask = DbFormatToMask(columnFormat);
+        FLastColumnFormat = columnFormat;
+        FLastColumnMask = mask.isEmpty() ? columnFormat : mask;
+        FLastMaskSupported = IsSupportedMask(FLastColumnMask);
     }
-    const QString mask = DbFormatToMask(columnFormat);
-    FLastColumnFormat = columnFormat;
-    FLastColumnMask = mask.isEmpty() ? columnFormat : mask;
+    supported = FLastMaskSupported;
     return FLastColumnMask;
 }
 
@@ -226,12 +227,14 @@ QString TDateFormatParser::ConvertValue(const QString& value, const QString& col
         return value;
     }
     FColumnFormat = columnFormat;
+    bool supported = false;
     if (SameText(columnFormat, "detect per record")) {
         FCurrentMask = FDetector->Detect(value);
+        supported = IsSupportedMask(FCurrentMask);
     } else {
-        FCurrentMask = MaskOfColumnFormat(columnFormat);
+        FCurrentMask = MaskOfColumnFormat(columnFormat, supported);
     }
-    if (IsSupportedMask(FCurrentMask)) {
+    if (supported) {
         FixValue();
     } else if (IsExcelMask(FCurrentMask)) {
         FCurrentValue = SpreadsheetSerialToText(FCurrentValue);
@@ -350,7 +353,7 @@ void TDateFormatParser::TranslateAmPmStep() {
 
 void TDateFormatParser::TranslateMonthsStep() {
     bool translate = FMonthNameMasks.contains(FCurrentMask);
-    if (!translate && FCurrentMask.toUpper().contains(QLatin1String("MON")) &&
+    if (!translate && FCurrentMask.contains(QLatin1String("MON"), Qt::CaseInsensitive) &&
         FTranslator->HasLocalMonth(FCurrentValue)) {
         FMonthNameMasks.insert(FCurrentMask);
         translate = true;

@@ -79,7 +79,7 @@ protected:
 
 private:
     const TDatePattern* PatternRowOf(const QString& mask) const;
-    QString MaskOfColumnFormat(const QString& columnFormat);
+    QString MaskOfColumnFormat(const QString& columnFormat, bool& supported);
     QDateTime ParseByPattern(const QString& value, const TDatePattern& row, const QString& mask) const;
 
     std::unique_ptr<TDateFormatDetector> FDetector;
@@ -92,6 +92,7 @@ private:
     QSet<QString> FAmPmMasks;
     QString FLastColumnFormat; // cache of the last format -> mask lookup
     QString FLastColumnMask;
+    bool FLastMaskSupported = false;
 };
 
 // Text of a spreadsheet serial number (days since 30 December 1899): a time below 1, a date and time

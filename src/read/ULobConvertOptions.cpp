@@ -20,7 +20,8 @@ void TLobConvertOptions::LoadFromFile(const QString& fileName, const QString& se
 
 bool TLobConvertOptions::SameAs(const TDataConvertModel& other) const {
     const auto* o = dynamic_cast<const TLobConvertOptions*>(&other);
-    return o != nullptr && other.ClassName() == ClassName() && ExportClob == o->ExportClob && ExportBlob == o->ExportBlob;
+    return o != nullptr && other.ClassName() == ClassName() && ExportClob == o->ExportClob &&
+           ExportBlob == o->ExportBlob;
 }
 
 void TLobConvertOptions::Assign(const TLobConvertOptions& other) {

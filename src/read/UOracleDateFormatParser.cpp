@@ -204,7 +204,7 @@ void TOracleDateFormatParser::AfterConvert() {
 }
 
 void TOracleDateFormatParser::ReplaceSysdate() {
-    if (FCurrentValue.toLower() != QLatin1String("sysdate")) {
+    if (!SameText(FCurrentValue, "sysdate")) {
         return;
     }
     const bool usable = !FColumnFormat.trimmed().isEmpty() && !SameText(FColumnFormat, "detect per record") &&

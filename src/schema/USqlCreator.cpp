@@ -10,6 +10,7 @@
 #include "schema/UTableStruct.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +105,7 @@ void TSqlCreator::SetTableStruct(TTableStruct* tableStruct) {
     FTableStruct = tableStruct;
     FHelper = TRttiUtil::CreateObjectAs<TDBHelper>(
         ComposeClassName(tableStruct->DBType(), QStringLiteral("DBHelper")));
+    FBackslashEscapes = FHelper->EscapeString(QStringLiteral("\\")) != QLatin1String("\\");
 }
 
 void TSqlCreator::SetNumericFields(const TFieldTypeMap& typeMap) {
@@ -385,10 +387,9 @@ QString TSqlCreator::DateFormatOf(const QString& field) {
 }
 
 QString TSqlCreator::ParseNumber(int index, const QString& text, const QString& target) {
-    if (FNumberFormats.size() <= static_cast<size_t>(index)) {
-        FNumberFormats.resize(FTableStruct->FieldNames.Count() > index ? FTableStruct->FieldNames.Count()
-                                                                       : index + 1,
-                              nfUndefined);
+    if (static_cast<size_t>(index) >= FNumberFormats.size()) {
+        FNumberFormats.resize(std::max(FTableStruct->FieldNames.Count(), index + 1),
+                              nfUndefined); // before Prepare
     }
     TNumberFormat& format = FNumberFormats[index];
     if (format == nfUndefined) {
@@ -481,6 +482,5 @@ QString TSqlCreator::GetValueSql(const QString& statement, int index, const QStr
     } else {
         literal = v == kNull ? kNull : TextLiteral(RemoveAmpersandQuote(v));
     }
-    const bool backslashEscapes = FHelper->EscapeString(QStringLiteral("\\")) != QLatin1String("\\");
-    return ReplaceOutsideLiterals(statement, target, literal, backslashEscapes);
+    return ReplaceOutsideLiterals(statement, target, literal, FBackslashEscapes);
 }

@@ -103,5 +103,6 @@ private:
     TNumberFormatParser FNumberParser;
     std::vector<TNumberFormat> FNumberFormats;
     bool FHasBinaryLob = false;
+    bool FBackslashEscapes = false;           // the dialect escapes quotes in literals with a backslash
     QHash<QString, QString> FDateFormatCache; // field -> its DateFormats entry, as read
 };

@@ -1,5 +1,27 @@
 #include "session/UConvertItem.h"
 
+#include "core/UException.h"
+#include "core/ULog.h"
+#include "read/UDataReader.h"
+#include "read/UPartRowDataReader.h"
+#include "session/UConvertRowsSelectOptions.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/UDestOptions.h"
+#include "session/USourceOptions.h"
+#include "write/UBadFileCreator.h"
+#include "write/UDataWriter.h"
+
+namespace {
+void LogStep(const QString& text) {
+    TLog::GetGlobalLogger()->Debug(text);
+    TLog::GetLogger(QStringLiteral("cmdline"))->Debug(text);
+}
+} // namespace
+
+TConvertItem::TConvertItem() : FBadFileCreator(std::make_unique<TBadFileCreator>()) {}
+
+TConvertItem::~TConvertItem() = default;
+
 void TConvertItem::Assign(bool isMultiItem, TConvertTypeOptions* convertTypeOptions,
                           TSourceOptions* sourceOptions, TDestOptions* destOptions,
                           TConvertRowsSelectOptions* rowsSelectOptions, TConvertMiscOptions* miscOptions) {
@@ -9,4 +31,48 @@ void TConvertItem::Assign(bool isMultiItem, TConvertTypeOptions* convertTypeOpti
     FDestOptions = destOptions;
     FRowsSelectOptions = rowsSelectOptions;
     FMiscOptions = miscOptions;
+}
+
+bool TConvertItem::SkipsWriterSetup() const {
+    return FDestOptions->ManyToOne && !FDestOptions->FirstItem;
+}
+
+bool TConvertItem::SkipsWriterFinish() const {
+    return FDestOptions->ManyToOne && !FDestOptions->LastItem;
+}
+
+void TConvertItem::Prepare() {
+    TLogger* logger = TLog::GetGlobalLogger();
+    LogStep(QStringLiteral("SourceOptions.PrepareConvert"));
+    FSourceOptions->PrepareConvert();
+    LogStep(QStringLiteral("SourceOptions.DataReader"));
+    FRowWindow.reset();
+    FDataReader = FSourceOptions->CreateDataReader();
+    if (!SkipsWriterSetup()) {
+        LogStep(QStringLiteral("DestOptions.PrepareConvert"));
+        FDestOptions->PrepareConvert();
+        LogStep(QStringLiteral("DestOptions.DataWriter"));
+        FDataWriter = FDestOptions->DataWriter();
+    }
+    if (FDataReader == nullptr || FDataWriter == nullptr) {
+        throw Exception(QStringLiteral("TConvertItem.Prepare: no data reader or data writer"));
+    }
+    logger->Debug(QStringLiteral("ConfigDataReaderWithConvertRowsSelectOptions"));
+    if (FRowsSelectOptions != nullptr && FRowsSelectOptions->IsPartMode()) {
+        FRowWindow = CreateRowWindow(FDataReader, FRowsSelectOptions->SkipRows, FRowsSelectOptions->LoadRows);
+        FDataReader = FRowWindow.get();
+    }
+    if (FDataWriter->NeedInitBySourceTableStruct()) {
+        logger->Debug(QStringLiteral("FDataWriter.InitBySourceTableStruct"));
+        FDataWriter->InitBySourceTableStruct(FSourceOptions->GetTableStruct());
+    }
+    if ((FIsMultiItem || FConvertTypeOptions->DestType == QLatin1String("Table")) &&
+        FDataWriter->NeedReadSourceSample()) {
+        logger->Debug(QStringLiteral("FDataWriter.ReadSourceSample"));
+        FDataWriter->ReadSourceSample(FSourceOptions->PreviewRows);
+    }
+    logger->Debug(FSourceOptions->GetDescription());
+    logger->Debug(FDestOptions->GetDescription());
+    logger->Debug(FDataReader->GetDescription());
+    logger->Debug(FDataWriter->ClassName());
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Working context of the item being converted: the option objects configured for it (borrowed from the
-// session) and the reader and writer the row loop uses.
+// session), the reader and writer the row loop uses, and the item's bad-row file.
 
 #include "core/UObject.h"
+
+#include <memory>
 
 class TConvertTypeOptions;
 class TSourceOptions;
@@ -11,13 +13,22 @@ class TConvertRowsSelectOptions;
 class TConvertMiscOptions;
 class TDataReader;
 class TDataWriter;
+class TPartRowDataReader;
+class TBadFileCreator;
 
 class TConvertItem : public TObject {
     PD_CLASS(TConvertItem)
 public:
+    TConvertItem();
+    ~TConvertItem() override;
+
     void Assign(bool isMultiItem, TConvertTypeOptions* convertTypeOptions, TSourceOptions* sourceOptions,
                 TDestOptions* destOptions, TConvertRowsSelectOptions* rowsSelectOptions,
                 TConvertMiscOptions* miscOptions);
+    // Before the item runs: the source and (unless a many-to-one item after the first) the destination
+    // prepare their reader and writer, the rows selection wraps the reader in a row window, and the
+    // writer learns the source structure and sample rows when it asks for them.
+    void Prepare();
 
     bool IsMultiItem() const { return FIsMultiItem; }
     TConvertTypeOptions* ConvertTypeOptions() const { return FConvertTypeOptions; }
@@ -26,10 +37,13 @@ public:
     TConvertRowsSelectOptions* RowsSelectOptions() const { return FRowsSelectOptions; }
     TConvertMiscOptions* MiscOptions() const { return FMiscOptions; }
 
+    // The reader in use: the source's, or the row window around it.
     TDataReader* DataReader() const { return FDataReader; }
-    void SetDataReader(TDataReader* reader) { FDataReader = reader; }
     TDataWriter* DataWriter() const { return FDataWriter; }
-    void SetDataWriter(TDataWriter* writer) { FDataWriter = writer; }
+    TBadFileCreator* BadFileCreator() const { return FBadFileCreator.get(); }
+    // Whether the writer is shared with earlier items and set up or finished elsewhere.
+    bool SkipsWriterSetup() const;
+    bool SkipsWriterFinish() const;
 
 private:
     bool FIsMultiItem = false;
@@ -40,4 +54,6 @@ private:
     TConvertMiscOptions* FMiscOptions = nullptr;
     TDataReader* FDataReader = nullptr;
     TDataWriter* FDataWriter = nullptr;
+    std::unique_ptr<TPartRowDataReader> FRowWindow;
+    std::unique_ptr<TBadFileCreator> FBadFileCreator;
 };

@@ -12,4 +12,5 @@ public:
     void Reset() override {}
     void SetError(const QString& /*text*/) override {}
     void SetMessage(const QString& /*text*/) override {}
+    void AppendMessage(const QString& /*note*/) override {}
 };

@@ -13,6 +13,8 @@ public:
     virtual void Reset() = 0;
     virtual void SetError(const QString& text) = 0;
     virtual void SetMessage(const QString& text) = 0;
+    // Current message + "    " + note.
+    virtual void AppendMessage(const QString& note) = 0;
 
     double StartTime() const { return FStartTime; }
     void SetStartTime(double tickMilliseconds) { FStartTime = tickMilliseconds; }

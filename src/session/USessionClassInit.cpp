@@ -9,6 +9,7 @@
 #include "session/UDestBatchDBOptions.h"
 #include "session/UDestSchemaOptions.h"
 #include "session/UDestTableOptions.h"
+#include "session/UGridDataConverter.h"
 #include "session/ULogConvertOutputer.h"
 #include "session/UMockProgressMonitor.h"
 #include "session/UNTo1ItemMapOptions.h"
@@ -26,6 +27,7 @@ void RegisterSessionClasses() {
     TRttiUtil::Register<TNTo1ItemMapOptions>(QStringLiteral("UNTo1ItemMapOptions.TNTo1ItemMapOptions"));
     TRttiUtil::Register<TConvertSessionExecutor>(
         QStringLiteral("UConvertSessionExecutor.TConvertSessionExecutor"));
+    TRttiUtil::Register<TGridDataConverter>(QStringLiteral("UGridDataConverter.TGridDataConverter"));
     TRttiUtil::Register<TLogConvertOutputer>(QStringLiteral("ULogConvertOutputer.TLogConvertOutputer"));
     TRttiUtil::Register<TMockProgressMonitor>(QStringLiteral("UMockProgressMonitor.TMockProgressMonitor"));
     TRttiUtil::Register<TSourceTableOptions>(QStringLiteral("USourceTableOptions.TSourceTableOptions"));

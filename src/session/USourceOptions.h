@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class TDataReader;
+class TTableStruct;
 
 class TSourceOptions : public TDataConvertModel {
     PD_CLASS(TSourceOptions)
@@ -29,6 +30,8 @@ public:
     virtual void PrepareConvert() = 0;
     // The reader the executor uses for the item (owned by the options).
     virtual TDataReader* CreateDataReader() = 0;
+    // The source columns as the writers see them (owned by the options); none by default.
+    virtual TTableStruct* GetTableStruct() { return nullptr; }
 
     void ClearColumnSelection();
     // Drops a selection naming a column beyond the source, then selects all columns when none is.

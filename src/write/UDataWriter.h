@@ -21,6 +21,9 @@ public:
     virtual void Write() {}
     virtual bool IsBatchWrite() { return false; }
     virtual QString GetFailedRows() { return {}; }
+    // Rows lost by the last failed Write: its own row, or for batch writers the rows of GetFailedRows
+    // (a batch may fail for many rows at once, or for none when its rows were retried and written).
+    virtual int GetFailedRowCount() { return 1; }
     virtual QString GetDestDesc() { return {}; }
     virtual bool NeedInitBySourceTableStruct() { return true; }
     virtual void InitBySourceTableStruct(TTableStruct* /*sourceStruct*/) {}

@@ -14,11 +14,20 @@ QStringList TFileWriter::GetFieldNames() {
     return FieldNames;
 }
 
+void TFileWriter::InitBySourceTableStruct(TTableStruct* sourceStruct) {
+    TableName = sourceStruct->TableName;
+    FieldTypes = sourceStruct->FieldTypes;
+    SourceFieldNames = sourceStruct->FieldNames.Items();
+    if (FieldNames.isEmpty()) {
+        FieldNames = SourceFieldNames;
+    }
+}
+
 TFieldType TFileWriter::SourceFieldType(int index) const {
     if (index < 0 || index >= SourceFieldNames.size()) {
         return ftUnknown;
     }
-    return FieldTypes.value(SourceFieldNames.at(index), ftUnknown);
+    return FieldTypes.Type(SourceFieldNames.at(index));
 }
 
 QString ExpandFileNameMacros(const QString& fileNameTemplate, const QDateTime& now) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dac/UDataTypes.h"
+#include "schema/UTableStruct.h"
 #include "write/UDataWriter.h"
 
 #include <QDateTime>
-#include <QHash>
 
 // A row sink that writes into a file. The file name may carry date-time macros, expanded when
 // the name is set.
@@ -12,7 +12,7 @@ class TFileWriter : public TDataWriter {
     PD_CLASS(TFileWriter)
 public:
     QString TableName;
-    QHash<QString, TFieldType> FieldTypes; // by source field name
+    TFieldTypeMap FieldTypes; // by source field name
     QString Encoding;
     QStringList FieldNames;       // output columns
     QStringList SourceFieldNames; // source column i for output column i, to look up FieldTypes
@@ -23,6 +23,9 @@ public:
     const QString& GetFileNameTemplate() const { return FileNameTemplate; }
     const QString& GetFileName() const { return FileName; }
     QStringList GetFieldNames() override;
+    // Table name, field types and source field names of the source; the output columns too when
+    // none are set yet.
+    void InitBySourceTableStruct(TTableStruct* sourceStruct) override;
 
 protected:
     // Type of output column index by its source field; ftUnknown when not known.

@@ -74,6 +74,9 @@ FAKEOCI_EXPORT sword OCIBindByName2(OCIStmt* stmtp, OCIBind** bindpp, OCIError* 
 FAKEOCI_EXPORT sword OCIDefineByPos2(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 position,
                                      void* valuep, sb8 value_sz, ub2 dty, void* indp, ub4* rlenp, ub2* rcodep,
                                      ub4 mode);
+#endif
+// Left out of the pre-12 variant and of the variant that plays a 12.2 client.
+#if !defined(FAKEOCI_OLD_CLIENT) && !defined(FAKEOCI_NO_RELEASE2)
 FAKEOCI_EXPORT sword OCIServerRelease2(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype,
                                        ub4* version, ub4 mode);
 #endif

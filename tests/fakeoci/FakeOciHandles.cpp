@@ -349,8 +349,10 @@ sword OCIParamGet(const void* hndlp, ub4 htype, OCIError* errhp, void** parmdpp,
 
 void OCIClientVersion(sword* major_version, sword* minor_version, sword* update_num, sword* patch_num,
                       sword* port_update_num) {
-#ifdef FAKEOCI_OLD_CLIENT
+#if defined(FAKEOCI_OLD_CLIENT)
     const sword version[5] = {11, 2, 0, 4, 0};
+#elif defined(FAKEOCI_NO_RELEASE2)
+    const sword version[5] = {12, 2, 0, 1, 0};
 #else
     const sword version[5] = {19, 0, 0, 0, 0};
 #endif
@@ -374,7 +376,7 @@ sword OCIServerRelease(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, u
     return WriteBanner(bufp, bufsz, err);
 }
 
-#ifndef FAKEOCI_OLD_CLIENT
+#if !defined(FAKEOCI_OLD_CLIENT) && !defined(FAKEOCI_NO_RELEASE2)
 sword OCIServerRelease2(void* hndlp, OCIError* errhp, OraText* bufp, ub4 bufsz, ub1 hndltype, ub4* version,
                         ub4 mode) {
     Error* err = As<Error>(errhp, OCI_HTYPE_ERROR);

@@ -40,5 +40,7 @@ FAKEOCI_SAME(OCIClientVersion, TOCIClientVersion);
 #ifndef FAKEOCI_OLD_CLIENT
 FAKEOCI_SAME(OCIBindByName2, TOCIBindByName2);
 FAKEOCI_SAME(OCIDefineByPos2, TOCIDefineByPos2);
+#endif
+#if !defined(FAKEOCI_OLD_CLIENT) && !defined(FAKEOCI_NO_RELEASE2)
 FAKEOCI_SAME(OCIServerRelease2, TOCIServerRelease2);
 #endif

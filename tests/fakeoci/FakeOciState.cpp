@@ -144,6 +144,9 @@ void LoadScript() {
         return;
     }
     QFile file(path);
+    if (!file.exists()) {
+        return; // a test that needs no answers writes no script
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         Violation(nullptr, QStringLiteral("cannot read script %1").arg(path));
         return;

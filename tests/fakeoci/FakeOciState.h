@@ -1,8 +1,17 @@
 #pragma once
 // State of the fake client library: handle objects, the registry of live handles (every handle passed
 // in is checked against it), the call log, and the script a test gives through the environment:
-//   PENDRAKE_FAKEOCI_SCRIPT  JSON file with logons, listener, result sets and errors (read at each
-//                            OCIEnvNlsCreate; without it every logon and statement succeeds)
+//   PENDRAKE_FAKEOCI_SCRIPT  JSON file (read at each OCIEnvNlsCreate; without it every logon and
+//                            statement succeeds):
+//     "server": {"version": "19.3.0.0.0"}
+//     "users": [{"user", "password", "sysdba", "sysoper"}]      other logons fail with ORA-01017
+//     "aliases": ["ORCL"]                                        other aliases fail with ORA-12154
+//     "listener": {"host", "port", "sids": [], "services": []}   checks descriptors and Easy Connect
+//     "statements": [{"match": text contained in the statement (blanks and case ignored),
+//                     "columns": [{"name", "type", "size", "precision", "scale", "fsprecision"}],
+//                     "rows": [[text or null, ...]], "error": "ORA-...", "warning": "ORA-...",
+//                     "rowErrors": {"<0-based row counted over the statement's executions>": "ORA-..."},
+//                     "rowCount": rows each iteration changes}]
 //   PENDRAKE_FAKEOCI_LOG     file the calls are appended to, one line each
 
 #include "FakeOciExports.h"

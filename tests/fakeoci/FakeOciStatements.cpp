@@ -133,7 +133,11 @@ sword RunStatement(Stmt* stmt, ub4 iters, ub4 rowoff, ub4 mode, Error* err) {
         Log(QStringLiteral("implicit-commit"));
         stmt->svc->pendingWork = false;
     }
-    const sword rc = RunRows(stmt, iters, mode, err);
+    sword rc = RunRows(stmt, iters, mode, err);
+    if (rc == OCI_SUCCESS && stmt->script.contains("warning")) {
+        err->last = ParseError(stmt->script.value("warning").toString());
+        rc = OCI_SUCCESS_WITH_INFO;
+    }
     if (rc != OCI_ERROR && (mode & OCI_COMMIT_ON_SUCCESS)) {
         stmt->svc->pendingWork = false;
         Log(QStringLiteral("commit"));

@@ -11,7 +11,9 @@ const QByteArray ConnectScript = R"({
   "aliases": ["ORCL", "SALES.EXAMPLE.COM"],
   "listener": {"host": "dbhost", "port": 1521, "sids": ["ORCL"], "services": ["orclpdb"]},
   "statements": [{"match": "SELECT * FROM NO_SUCH_TABLE",
-                  "error": "ORA-00942: table or view does not exist"}]
+                  "error": "ORA-00942: table or view does not exist"},
+                 {"match": "CREATE OR REPLACE PROCEDURE PD_BROKEN",
+                  "warning": "ORA-24344: success with compilation error"}]
 })";
 
 const QString SidDescriptor =
@@ -148,6 +150,14 @@ TEST_F(OracleTest, StatementErrorsCarryTheOracleCode) {
         EXPECT_TRUE(e.Message().startsWith("ORA-00942: table or view does not exist"))
             << qPrintable(e.Message());
     }
+    // A stored unit that does not compile is reported, not taken for done.
+    try {
+        Connection.ExecSQL("CREATE OR REPLACE PROCEDURE PD_BROKEN IS BEGIN NO_SUCH_CALL; END;");
+        ADD_FAILURE() << "no error";
+    } catch (const EUniError& e) {
+        EXPECT_EQ(e.ErrorCode(), 24344) << qPrintable(e.Message());
+    }
+    ExecQuietly("DROP PROCEDURE PD_BROKEN");
     EXPECT_TRUE(Connection.Connected());
     EXPECT_FALSE(Connection.ServerVersion().isEmpty());
 }
@@ -186,4 +196,12 @@ TEST_F(OracleTest, MissingOrOldClientLibraryGivesOneClearMessage) {
         EXPECT_TRUE(e.Message().contains("client version 11.2 is too old")) << qPrintable(e.Message());
         EXPECT_TRUE(e.Message().contains("OCIBindByName2")) << qPrintable(e.Message());
     }
+}
+
+TEST_F(OracleTest, ClientWithoutTheNewerReleaseCallStillReportsTheServerVersion) {
+    UseFake();
+    Env.Set("LD_LIBRARY_PATH", QStringLiteral(PENDRAKE_BINARY_DIR "/tests/fakeoci/client12").toUtf8());
+    Script(R"({"server": {"version": "19.3.0.0.0"}})");
+    Connect();
+    EXPECT_EQ(Connection.ServerVersion(), "19.3.0.0.0");
 }

@@ -12,7 +12,9 @@ struct TypeCase {
 };
 
 const TypeCase Types[] = {
-    {"N_INT", "NUMBER(10,0)", "42", R"("type": "NUMBER", "precision": 10, "scale": 0)", "42", ftInteger},
+    {"N_INT", "NUMBER(9,0)", "42", R"("type": "NUMBER", "precision": 9, "scale": 0)", "42", ftInteger},
+    {"N_LONG", "NUMBER(18)", "-123456789012345678", R"("type": "NUMBER", "precision": 18, "scale": 0)",
+     "-123456789012345678", ftLargeint},
     {"N_DEC", "NUMBER(12,4)", "-0.5", R"("type": "NUMBER", "precision": 12, "scale": 4)", "-0.5", ftFMTBcd},
     {"N_BIG", "NUMBER", "12345678901234567890.123456789", R"("type": "NUMBER")",
      "12345678901234567890.123456789", ftFMTBcd},
@@ -127,5 +129,21 @@ TEST_F(OracleTest, FetchesInBlocksAndCancelsAnUnfinishedCursor) {
     query.Close();
     if (IsFake()) {
         EXPECT_EQ(Log().mid(Log().size() - 2), QStringList({"fetch rows=2", "cancel"}));
+    }
+}
+
+TEST_F(OracleTest, AValueLongerThanItsBufferFailsInsteadOfBeingCut) {
+    UseFake();
+    // The column claims 1 character, the value brings more bytes than 4 per character.
+    Script(
+        R"({"statements": [{"match": "FROM PD_SHORT", "columns": [{"name": "S", "type": "VARCHAR2", "size": 1}],
+               "rows": [["abcdef"]]}]})");
+    Connect();
+    try {
+        Scalar("SELECT S FROM PD_SHORT");
+        ADD_FAILURE() << "a cut value was handed out";
+    } catch (const EUniError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1406);
+        EXPECT_TRUE(e.Message().startsWith("ORA-01406")) << qPrintable(e.Message());
     }
 }

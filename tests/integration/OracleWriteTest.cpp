@@ -86,56 +86,57 @@ TEST_F(OracleTest, NamedBindsOfEveryWriterTypeWithNulls) {
 
 TEST_F(OracleTest, ArrayInsertReportsTheFailingRowAndWritesTheOthers) {
     if (IsFake()) {
-        Script(R"({"statements": [{"match": "INSERT INTO PD_ARRAY", "rowErrors": {"516":
-            "ORA-12899: value too large for column \"SCOTT\".\"PD_ARRAY\".\"NAME\" (actual: 11, maximum: 10)"
+        Script(R"js({"statements": [{"match": "INSERT INTO PD_ARRAY", "rowErrors": {"516":
+            "ORA-12899: value too large for column \"SCOTT\".\"PD_ARRAY\".\"NAME\" (actual: 11, maximum: 10)"}}]})js");
     }
-}]
-})");
-}
-Connect();
-ExecQuietly("DROP TABLE PD_ARRAY");
-Connection.ExecSQL("CREATE TABLE PD_ARRAY (ID NUMBER(6), NAME VARCHAR2(10))");
-TUniQuery insert;
-insert.Connection = &Connection;
-insert.SetSQL("INSERT INTO PD_ARRAY (ID, NAME) VALUES (:ID, :NAME)");
-TUniParam* id = insert.ParamByName("ID");
-TUniParam* name = insert.ParamByName("NAME");
-id->DataType = ftInteger;
-name->DataType = ftString;
-id->SetValueCount(1000);
-name->SetValueCount(1000);
-for (int i = 0; i < 1000; ++i) {
-    id->SetItem(i, qlonglong(i + 1));
-    name->SetItem(i, i == 516 ? QStringLiteral("ELEVENCHARS") : QStringLiteral("row %1").arg(i + 1));
-}
-try {
-    insert.Execute(1000, 0);
-    ADD_FAILURE() << "row 517 was accepted";
-} catch (const EUniError& e) {
-    EXPECT_EQ(e.ErrorCode(), 12899);
-    EXPECT_TRUE(e.Message().startsWith("ORA-12899: value too large for column")) << qPrintable(e.Message());
-}
-const auto errors = insert.RowErrors();
-ASSERT_EQ(errors.size(), 1u);
-EXPECT_EQ(errors.front().first, 516);
-EXPECT_TRUE(errors.front().second.contains("(actual: 11, maximum: 10)")) << qPrintable(errors.front().second);
-EXPECT_EQ(insert.RowsAffected(), 999);
-if (IsFake()) {
-    EXPECT_EQ(Log("execute iters=1000"), QStringList({"execute iters=1000 batch-errors"}));
-    const QStringList binds = Log("bind");
-    ASSERT_EQ(binds.size(), 2000);
-    EXPECT_EQ(binds[2 * 516], "bind 516 :ID 517");
-    EXPECT_EQ(binds[2 * 516 + 1], "bind 516 :NAME 'ELEVENCHARS'");
-    EXPECT_EQ(binds[1999], "bind 999 :NAME 'row 1000'");
-    const QStringList all = Log();
-    const qsizetype failed = all.indexOf(QRegularExpression("^row-error 516 ORA-12899"));
-    ASSERT_GE(failed, 0);
-    EXPECT_EQ(all.value(failed + 1), "commit"); // the 999 other rows are written
-    return;
-}
-EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PD_ARRAY"), "999");
-EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PD_ARRAY WHERE ID = 517"), "0");
-ExecQuietly("DROP TABLE PD_ARRAY");
+    Connect();
+    ExecQuietly("DROP TABLE PD_ARRAY");
+    Connection.ExecSQL("CREATE TABLE PD_ARRAY (ID NUMBER(6), NAME VARCHAR2(10))");
+    TUniQuery insert;
+    insert.Connection = &Connection;
+    insert.SetSQL("INSERT INTO PD_ARRAY (ID, NAME) VALUES (:ID, :NAME)");
+    TUniParam* id = insert.ParamByName("ID");
+    TUniParam* name = insert.ParamByName("NAME");
+    id->DataType = ftInteger;
+    name->DataType = ftString;
+    id->SetValueCount(1000);
+    name->SetValueCount(1000);
+    for (int i = 0; i < 1000; ++i) {
+        id->SetItem(i, qlonglong(i + 1));
+        name->SetItem(i, i == 516 ? QStringLiteral("ELEVENCHARS") : QStringLiteral("row %1").arg(i + 1));
+    }
+    try {
+        insert.Execute(1000, 0);
+        ADD_FAILURE() << "row 517 was accepted";
+    } catch (const EUniError& e) {
+        EXPECT_EQ(e.ErrorCode(), 12899);
+        EXPECT_TRUE(e.Message().startsWith("ORA-12899: value too large for column"))
+            << qPrintable(e.Message());
+    }
+    const auto errors = insert.RowErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().first, 516);
+    EXPECT_TRUE(errors.front().second.contains("(actual: 11, maximum: 10)"))
+        << qPrintable(errors.front().second);
+    EXPECT_EQ(insert.RowsAffected(), 999);
+    // Asking for more rows than the parameters hold is refused before anything is sent.
+    EXPECT_THROW(insert.Execute(10, 995), EUniError);
+    if (IsFake()) {
+        EXPECT_EQ(Log("execute iters=1000"), QStringList({"execute iters=1000 batch-errors"}));
+        const QStringList binds = Log("bind");
+        ASSERT_EQ(binds.size(), 2000);
+        EXPECT_EQ(binds[2 * 516], "bind 516 :ID 517");
+        EXPECT_EQ(binds[2 * 516 + 1], "bind 516 :NAME 'ELEVENCHARS'");
+        EXPECT_EQ(binds[1999], "bind 999 :NAME 'row 1000'");
+        const QStringList all = Log();
+        const qsizetype failed = all.indexOf(QRegularExpression("row-error 516 ORA-12899: .*"));
+        ASSERT_GE(failed, 0);
+        EXPECT_EQ(all.value(failed + 1), "commit"); // the 999 other rows are written
+        return;
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PD_ARRAY"), "999");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PD_ARRAY WHERE ID = 517"), "0");
+    ExecQuietly("DROP TABLE PD_ARRAY");
 }
 
 TEST_F(OracleTest, LargeObjectsOf100KilobytesTravelWhole) {

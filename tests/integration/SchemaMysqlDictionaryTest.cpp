@@ -81,7 +81,8 @@ public:
 TEST_F(SchemaMysqlTest, DescribesEveryColumnTypeKeyAndIndex) {
     TLogCapture log;
     const auto info = Dictionary->GetTableInfo(FixtureSchema, "all_types");
-    EXPECT_EQ(log.Lines(), QStringList({"[info]\tTMysqlDBDictionary.GetTableInfo: pd_schema_fx.all_types"}));
+    EXPECT_EQ(log.Lines(),
+              QStringList({"[info]\tTMysqlDBDictionary.GetTableInfo: " + FixtureSchema + ".all_types"}));
     EXPECT_EQ(info->SchemaName, FixtureSchema);
     EXPECT_EQ(info->TableName, "all_types");
     EXPECT_EQ(info->FieldNames.Items(), AllTypesColumns);
@@ -123,12 +124,12 @@ TEST_F(SchemaMysqlTest, ListsSchemasTablesViewsAndNames) {
     EXPECT_EQ(Dictionary->GetFieldNames(FixtureSchema, "all_types"), AllTypesColumns);
     EXPECT_EQ(Dictionary->GetFieldNames(FixtureSchema, "v_types"), QStringList({"id", "c_varchar"}));
     EXPECT_EQ(Dictionary->GetFieldNames(FixtureSchema, "missing"), QStringList());
-    EXPECT_EQ(log.Lines().first(),
-              "[info]\tTDBDictionary.GetFieldNames: select * from `pd_schema_fx`.`all_types` where 1=0");
+    EXPECT_EQ(log.Lines().first(), "[info]\tTDBDictionary.GetFieldNames: select * from `" + FixtureSchema +
+                                       "`.`all_types` where 1=0");
     EXPECT_EQ(Dictionary->GetSelectAllSql(FixtureSchema, "composite"),
-              "select * from `pd_schema_fx`.`composite`");
+              "select * from `" + FixtureSchema + "`.`composite`");
     EXPECT_EQ(Dictionary->GetCountSql("", "composite"), "select count(1) from `composite`");
-    EXPECT_EQ(Dictionary->GetDropTableSql(FixtureSchema, "x"), "drop table `pd_schema_fx`.`x`");
+    EXPECT_EQ(Dictionary->GetDropTableSql(FixtureSchema, "x"), "drop table `" + FixtureSchema + "`.`x`");
     EXPECT_TRUE(Dictionary->IsSimpleSelect("select * from t"));
 }
 
@@ -136,7 +137,7 @@ TEST_F(SchemaMysqlTest, FieldTypesAsTheServerWritesThem) {
     TLogCapture log;
     const TStringList types = Dictionary->GetDBFieldTypes(FixtureSchema, "all_types");
     EXPECT_EQ(log.Lines(),
-              QStringList({"[info]\tTMysqlDBDictionary.GetDBFieldTypes: pd_schema_fx.all_types"}));
+              QStringList({"[info]\tTMysqlDBDictionary.GetDBFieldTypes: " + FixtureSchema + ".all_types"}));
     const QStringList some = {
         "id=int(11)",        "c_int=int(10) unsigned", "c_decimal=decimal(10,2)",     "c_bit=bit(1)",
         "c_bool=tinyint(1)", "c_varchar=varchar(50)",  "c_enum=enum('a','bb','ccc')", "c_set=set('x','y')",
@@ -171,7 +172,7 @@ TEST_F(SchemaMysqlTest, GenericMetadataDescription) {
     TLogCapture log;
     const auto info = generic.GetTableInfo(FixtureSchema, "composite");
     EXPECT_EQ(log.LinesStartingWith("TDBDictionary.GetTableInfo"),
-              QStringList({"[info]\tTDBDictionary.GetTableInfo: pd_schema_fx.composite"}));
+              QStringList({"[info]\tTDBDictionary.GetTableInfo: " + FixtureSchema + ".composite"}));
     EXPECT_EQ(info->FieldTypes.Items(), QStringList({"a=int", "b=varchar(20)", "note=varchar(100)"}));
     EXPECT_EQ(info->FieldNotNull.Items(), QStringList({"a=-1", "b=-1", "note=0"}));
     EXPECT_EQ(info->IndexKinds.Items(), QStringList({"PRIMARY=UNIQUE"}));

@@ -23,7 +23,7 @@ QStringList Replaced(QStringList items, const QStringList& replacements) {
 
 TEST_F(SchemaMysqlTest, MapsTheFixtureToOracle) {
     TTableInfoMapper mapper;
-    mapper.SetSourceDictionary(Dictionary.get());
+    mapper.SetSourceDictionary(Dictionary);
     const auto info = mapper.Map("MySQL", FixtureSchema, "all_types", "Oracle", "", "ALL_TYPES");
     EXPECT_EQ(info->SchemaName, "");
     EXPECT_EQ(info->TableName, "ALL_TYPES");
@@ -72,56 +72,16 @@ TEST_F(SchemaMysqlTest, MapsTheFixtureToOracle) {
     TOracleTableCreator creator;
     creator.SetTableInfo(info.get());
     creator.BuildSql();
-    EXPECT_EQ(creator.GetCreateTableSql(),
-              "create table \"ALL_TYPES\" (\r\n"
-              "\"id\" number not null ,\r\n"
-              "\"c_tinyint\" number DEFAULT '1' ,\r\n"
-              "\"c_smallint\" number DEFAULT '-2' ,\r\n"
-              "\"c_mediumint\" number,\r\n"
-              "\"c_int\" number DEFAULT '42' ,\r\n"
-              "\"c_bigint\" number,\r\n"
-              "\"c_decimal\" number(10,2) DEFAULT '1.50' ,\r\n"
-              "\"c_numeric\" number(18,0),\r\n"
-              "\"c_float\" number,\r\n"
-              "\"c_double\" number,\r\n"
-              "\"c_bit\" number(1) DEFAULT 1 ,\r\n"
-              "\"c_bool\" number DEFAULT '0' ,\r\n"
-              "\"c_char\" nchar(10) DEFAULT 'ab' ,\r\n"
-              "\"c_varchar\" nvarchar2(50) DEFAULT 'it''s a \\ test'  not null ,\r\n"
-              "\"c_binary\" raw(16),\r\n"
-              "\"c_varbinary\" raw(200),\r\n"
-              "\"c_tinytext\" nclob,\r\n"
-              "\"c_text\" nclob,\r\n"
-              "\"c_mediumtext\" nclob,\r\n"
-              "\"c_longtext\" nclob,\r\n"
-              "\"c_tinyblob\" blob,\r\n"
-              "\"c_blob\" blob,\r\n"
-              "\"c_mediumblob\" blob,\r\n"
-              "\"c_longblob\" blob,\r\n"
-              "\"c_enum\" nvarchar2(3) DEFAULT 'bb' ,\r\n"
-              "\"c_set\" nvarchar2(3),\r\n"
-              "\"c_date\" date DEFAULT sysdate ,\r\n"
-              "\"c_datetime\" date DEFAULT sysdate ,\r\n"
-              "\"c_timestamp\" timestamp,\r\n"
-              "\"c_time\" date DEFAULT sysdate ,\r\n"
-              "\"c_year\" number,\r\n"
-              "\"c_json\" nclob,\r\n"
-              "\"c_nulltext\" nvarchar2(10),\r\n"
-              "CONSTRAINT pk_ALL_TYPES PRIMARY KEY(\"id\")\r\n"
-              ")");
-    EXPECT_EQ(creator.GetIndexSqls(),
-              QStringList({"create unique index uq_varchar_ALL_TYPES on \"ALL_TYPES\" (\"c_varchar\")",
-                           "create unique index uq_multi_ALL_TYPES on \"ALL_TYPES\" (\"c_char\",\"c_date\")",
-                           "create index ix_bigint_ALL_TYPES on \"ALL_TYPES\" (\"c_bigint\")",
-                           "create index ix_multi_ALL_TYPES on \"ALL_TYPES\" (\"c_int\",\"c_smallint\")"}));
+    EXPECT_EQ(creator.GetCreateTableSql(), MappedOracleCreateTable());
+    EXPECT_EQ(creator.GetIndexSqls(), MappedOracleIndexes());
 }
 
 TEST_F(SchemaMysqlTest, SameTypeCopyIsCreatedAndDescribedAlike) {
-    Connection.ExecSQL("DROP TABLE IF EXISTS pd_schema_copy.all_types_copy, pd_schema_copy.composite, "
-                       "pd_schema_copy.`it's`");
+    Connection.ExecSQL(
+        QString("DROP TABLE IF EXISTS %1.all_types_copy, %1.composite, %1.`it's`").arg(CopySchema));
     auto executor = TDBObjectFactory::CreateSqlExecutor(&Connection);
     TCreateDestTableCommand command("Mysql", executor.get());
-    command.SetSourceDictionary(Dictionary.get());
+    command.SetSourceDictionary(Dictionary);
     EXPECT_EQ(command.CreateFromSourceTable("Mysql", FixtureSchema, "all_types", "Mysql", CopySchema,
                                             "all_types_copy"),
               "all_types_copy");

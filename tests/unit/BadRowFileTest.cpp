@@ -75,7 +75,8 @@ TEST(TxtWriter, HeaderTrailingDelimiterAndUnquotedNumbers) {
     writer.Encoding = QStringLiteral("ANSI");
     writer.FieldNames = QStringList{"ID", "NAME"};
     writer.SourceFieldNames = QStringList{"ID", "NAME"};
-    writer.FieldTypes = {{"ID", ftInteger}, {"NAME", ftString}};
+    writer.FieldTypes.SetType("id", ftInteger); // names compare without regard to case
+    writer.FieldTypes.SetType("NAME", ftString);
     writer.WriteHeader = true;
     writer.TrailingDelimiter = true;
     writer.QuoteAll = false;

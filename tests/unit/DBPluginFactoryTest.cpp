@@ -5,6 +5,7 @@
 #include "core/UException.h"
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
@@ -15,6 +16,7 @@
 #include "db/mysql/UMysqlDBLogonOption.h"
 #include "db/oracle/UOracleDBLogonOption.h"
 #include "read/UDateFormatParser.h"
+#include "read/UUniDBReader.h"
 #include "schema/UTableCreator.h"
 #include "support/TestEnv.h"
 
@@ -195,4 +197,25 @@ TEST(DBPluginFactory, FactoryOwnsLogonDictionaryAndExecutorOnOneConnection) {
               QStringLiteral("TOracleTableCreator"));
     EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser(QStringLiteral("MySQL"))->ClassName(),
               QStringLiteral("TMysqlDateFormatParser"));
+}
+
+TEST(DBPluginFactory, ReaderIsThePlainReaderBoundToTheConnection) {
+    TTempConfigHome home;
+    QDir().mkpath(home.Path() + QStringLiteral("/Pendrake"));
+    QFile file(home.Path() + QStringLiteral("/Pendrake/config.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[DBRead]\nReadBuffer=321\n");
+    file.close();
+    TConfigIni::Reload();
+
+    for (const char* provider : {"MySQL", "Oracle"}) {
+        TUniConnection connection;
+        connection.ProviderName = QString::fromLatin1(provider);
+        TDBConvertObjectFactory factory;
+        factory.SetConnection(&connection);
+        auto reader = factory.CreateReader();
+        EXPECT_EQ(reader->ClassName(), QStringLiteral("TUniDBReader"));
+        EXPECT_EQ(reader->GetQuery()->Connection, &connection);
+        EXPECT_EQ(reader->GetFetchRows(), 321);
+    }
 }

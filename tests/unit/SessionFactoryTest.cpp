@@ -8,6 +8,7 @@
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UItemMapOptions.h"
+#include "session/UOutputer.h"
 #include "session/USessionExecutor.h"
 #include "session/USessionPart.h"
 #include "session/USourceSetOptions.h"
@@ -152,8 +153,6 @@ TEST(VeltrixSessionObjectFactory, UnregisteredClassesAreNamedInTheMessage) {
          "TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: ConvertType: "
          "QueryToFile, "
          "SourceType: Query, DestType: File, SourceStoreType: "},
-        {[&] { f.CreateExecutor("a.uld")->SetSession(nullptr); },
-         "Can not find class type: UGridDataConverter.TGridDataConverter"},
         {[&] { f.NewItemMapSourceColumnOptions("Table"); },
          "TVeltrixSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: Table"},
         {[&] { f.NewItemMapFiledsConfigColumnController("Table"); },
@@ -164,6 +163,17 @@ TEST(VeltrixSessionObjectFactory, UnregisteredClassesAreNamedInTheMessage) {
     for (const auto& c : cases) {
         EXPECT_EQ(MessageOf(c.call), QString::fromLatin1(c.message));
     }
+}
+
+TEST(VeltrixSessionObjectFactory, CreatesTheExecutorAndTheLogOutputer) {
+    TVeltrixSessionObjectFactory f;
+    auto executor = f.CreateExecutor(QStringLiteral("a.uld"));
+    EXPECT_EQ(executor->ClassName(), "TConvertSessionExecutor");
+    executor->SetSession(nullptr);
+    EXPECT_FALSE(executor->Execute()); // nothing to run is a failure, not a crash
+    auto outputer = f.CreateLogOutputer(QStringLiteral("a.uld"), QStringLiteral("/tmp/x.log"));
+    EXPECT_EQ(outputer->ClassName(), "TLogConvertOutputer");
+    EXPECT_EQ(outputer->LogFile(), "/tmp/x.log");
 }
 
 TEST(VeltrixSessionObjectFactory, InvalidShapesNameTheOperation) {

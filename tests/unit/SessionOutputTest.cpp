@@ -3,6 +3,8 @@
 #include "session/UConvertStatus.h"
 #include "session/ULogConvertOutputer.h"
 #include "session/UMockProgressMonitor.h"
+#include "session/UProgressBatchOutputer.h"
+#include "session/UProgressConvertOutputer.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -28,6 +30,19 @@ QStringList LogLines(const QString& path, int* stampedLines = nullptr) {
     }
     return lines;
 }
+// Records what a progress display was told.
+class TRecordingMonitor : public TProgressMonitor {
+    PD_CLASS(TRecordingMonitor)
+public:
+    void SetTotal(int total) override { Calls.append("total " + QString::number(total)); }
+    void Progress(int n) override { Calls.append("progress " + QString::number(n)); }
+    void Finish(int n) override { Calls.append("finish " + QString::number(n)); }
+    void Reset() override { Calls.append("reset"); }
+    void SetError(const QString& text) override { Calls.append("error " + text); }
+    void SetMessage(const QString& text) override { Calls.append("message " + text); }
+    void AppendMessage(const QString& note) override { Calls.append("append " + note); }
+    QStringList Calls;
+};
 } // namespace
 
 TEST(LogConvertOutputer, WritesReportLinesEventsAndTheItemSummary) {
@@ -142,4 +157,69 @@ TEST(ProgressTexts, DurationsRefreshStepsAndProgressMessages) {
               "0 tables / 4 tables    Elapsed: 00:00:00    Remaining: 00:00:00");
     EXPECT_EQ(TProgressMonitor::PercentText(1, 3), "33 %");
     EXPECT_EQ(TProgressMonitor::PercentText(5, -1), "");
+}
+
+TEST(ProgressConvertOutputer, DrivesTheMonitorAndTheOutputLines) {
+    auto owned = std::make_unique<TRecordingMonitor>();
+    TRecordingMonitor& monitor = *owned;
+    TProgressConvertOutputer outputer(std::move(owned));
+    QStringList lines;
+    outputer.SetOutputLines([&](const QString& line) { lines.append(line); }, [&] { lines.clear(); });
+    TConvertStatus status;
+    outputer.SetStatus(&status);
+    outputer.Start();
+
+    outputer.Output(QStringLiteral("Converting..."));
+    status.TotalRows = 250;
+    status.Start();
+    EXPECT_EQ(monitor.RefreshStep(), 3);
+    status.ConvertedRows = 9;
+    status.RaiseProgress();
+    status.ErrorCount = 3;
+    status.LastError = QStringLiteral("Write Data Error");
+    status.RaiseError();
+    status.Message = QStringLiteral("Maxinum error count (2) exceeded. ");
+    status.RaiseMessage(); // shown through the error text at the end only
+    status.SourceDesc = QStringLiteral("S");
+    status.DestDesc = QStringLiteral("D");
+    status.Finish();
+    const QString summary = "9 records,    Elapsed: 00:00:00.    S,    D.    3 rows can not convert.";
+    EXPECT_EQ(
+        monitor.Calls,
+        QStringList({"total 250", "progress 0", "progress 9", "total 250", "finish 9", "message " + summary,
+                     "error Error, please see log.    Maxinum error count (2) exceeded. "}));
+    EXPECT_EQ(lines, QStringList({"Converting...", "Write Data Error", summary}));
+
+    monitor.Calls.clear();
+    outputer.Clear();
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(monitor.Calls, QStringList({"reset"}));
+
+    status.Start();
+    status.SourceDesc.clear();
+    status.Finish(); // no errors: no error text
+    EXPECT_EQ(monitor.Calls.last(), "message 0 records,    Elapsed: 00:00:00.    ");
+}
+
+TEST(ProgressBatchOutputer, AdvancesOncePerItemThatDidNotFail) {
+    auto owned = std::make_unique<TRecordingMonitor>();
+    TRecordingMonitor& monitor = *owned;
+    TProgressBatchOutputer batch(std::move(owned), QStringLiteral("tables"));
+    EXPECT_EQ(monitor.UnitWord(), "tables");
+    batch.Start();
+    batch.SetItemCount(4);
+    const char* results[] = {"Success", "Failed", "Partly", "Success"};
+    for (const char* result : results) {
+        batch.SetSource(QStringLiteral("src"));
+        batch.SetStatus(QString::fromLatin1(result));
+        if (QString::fromLatin1(result) != "Failed") {
+            batch.SetRows(5);
+        }
+        batch.SetDest(QStringLiteral("dst"));
+    }
+    batch.End(15);
+    EXPECT_EQ(batch.DoneCount(), 3);
+    EXPECT_EQ(monitor.Calls.first(2), QStringList({"reset", "total 4"}));
+    EXPECT_EQ(monitor.Calls.last(2), QStringList({"progress 3", "append Total Records: 15"}));
+    EXPECT_FALSE(monitor.Calls.contains("progress 4"));
 }

@@ -16,6 +16,14 @@
 #include "session/USourceQueryOptions.h"
 #include "session/USourceTableOptions.h"
 
+#include <QHash>
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 class TTestTableSourceOptions : public TSourceOptions {
     PD_CLASS(TTestTableSourceOptions)
 public:
@@ -26,10 +34,12 @@ public:
     // The item "<config error>" fails as a missing table would.
     void SetItem(const QString& schema, const QString& itemName) override;
     void PrepareConvert() override {}
-    TDataReader* CreateDataReader() override { return nullptr; }
+    TDataReader* CreateDataReader() override { return Readers.value(Table.Table); }
 
     QString Schema;
     TSourceTableOptions Table;
+    // Readers handed out per table (borrowed).
+    QHash<QString, TDataReader*> Readers;
 };
 
 class TTestQuerySourceOptions : public TSourceOptions {
@@ -69,10 +79,15 @@ public:
     QString GetFullDescription() const override;
     QString GetShortName() const override { return Table.Table.trimmed(); }
     bool HasData() const override { return Table.LoadType.toLower() != QLatin1String("struct only"); }
-    void PrepareConvert() override {}
+    void PrepareConvert() override {
+        ++Prepared;
+        SetDataWriter(Writer);
+    }
 
     TDestSchemaOptions Schema;
     TDestTableOptions Table;
+    TDataWriter* Writer = nullptr; // borrowed
+    int Prepared = 0;
 };
 
 class TTestSchemaContainOptions : public TDestSetContainOptions {

@@ -121,6 +121,9 @@ TEST(DateFormatParser, OracleSqlExpressions) {
         {"EXCEL DATE", ftDate, QStringLiteral("YYYY-MM-DD")},
         {"Excel Time", ftTime, QStringLiteral("HH24:MI:SS")},
         {"auto detect", ftDateTime, QStringLiteral("AUTO DETECT")},
+        // a quote in a configured format stays inside the template's literal
+        {"YYYY'MM HH24:MI:SS.FF3", ftDateTime,
+         toDate.arg(QStringLiteral("TO_TIMESTAMP(ParamName,'YYYY''MM HH24:MI:SS.FF3')"))},
     };
     TOracleDateFormatParser parser;
     for (const auto& c : cases) {

@@ -172,29 +172,28 @@ void TOracleConnection::ApplySessionSettings() {
 
 void TOracleConnection::ReadServerVersion() {
     OraText banner[512] = {0};
-    ub4 version = 0;
-    if (FApi->ServerRelease2 != nullptr) {
-        Check(FApi->ServerRelease2(FSvcCtx, FError, banner, sizeof(banner), OCI_HTYPE_SVCCTX, &version,
-                                   OCI_DEFAULT));
-    } else {
-        Check(FApi->ServerRelease(FSvcCtx, FError, banner, sizeof(banner), OCI_HTYPE_SVCCTX, &version));
-    }
-    const ub4 major = (version >> 24) & 0xFF;
-    if (major >= 18) {
+    ub4 v = 0;
+    // OCIServerRelease2 (client 18 and later) packs the version in the newer layout; the older call
+    // always uses the old one.
+    const bool newLayout = FApi->ServerRelease2 != nullptr;
+    if (newLayout) {
+        Check(
+            FApi->ServerRelease2(FSvcCtx, FError, banner, sizeof(banner), OCI_HTYPE_SVCCTX, &v, OCI_DEFAULT));
         FServerVersion = QStringLiteral("%1.%2.%3.%4.%5")
-                             .arg(major)
-                             .arg((version >> 16) & 0xFF)
-                             .arg((version >> 12) & 0xF)
-                             .arg((version >> 4) & 0xFF)
-                             .arg(version & 0xF);
-    } else {
-        FServerVersion = QStringLiteral("%1.%2.%3.%4.%5")
-                             .arg(major)
-                             .arg((version >> 20) & 0xF)
-                             .arg((version >> 12) & 0xFF)
-                             .arg((version >> 8) & 0xF)
-                             .arg(version & 0xFF);
+                             .arg((v >> 24) & 0xFF)
+                             .arg((v >> 16) & 0xFF)
+                             .arg((v >> 12) & 0xF)
+                             .arg((v >> 4) & 0xFF)
+                             .arg(v & 0xF);
+        return;
     }
+    Check(FApi->ServerRelease(FSvcCtx, FError, banner, sizeof(banner), OCI_HTYPE_SVCCTX, &v));
+    FServerVersion = QStringLiteral("%1.%2.%3.%4.%5")
+                         .arg((v >> 24) & 0xFF)
+                         .arg((v >> 20) & 0xF)
+                         .arg((v >> 12) & 0xFF)
+                         .arg((v >> 8) & 0xF)
+                         .arg(v & 0xFF);
 }
 
 void TOracleConnection::Close() {

@@ -8,6 +8,7 @@ using namespace oci;
 namespace {
 
 const std::vector<TFieldDef> NoFields;
+constexpr int CompiledWithErrors = 24344; // ORA-24344: success with compilation error
 
 TUniParam* FindParam(const std::vector<TUniParam*>& params, const QString& name) {
     for (TUniParam* param : params) {
@@ -94,7 +95,15 @@ void TOracleStatement::FreeLobs() {
 void TOracleStatement::BindParams(const std::vector<TUniParam*>& params, int first, int count) {
     TOracleConnection& connection = Connection();
     for (auto& bind : FBinds) {
-        bind->Fill(connection, *FindParam(params, bind->Name()), first, count);
+        const TUniParam& param = *FindParam(params, bind->Name());
+        if (first < 0 || param.ValueCount() < first + count) {
+            throw EUniError(0, QStringLiteral("Parameter '%1' has %2 values; rows %3 to %4 were asked for")
+                                   .arg(param.Name)
+                                   .arg(param.ValueCount())
+                                   .arg(first + 1)
+                                   .arg(first + count));
+        }
+        bind->Fill(connection, param, first, count);
         bind->BindTo(connection, FStatement);
     }
 }
@@ -144,6 +153,13 @@ void TOracleStatement::ExecuteBatch(int count, int firstIndex, bool batchErrors)
                         nullptr, nullptr, batchErrors ? OCI_BATCH_ERRORS : OCI_DEFAULT);
     if (rc != OCI_SUCCESS && rc != OCI_SUCCESS_WITH_INFO) {
         throw connection.ErrorOf(connection.Error(), OCI_HTYPE_ERROR, rc);
+    }
+    if (rc == OCI_SUCCESS_WITH_INFO && !batchErrors) {
+        // A stored unit created with compilation errors is not a success.
+        EUniError warning = connection.ErrorOf(connection.Error(), OCI_HTYPE_ERROR, rc);
+        if (warning.ErrorCode() == CompiledWithErrors) {
+            throw warning;
+        }
     }
     ub4 rows = 0;
     connection.Check(

@@ -6,6 +6,7 @@
 #include "db/mysql/UMysqlDBHelper.h"
 #include "db/mysql/UMysqlDBLogonOption.h"
 #include "db/mysql/UMysqlTableCreator.h"
+#include "write/UMysqlWriter.h"
 
 void RegisterMysqlClasses() {
     TRttiUtil::Register<TMySQLUniProvider>(QStringLiteral("MySQLUniProvider.TMySQLUniProvider"));
@@ -13,4 +14,5 @@ void RegisterMysqlClasses() {
     TRttiUtil::Register<TMysqlTableCreator>(QStringLiteral("UMysqlTableCreator.TMysqlTableCreator"));
     TRttiUtil::Register<TMysqlDBHelper>(QStringLiteral("UMysqlDBHelper.TMysqlDBHelper"));
     TRttiUtil::Register<TMysqlDBDictionary>(QStringLiteral("UMysqlDBDictionary.TMysqlDBDictionary"));
+    TRttiUtil::Register<TMysqlWriter>(QStringLiteral("UMysqlWriter.TMysqlWriter"));
 }

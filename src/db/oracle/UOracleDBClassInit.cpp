@@ -6,6 +6,7 @@
 #include "db/oracle/UOracleDBLogonOption.h"
 #include "db/oracle/UOracleTableCreator.h"
 #include "db/oracle/UOracleUniProvider.h"
+#include "write/UOracleWriter.h"
 
 void RegisterOracleClasses() {
     TRttiUtil::Register<TOracleUniProvider>(QStringLiteral("OracleUniProvider.TOracleUniProvider"));
@@ -13,4 +14,5 @@ void RegisterOracleClasses() {
     TRttiUtil::Register<TOracleTableCreator>(QStringLiteral("UOracleTableCreator.TOracleTableCreator"));
     TRttiUtil::Register<TOracleDBHelper>(QStringLiteral("UOracleDBHelper.TOracleDBHelper"));
     TRttiUtil::Register<TOracleDBDictionary>(QStringLiteral("UOracleDBDictionary.TOracleDBDictionary"));
+    TRttiUtil::Register<TOracleWriter>(QStringLiteral("UOracleWriter.TOracleWriter"));
 }

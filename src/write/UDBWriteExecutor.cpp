@@ -1,0 +1,197 @@
+#include "write/UDBWriteExecutor.h"
+
+#include "core/UException.h"
+#include "core/UFormatSettings.h"
+#include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
+#include "db/UDBHelper.h"
+#include "schema/USqlCreator.h"
+#include "schema/UTableStruct.h"
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+
+// The process decimal separator replaced by a point.
+QString WithDecimalPoint(const QString& text) {
+    const QChar separator = TFormatSettings::Current().DecimalSeparator;
+    if (separator == QLatin1Char('.')) {
+        return text;
+    }
+    QString result = text;
+    return result.replace(separator, QLatin1Char('.'));
+}
+} // namespace
+
+bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const {
+    if (value == QLatin1String("null") || value == QLatin1String("(null)")) {
+        return true;
+    }
+    return SqlCreator->IsNullValue(FieldNames.value(fieldIndex), value);
+}
+
+void TDBWriteExecutor::RaiseSetValueError(int fieldIndex, const std::exception& e) const {
+    throw Exception(ClassName() + QStringLiteral(".SetValue ") + FieldNames.value(fieldIndex) + kCRLF +
+                    ExceptionMessage(e));
+}
+
+void TDBWriteExecutor::RaiseStatementError(const QString& sql, const std::exception& e) {
+    throw Exception(sql + kCRLF + ExceptionMessage(e));
+}
+
+bool TDBWriteExecutor::BeginBatchTransaction() {
+    TUniConnection* connection = Query->Connection;
+    if (!SqlCreator->Helper()->UseTransactions() || connection->InTransaction()) {
+        return false;
+    }
+    connection->StartTransaction();
+    return true;
+}
+
+void TDBWriteExecutor::CommitBatchTransaction(bool started) {
+    if (started) {
+        Query->Connection->Commit();
+    }
+}
+
+void TDBWriteExecutor::RollbackBatchTransaction(bool started) {
+    if (!started) {
+        return;
+    }
+    try {
+        Query->Connection->Rollback();
+    } catch (const std::exception&) {
+        // The batch failed already; its error is the one to report.
+    }
+}
+
+void TDBWriteExecutor::ClearFailedRows() {
+    FailedRows.clear();
+    FailedRowCount = 0;
+}
+
+void TDBWriteExecutor::AddFailedRow(const QString& row) {
+    FailedRows += kCRLF;
+    FailedRows += row;
+    ++FailedRowCount;
+}
+
+TValueClass ValueClassOf(TFieldType type) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftShortint:
+    case ftByte:
+    case ftLongWord:
+        return TValueClass::Integer;
+    case ftBoolean:
+        return TValueClass::Boolean;
+    case ftFloat:
+    case ftCurrency:
+    case ftSingle:
+    case ftExtended:
+        return TValueClass::Float;
+    case ftBCD:
+    case ftFMTBcd:
+    case ftLargeint:
+        return TValueClass::ExactNumber;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftOraTimeStamp:
+    case ftTimeStampOffset:
+        return TValueClass::Date;
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftOraBlob:
+        return TValueClass::BinaryLob;
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftWideMemo:
+        return TValueClass::TextLob;
+    default:
+        return TValueClass::Text;
+    }
+}
+
+bool IsNumericNullMark(const QString& trimmed) {
+    return trimmed.isEmpty() || trimmed == QLatin1String("-") || trimmed == QLatin1String("--") ||
+           trimmed.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
+bool BooleanOfText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    bool ok = false;
+    const double number = WithDecimalPoint(t).toDouble(&ok);
+    return ok && number != 0;
+}
+
+QString InsideParentheses(const QString& text) {
+    const int open = text.indexOf(QLatin1Char('('));
+    if (open < 0) {
+        return text;
+    }
+    const int close = text.indexOf(QLatin1Char(')'), open + 1);
+    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+}
+
+qint64 IntegerOfNumberText(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
+    return value;
+}
+
+double FloatOfNumberText(const QString& text) {
+    bool ok = false;
+    const double value = WithDecimalPoint(text.trimmed()).toDouble(&ok);
+    if (!ok) {
+        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    }
+    return value;
+}
+
+QString ExactNumberText(const QString& text) {
+    const QString number = WithDecimalPoint(text.trimmed());
+    bool ok = false;
+    number.toDouble(&ok);
+    if (!ok) {
+        throw Exception(QStringLiteral("'%1' is not a valid number").arg(text));
+    }
+    return number;
+}
+
+QByteArray BinaryTextBytes(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) {
+            return text.toUtf8();
+        }
+    }
+    return text.toLatin1();
+}
+
+QString QuotedRowText(const QStringList& values) {
+    QString line;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            line += QLatin1Char(',');
+        }
+        QString value = SingleLineText(values.at(i));
+        line +=
+            QLatin1Char('"') + value.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+    }
+    return line;
+}
+
+QString SingleLineText(QString text) {
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).remove(QLatin1Char('\n'));
+}

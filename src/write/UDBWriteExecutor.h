@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/UObject.h"
+#include "dac/UDataTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TSqlCreator;
+class TUniQuery;
+
+// A write strategy: turns the value texts of one destination row into database work. The writer
+// creates one per table in BeforeWork and hands it every SetValue and Write with the row number;
+// Finish completes the last batch.
+class TDBWriteExecutor : public TObject {
+    PD_CLASS(TDBWriteExecutor)
+public:
+    QString FailedRows;     // value lists of the rows the last failed batch could not write
+    int FailedRowCount = 0; // how many rows FailedRows holds
+    TUniQuery* Query = nullptr;
+    int BatchSize = 0;
+    QStringList FieldNames;
+    TSqlCreator* SqlCreator = nullptr; // borrowed from the writer
+
+    virtual void Prepare() = 0;
+    virtual void Finish() = 0;
+    virtual void Write(int rowIndex) = 0;
+    virtual void SetValue(int rowIndex, int fieldIndex, const QString& value) = 0;
+    virtual void SetQuery(TUniQuery* query) { Query = query; }
+
+protected:
+    // "null" or "(null)" (exact case), or the field's configured NULL text.
+    bool IsNullMarker(int fieldIndex, const QString& value) const;
+    // Wraps a conversion failure as "<class>.SetValue <field>" + CR LF + message.
+    [[noreturn]] void RaiseSetValueError(int fieldIndex, const std::exception& e) const;
+    // Statement text + CR LF + message.
+    [[noreturn]] static void RaiseStatementError(const QString& sql, const std::exception& e);
+    // Starts a transaction for one batch unless one is open already; true when it started one.
+    bool BeginBatchTransaction();
+    void CommitBatchTransaction(bool started);
+    void RollbackBatchTransaction(bool started);
+    void ClearFailedRows();
+    // Adds one row to FailedRows: CR LF + the row.
+    void AddFailedRow(const QString& row);
+};
+
+// How a destination column's value text is bound.
+enum class TValueClass { Integer, Boolean, Float, ExactNumber, Date, BinaryLob, TextLob, Text };
+
+// Integer class: smallint, integer, word, autoincrement (and the other small integer kinds); float
+// class: float, currency, single, extended; BCD, formatted BCD and large integers are numbers too,
+// but kept as exact texts so that no digit is lost to floating point; date class: date, time,
+// date-time and time stamps; large objects; everything else is text.
+TValueClass ValueClassOf(TFieldType type);
+
+// The numeric null marks: the empty text, "-", "--" and "N/A" (any case), after trimming.
+bool IsNumericNullMark(const QString& trimmed);
+// True for "True" (any case) or a number other than 0; false for anything else.
+bool BooleanOfText(const QString& text);
+// The text between the first "(" and the next ")" when the text holds a "(": "(1,234)" -> "1,234".
+QString InsideParentheses(const QString& text);
+// Number texts in the database form of TSqlCreator::ParseNumber (process decimal separator).
+qint64 IntegerOfNumberText(const QString& text);
+double FloatOfNumberText(const QString& text);
+// The same number with a decimal point, checked to be a number: exact text for the server.
+QString ExactNumberText(const QString& text);
+// Bytes of a binary value read as text: one byte per character when every character fits (the form
+// in which readers give binary columns), else the UTF-8 bytes.
+QByteArray BinaryTextBytes(const QString& text);
+// A row of value texts as a line of the bad-row file: every value double-quoted, quotes doubled, and
+// kept on its line as the file keeps single rows (CR becomes a blank, LF is dropped).
+QString QuotedRowText(const QStringList& values);
+// CR becomes a blank, LF is dropped.
+QString SingleLineText(QString text);

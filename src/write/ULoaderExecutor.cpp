@@ -1,0 +1,154 @@
+#include "write/ULoaderExecutor.h"
+
+#include "core/UException.h"
+#include "dac/UUniLoader.h"
+#include "dac/UUniQuery.h"
+#include "dac/UVirtualTable.h"
+#include "schema/USqlCreator.h"
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+
+// The number between "(" and ")" of a declared type such as varchar(20); 0 when there is none.
+int DeclaredSize(const QString& typeName) {
+    const int open = typeName.indexOf(QLatin1Char('('));
+    const int close = typeName.indexOf(QLatin1Char(')'), open + 1);
+    if (open < 0 || close < 0) {
+        return 0;
+    }
+    return typeName.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+} // namespace
+
+TLoaderExecutor::TLoaderExecutor()
+    : Loader(std::make_unique<TUniLoader>()), Table(std::make_unique<TVirtualTable>()) {}
+
+TLoaderExecutor::~TLoaderExecutor() = default;
+
+void TLoaderExecutor::SetQuery(TUniQuery* query) {
+    TDBWriteExecutor::SetQuery(query);
+    Loader->Connection = query->Connection;
+}
+
+void TLoaderExecutor::Prepare() {
+    BatchSize = 2000;
+    Loader->TableName = SqlCreator->GetTableName();
+    // Prepare forgets the formats the builder cached; the configured formats of the table stay.
+    SqlCreator->Prepare();
+    Table->ClearFields();
+    FieldTypes.clear();
+    for (int i = 0; i < FieldNames.size(); ++i) {
+        const TFieldType type = SqlCreator->GetFieldType(i);
+        const bool text = type == ftString || type == ftWideString;
+        Table->AddField(FieldNames.at(i), type, text ? DeclaredSize(SqlCreator->GetFieldTypeName(i)) : 0);
+        FieldTypes.push_back(type);
+    }
+    Table->Open();
+    Table->Append();
+    RowTexts.clear();
+    RowTexts.reserve(BatchSize);
+    RowTexts.emplace_back();
+}
+
+void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
+    QStringList& texts = RowTexts.back();
+    if (fieldIndex == 0) {
+        texts.clear();
+    }
+    texts.append(value);
+    // Set in every case: the current record keeps nothing of a row abandoned before its Write.
+    Table->SetValue(fieldIndex, QVariant());
+    if (IsNullMarker(fieldIndex, value)) {
+        return;
+    }
+    try {
+        Table->SetValue(fieldIndex, ValueOf(FieldTypes[fieldIndex], fieldIndex, value));
+    } catch (const std::exception& e) {
+        RaiseSetValueError(fieldIndex, e);
+    }
+}
+
+QVariant TLoaderExecutor::ValueOf(TFieldType type, int fieldIndex, const QString& value) {
+    switch (ValueClassOf(type)) {
+    case TValueClass::BinaryLob:
+        return BinaryTextBytes(value);
+    case TValueClass::Integer:
+        return static_cast<qlonglong>(
+            IntegerOfNumberText(SqlCreator->ParseNumber(fieldIndex, value.trimmed(), QStringLiteral("DB"))));
+    case TValueClass::Boolean:
+        return BooleanOfText(value);
+    case TValueClass::Float:
+        return FloatOfNumberText(SqlCreator->ParseNumber(fieldIndex, value.trimmed(), QStringLiteral("DB")));
+    case TValueClass::ExactNumber:
+        return ExactNumberText(SqlCreator->ParseNumber(fieldIndex, value.trimmed(), QStringLiteral("DB")));
+    case TValueClass::Date:
+        return DateOf(fieldIndex, value);
+    default:
+        return value;
+    }
+}
+
+QVariant TLoaderExecutor::DateOf(int fieldIndex, const QString& value) {
+    const QString v = value.trimmed();
+    if (v.isEmpty()) {
+        return QVariant(); // how readers give a null date
+    }
+    const QDateTime result = SqlCreator->ParseDate(fieldIndex, v);
+    // The parser answers 1 January 1900 for a text that fits no layout; that is no date to store.
+    const QDateTime notMatched(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
+    if (!result.isValid() || (result == notMatched && !v.contains(QLatin1String("1900")))) {
+        throw Exception(QStringLiteral("'%1' is not a valid date").arg(value));
+    }
+    return result;
+}
+
+void TLoaderExecutor::Write(int rowIndex) {
+    if ((rowIndex + 1) % BatchSize == 0) {
+        try {
+            Load();
+        } catch (...) {
+            NextRecord(); // later rows go on in a fresh batch
+            throw;
+        }
+    }
+    NextRecord();
+}
+
+void TLoaderExecutor::NextRecord() {
+    Table->Append();
+    RowTexts.emplace_back();
+}
+
+void TLoaderExecutor::Finish() {
+    Table->DeleteLast(); // the empty record waiting for the next row
+    RowTexts.pop_back();
+    try {
+        Load();
+    } catch (...) {
+        Table->Close();
+        Table->ClearFields();
+        throw;
+    }
+    Table->Close();
+    Table->ClearFields();
+}
+
+void TLoaderExecutor::Load() {
+    ClearFailedRows();
+    bool started = false;
+    try {
+        started = BeginBatchTransaction();
+        Loader->LoadFromDataSet(*Table);
+        CommitBatchTransaction(started);
+    } catch (const std::exception& e) {
+        RollbackBatchTransaction(started);
+        for (const QStringList& texts : RowTexts) {
+            AddFailedRow(QuotedRowText(texts));
+        }
+        Table->Clear();
+        RowTexts.clear();
+        throw Exception(QStringLiteral("load into ") + Loader->TableName + kCRLF + ExceptionMessage(e));
+    }
+    Table->Clear();
+    RowTexts.clear();
+}

@@ -1,0 +1,230 @@
+#include "write/UOneByOneExecutor.h"
+
+#include "core/UException.h"
+#include "core/ULog.h"
+#include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
+#include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "schema/USqlCreator.h"
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kSqlServer = QStringLiteral("sql server");
+
+// A connection option read as a boolean: "True"/"False" in any case or a number; false otherwise.
+bool OptionAsBoolean(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    bool ok = false;
+    const qint64 number = t.toLongLong(&ok);
+    return ok && number != 0;
+}
+} // namespace
+
+TOneByOneExecutor::TOneByOneExecutor() = default;
+
+TOneByOneExecutor::~TOneByOneExecutor() = default;
+
+void TOneByOneExecutor::SetQuery(TUniQuery* query) {
+    TDBWriteExecutor::SetQuery(query);
+    DBHelper = TDBObjectFactory::CreateDBHelper(query->Connection->ProviderName);
+}
+
+bool TOneByOneExecutor::UseTransactions() const {
+    return DBHelper->UseTransactions();
+}
+
+void TOneByOneExecutor::Prepare() {
+    DateValuesLog.clear();
+    TUniConnection* connection = Query->Connection;
+    ProviderName = connection->ProviderName.toLower();
+    BatchSize = DBHelper->GetCommitInterval();
+    UseUnicode = OptionAsBoolean(connection->SpecificOptions.Values(QStringLiteral("UseUnicode")));
+    if (UseTransactions() && connection->InTransaction()) {
+        connection->Rollback();
+    }
+    if (Query->Prepared()) {
+        Query->UnPrepare();
+    }
+    try {
+        PrepareStatement();
+    } catch (const std::exception& e) {
+        RaiseStatementError(Query->SQL(), e);
+    }
+}
+
+void TOneByOneExecutor::PrepareStatement() {
+    Query->Options.AutoPrepare = false;
+    Query->SetSQL(SqlCreator->GetWriteSql());
+    PreparedHere = false;
+    if (!SqlCreator->HasLobFields()) {
+        Query->Prepare();
+        PreparedHere = true;
+    }
+    if (UseTransactions()) {
+        Query->Connection->StartTransaction();
+    }
+    LastCommittedRow = -1;
+    Params.clear();
+    FieldTypes.clear();
+    for (int i = 0; i < FieldNames.size(); ++i) {
+        Params.push_back(Query->ParamByName(SqlCreator->GetParamName(i)));
+        FieldTypes.push_back(SqlCreator->GetFieldType(i));
+    }
+}
+
+void TOneByOneExecutor::SetValue(int, int fieldIndex, const QString& value) {
+    if (fieldIndex == 0) {
+        DateValuesLog.clear(); // a row abandoned before its Write leaves nothing behind
+    }
+    TUniParam* param = Params.at(fieldIndex);
+    param->Clear();
+    try {
+        BindValue(param, FieldTypes[fieldIndex], fieldIndex, value);
+    } catch (const std::exception& e) {
+        RaiseSetValueError(fieldIndex, e);
+    }
+}
+
+void TOneByOneExecutor::BindValue(TUniParam* param, TFieldType type, int fieldIndex, const QString& value) {
+    const TValueClass valueClass = ValueClassOf(type);
+    const bool lob = valueClass == TValueClass::BinaryLob || valueClass == TValueClass::TextLob;
+    if (IsNullMarker(fieldIndex, value)) {
+        param->DataType = type;
+        if (lob) {
+            param->ParamType = ptInput;
+        }
+        return;
+    }
+    switch (valueClass) {
+    case TValueClass::TextLob:
+    case TValueClass::BinaryLob:
+        BindLob(param, type, value);
+        return;
+    case TValueClass::Integer:
+    case TValueClass::Float:
+    case TValueClass::ExactNumber:
+        BindNumber(param, type, fieldIndex, value);
+        return;
+    case TValueClass::Boolean:
+        param->DataType = ftBoolean;
+        if (!value.isEmpty() && value.compare(QLatin1String("N/A"), Qt::CaseInsensitive) != 0) {
+            param->SetAsBoolean(BooleanOfText(value));
+        }
+        return;
+    case TValueClass::Date: {
+        const QString v = value.trimmed();
+        const QString& field = FieldNames.at(fieldIndex);
+        DateValuesLog += field + QStringLiteral("=>\"") + v + QStringLiteral("\"    ");
+        param->DataType = ftString; // dates travel as texts in the column's format
+        if (!TSqlCreator::IsEmptyDate(v)) {
+            param->SetAsString(SqlCreator->FormatDate(field, v));
+        }
+        return;
+    }
+    case TValueClass::Text:
+        break;
+    }
+    const QString text = ProviderName == kSqlServer ? value.left(4000) : value;
+    if (UseUnicode) {
+        param->ParamType = ptInput;
+        param->SetAsWideString(text);
+    } else {
+        param->SetAsString(text);
+    }
+}
+
+void TOneByOneExecutor::BindNumber(TUniParam* param, TFieldType type, int fieldIndex, const QString& value) {
+    param->DataType = type;
+    QString v = value.trimmed();
+    if (IsNumericNullMark(v)) {
+        return;
+    }
+    if (v.contains(QLatin1Char('('))) {
+        v = InsideParentheses(v);
+    }
+    const QString number = SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB"));
+    switch (ValueClassOf(type)) {
+    case TValueClass::Integer:
+        if (number.size() > 9) {
+            param->SetAsString(number);
+        } else {
+            param->SetAsInteger(IntegerOfNumberText(number));
+        }
+        return;
+    case TValueClass::Float:
+        param->SetAsFloat(FloatOfNumberText(number));
+        return;
+    default:
+        param->SetAsString(ExactNumberText(number));
+        return;
+    }
+}
+
+void TOneByOneExecutor::BindLob(TUniParam* param, TFieldType type, const QString& value) {
+    param->ParamType = ptInput;
+    if (ValueClassOf(type) == TValueClass::TextLob) {
+        if (value.isEmpty() && ProviderName != kSqlServer) {
+            param->DataType = type;
+            param->SetAsString(QString(""));
+            return;
+        }
+        param->LoadFromText(value, UseUnicode && type == ftOraClob ? ftWideMemo : type);
+        return;
+    }
+    if (type == ftVarBytes) {
+        param->DataType = type;
+        param->SetAsString(value);
+        return;
+    }
+    param->LoadFromBytes(BinaryTextBytes(value), type);
+}
+
+void TOneByOneExecutor::Write(int rowIndex) {
+    LastRowIndex = rowIndex;
+    try {
+        Query->Execute();
+    } catch (const std::exception& e) {
+        const QString message = FailedRowMessage(rowIndex, e);
+        DateValuesLog.clear();
+        throw Exception(message);
+    }
+    DateValuesLog.clear();
+    if (UseTransactions() && (rowIndex + 1) % BatchSize == 0) {
+        Query->Connection->Commit();
+        LastCommittedRow = rowIndex;
+        Query->Connection->StartTransaction();
+    }
+}
+
+QString TOneByOneExecutor::FailedRowMessage(int rowIndex, const std::exception& e) {
+    if (rowIndex <= 20 && !DateValuesLog.isEmpty()) {
+        TLog::GetGlobalLogger()->Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + DateValuesLog);
+    }
+    QString message = Query->SQL() + kCRLF + ExceptionMessage(e);
+    TUniConnection* connection = Query->Connection;
+    if (UseTransactions() && connection->Connected() && !connection->InTransaction()) {
+        // The server ended the transaction itself (a deadlock rolls it back whole): the rows since
+        // the last commit are gone, so say so, and go on in a new transaction.
+        message += kCRLF + QStringLiteral("The database rolled back the open transaction: the %1 rows "
+                                          "written since the last commit are lost.")
+                               .arg(rowIndex - LastCommittedRow - 1);
+        LastCommittedRow = rowIndex;
+        connection->StartTransaction();
+    }
+    return message;
+}
+
+void TOneByOneExecutor::Finish() {
+    if (UseTransactions()) {
+        Query->Connection->Commit();
+    }
+    if (PreparedHere) {
+        Query->UnPrepare();
+        PreparedHere = false;
+    }
+    DateValuesLog.clear();
+}

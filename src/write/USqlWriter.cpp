@@ -1,0 +1,55 @@
+#include "write/USqlWriter.h"
+
+#include "schema/USqlCreator.h"
+#include "schema/UTableStruct.h"
+
+namespace {
+const QString StatementEnd = QStringLiteral(";\r\n");
+} // namespace
+
+TSqlWriter::TSqlWriter() : SqlCreator(std::make_unique<TSqlCreator>()) {}
+
+TSqlWriter::~TSqlWriter() = default;
+
+void TSqlWriter::SetTableStruct(TTableStruct* tableStruct) {
+    TableStruct = tableStruct;
+    SqlCreator->SetTableStruct(tableStruct);
+    FieldNames = tableStruct->FieldNames.Items();
+}
+
+void TSqlWriter::InitBySourceTableStruct(TTableStruct* sourceStruct) {
+    TFlatFileWriter::InitBySourceTableStruct(sourceStruct);
+    SqlCreator->SetNumericFields(sourceStruct->FieldTypes);
+}
+
+void TSqlWriter::ReadSourceSample(const TSampleRows& sampleRows) {
+    SqlCreator->ReadSourceSample(sampleRows);
+}
+
+void TSqlWriter::BeforeWork() {
+    Open();
+    if (TableStruct != nullptr && TableStruct->LoadType.toLower() == QLatin1String("replace")) {
+        WriteText(SqlCreator->GetDeleteSql() + StatementEnd);
+    }
+    RowTemplate = SqlCreator->GetWriteSql() + StatementEnd;
+}
+
+void TSqlWriter::BeginRecord() {
+    CurrentRow = RowTemplate;
+}
+
+void TSqlWriter::SetValue(int index, const QString& value) {
+    CurrentRow = SqlCreator->GetValueSql(CurrentRow, index, value);
+}
+
+void TSqlWriter::Write() {
+    WriteText(CurrentRow);
+}
+
+void TSqlWriter::AfterWork() {
+    Close();
+}
+
+QString TSqlWriter::GetDestDesc() {
+    return QStringLiteral("To File: ") + FileName;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "write/UFlatFileWriter.h"
+
+#include <memory>
+
+class TSqlCreator;
+
+// A row sink that writes one SQL statement per row into a script file instead of running it:
+// the destination's insert/update/upsert with every parameter replaced by the value's literal,
+// after a delete statement when the load type is "Replace".
+class TSqlWriter : public TFlatFileWriter {
+    PD_CLASS(TSqlWriter)
+public:
+    TSqlWriter();
+    ~TSqlWriter() override;
+
+    // The destination structure (borrowed); its field names become the output columns.
+    void SetTableStruct(TTableStruct* tableStruct);
+    void InitBySourceTableStruct(TTableStruct* sourceStruct) override;
+    bool NeedReadSourceSample() override { return true; }
+    void ReadSourceSample(const TSampleRows& sampleRows) override;
+    void BeforeWork() override;
+    void BeginRecord() override;
+    void SetValue(int index, const QString& value) override;
+    void Write() override;
+    void AfterWork() override;
+    QString GetDestDesc() override;
+
+    TSqlCreator* GetSqlCreator() const { return SqlCreator.get(); }
+
+private:
+    std::unique_ptr<TSqlCreator> SqlCreator;
+    TTableStruct* TableStruct = nullptr; // borrowed
+    QString RowTemplate;
+    QString CurrentRow;
+};

@@ -1,0 +1,98 @@
+#include "write/UValuesArrayExecutor.h"
+
+#include "core/UException.h"
+#include "dac/UUniQuery.h"
+#include "schema/USqlCreator.h"
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kValues = QStringLiteral("values");
+} // namespace
+
+void TValuesArrayExecutor::Prepare() {
+    BatchSize = 100;
+    // A plain insert, never "insert ignore": ignoring would turn refused rows into warnings, and such
+    // rows would be counted as written while they are missing from the table.
+    const QString sql = SqlCreator->GetWriteSql();
+    // The statement builder puts "values" on a line of its own; a table or column name that contains
+    // the word must not split the statement.
+    int at = sql.indexOf(kCRLF + QStringLiteral("  ") + kValues);
+    at = at >= 0 ? at + 4 : sql.indexOf(kValues);
+    if (at < 0) {
+        throw Exception(QStringLiteral("No values clause in the statement: ") + sql);
+    }
+    Head = sql.left(at) + kValues;
+    RowTemplate = kCRLF + sql.mid(at + kValues.size());
+    Pending.clear();
+    CurrentRow = RowTemplate;
+}
+
+void TValuesArrayExecutor::SetValue(int, int fieldIndex, const QString& value) {
+    if (fieldIndex == 0) {
+        CurrentRow = RowTemplate; // a row abandoned before its Write leaves nothing behind
+    }
+    CurrentRow = SqlCreator->GetValueSql(CurrentRow, fieldIndex, value);
+}
+
+void TValuesArrayExecutor::Write(int rowIndex) {
+    Pending.append(CurrentRow);
+    CurrentRow = RowTemplate;
+    if ((rowIndex + 1) % BatchSize == 0) {
+        Flush();
+    }
+}
+
+void TValuesArrayExecutor::Finish() {
+    if (!Pending.isEmpty()) {
+        Flush();
+    }
+}
+
+void TValuesArrayExecutor::Flush() {
+    if (Pending.isEmpty()) {
+        return;
+    }
+    try {
+        Query->SetSQL(Head + Pending.join(QLatin1Char(',')));
+        Query->Execute();
+        Pending.clear();
+        return;
+    } catch (const std::exception&) {
+        // Retried row by row below.
+    }
+    try {
+        RetryRowByRow();
+    } catch (...) {
+        Pending.clear();
+        throw;
+    }
+}
+
+void TValuesArrayExecutor::RetryRowByRow() {
+    ClearFailedRows();
+    QString errors;
+    const QStringList rows = std::move(Pending);
+    Pending.clear();
+    for (const QString& row : rows) {
+        try {
+            Query->SetSQL(Head + row);
+            Query->Execute();
+        } catch (const std::exception& e) {
+            AddFailedRow(SingleLineText(ValueList(row))); // one line per row in the bad-row file
+            errors += ExceptionMessage(e) + kCRLF;
+        }
+    }
+    if (!errors.isEmpty()) {
+        throw Exception(errors);
+    }
+}
+
+QString TValuesArrayExecutor::ValueList(const QString& row) {
+    QString text = row.trimmed();
+    const int open = text.indexOf(QLatin1Char('('));
+    text = text.mid(open + 1);
+    if (text.endsWith(QLatin1Char(')'))) {
+        text.chop(1);
+    }
+    return text;
+}

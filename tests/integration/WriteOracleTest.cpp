@@ -1,0 +1,207 @@
+// The Oracle writer against the fake Oracle client: what it prepares, binds and commits.
+
+#include "core/UException.h"
+#include "dac/UUniConnection.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "schema/UTableStruct.h"
+#include "write/UUniDBWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFieldSpec {
+    const char* name;
+    TFieldType type;
+    const char* dbType;
+    const char* dateFormat;
+};
+
+class WriteOracleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        FOldLibraryPath = qgetenv("LD_LIBRARY_PATH");
+        qputenv("LD_LIBRARY_PATH", QByteArray(PENDRAKE_BINARY_DIR) + "/tests/fakeoci/lib");
+        qunsetenv("PENDRAKE_FAKEOCI_SCRIPT");
+        qputenv("PENDRAKE_FAKEOCI_LOG", FDir.filePath(QStringLiteral("oci.log")).toUtf8());
+        Connection.ProviderName = QStringLiteral("Oracle");
+        Connection.Server = QStringLiteral("fakehost:1521/FAKE");
+        Connection.Username = QStringLiteral("scott");
+        Connection.Password = QStringLiteral("tiger");
+        Connection.Connect();
+    }
+
+    void TearDown() override {
+        Connection.Disconnect();
+        qunsetenv("PENDRAKE_FAKEOCI_LOG");
+        qputenv("LD_LIBRARY_PATH", FOldLibraryPath);
+    }
+
+    void MakeStruct(std::initializer_list<TFieldSpec> fields, const char* loadType) {
+        Struct.SetDBType(QStringLiteral("Oracle"));
+        Struct.SchemaName = QStringLiteral("SCOTT");
+        Struct.TableName = QStringLiteral("T1");
+        Struct.LoadType = QString::fromLatin1(loadType);
+        for (const TFieldSpec& f : fields) {
+            const QString name = QString::fromLatin1(f.name);
+            Struct.FieldNames.Add(name);
+            Struct.FieldTypes.SetType(name, f.type);
+            Struct.FieldDBTypes.SetValues(name, QString::fromLatin1(f.dbType));
+            Struct.DateFormats.SetValues(name, QString::fromLatin1(f.dateFormat));
+        }
+    }
+
+    std::unique_ptr<TUniDBWriter> CreateWriter() {
+        TDBConvertObjectFactory factory;
+        factory.SetConnection(&Connection);
+        std::unique_ptr<TUniDBWriter> writer = factory.CreateWriter();
+        writer->SetTableStruct(&Struct);
+        return writer;
+    }
+
+    // The fake client's call log from the first line containing start on.
+    QStringList LogFrom(const QString& start) {
+        QFile file(FDir.filePath(QStringLiteral("oci.log")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains(start)) {
+                return lines.mid(i);
+            }
+        }
+        return {};
+    }
+
+    QTemporaryDir FDir;
+    QByteArray FOldLibraryPath;
+    TUniConnection Connection;
+    TTableStruct Struct;
+};
+
+} // namespace
+
+TEST_F(WriteOracleTest, OneRowPerStatementCommittedEveryThousandRows) {
+    MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""},
+                {"NAME", ftString, "VARCHAR2(40)", ""},
+                {"MADE", ftDateTime, "DATE", "YYYY-MM-DD HH24:MI:SS"}},
+               "Append");
+    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
+    ASSERT_EQ(writer->ClassName(), QStringLiteral("TOracleWriter"));
+    writer->BeforeWork();
+    EXPECT_EQ(writer->GetWriteMode(), QStringLiteral("one_by_one"));
+    const char* dates[] = {"N/A", "-", "", " 2020-01-02 03:04:05 "};
+    for (int row = 1; row <= 2500; ++row) {
+        writer->BeginRecord();
+        writer->SetValue(0, QString::number(row));
+        writer->SetValue(1, QStringLiteral("n%1").arg(row));
+        writer->SetValue(2, QString::fromLatin1(dates[(row - 1) % 4]));
+        writer->Write();
+    }
+    writer->AfterWork();
+
+    const QStringList log = LogFrom(QStringLiteral("prepare insert into"));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log[0],
+              QStringLiteral("prepare insert into \"SCOTT\".\"T1\" (\"ID\",\"NAME\",\"MADE\") \\r\\n  values "
+                             "(:p_ID_0,:p_NAME_0,to_date(:p_MADE_0,'YYYY-MM-DD HH24:MI:SS')) "));
+    // Executions and commits in order: a commit after the 1000th and 2000th row and one at the end.
+    QList<int> commitsAfter;
+    int executes = 0;
+    for (const QString& line : log) {
+        EXPECT_FALSE(line.startsWith(QLatin1String("prepare")) && line != log[0]) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QLatin1String("violation")) || line == QLatin1String("rollback"))
+            << line.toStdString();
+        if (line == QLatin1String("execute iters=1")) {
+            ++executes;
+        } else if (line == QLatin1String("commit")) {
+            commitsAfter.append(executes);
+        }
+    }
+    EXPECT_EQ(executes, 2500);
+    EXPECT_EQ(commitsAfter, QList<int>({1000, 2000, 2500}));
+    // The binds of the first four rows: "N/A", "-" and "" are null dates.
+    const QStringList expected = {
+        "execute iters=1",       "bind 0 :P_ID_0 1",
+        "bind 0 :P_NAME_0 'n1'", "bind 0 :P_MADE_0 NULL",
+        "execute iters=1",       "bind 0 :P_ID_0 2",
+        "bind 0 :P_NAME_0 'n2'", "bind 0 :P_MADE_0 NULL",
+        "execute iters=1",       "bind 0 :P_ID_0 3",
+        "bind 0 :P_NAME_0 'n3'", "bind 0 :P_MADE_0 NULL",
+        "execute iters=1",       "bind 0 :P_ID_0 4",
+        "bind 0 :P_NAME_0 'n4'", "bind 0 :P_MADE_0 '2020-01-02 03:04:05'",
+    };
+    EXPECT_EQ(log.mid(1, expected.size()), expected);
+}
+
+TEST_F(WriteOracleTest, BfileColumnsAreRefusedBeforeAnyWork) {
+    MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""}, {"DOC", ftUnknown, "BFILE", ""}}, "Replace");
+    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
+    QString message;
+    try {
+        writer->BeforeWork();
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, QStringLiteral("BFILE is not supported now."));
+    EXPECT_EQ(writer->GetExecutor(), nullptr);
+    writer->AfterWork(); // the loop's closing call has nothing to finish
+    EXPECT_TRUE(LogFrom(QStringLiteral("truncate")).isEmpty());
+    EXPECT_TRUE(LogFrom(QStringLiteral("insert")).isEmpty());
+    EXPECT_TRUE(LogFrom(QStringLiteral("commit")).isEmpty());
+}
+
+TEST_F(WriteOracleTest, ValueTextsBecomeTypedBindsOrNulls) {
+    MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""},
+                {"QTY", ftInteger, "NUMBER(12)", ""},
+                {"AMOUNT", ftFMTBcd, "NUMBER(12,2)", ""},
+                {"NAME", ftString, "VARCHAR2(40)", ""}},
+               "Append");
+    Struct.NullValues.SetValues(QStringLiteral("NAME"), QStringLiteral("NULL"));
+    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
+    writer->BeforeWork();
+    const struct {
+        const char* values[4];
+        const char* binds; // what the row binds, or the SetValue error
+    } rows[] = {
+        {{"1", "(1,234)", "12.50", "NULL"}, "1 1234 '12.50' NULL"},
+        {{"2", "12345678901", "N/A", "null"}, "2 '12345678901' NULL NULL"},
+        {{"3", "-", "", "(null)"}, "3 NULL NULL NULL"},
+        {{"4", "abc", "1", "x"}, "TOneByOneExecutor.SetValue QTY\r\n'abc' is not a valid integer value"},
+        {{"5", " 7 ", "-3", "Null"}, "5 7 '-3' NULL"},
+        {{"6", "8", "2.5", "n"}, "6 8 '2.5' 'n'"},
+    };
+    QStringList expected;
+    for (const auto& row : rows) {
+        try {
+            writer->BeginRecord();
+            for (int c = 0; c < 4; ++c) {
+                writer->SetValue(c, QString::fromUtf8(row.values[c]));
+            }
+            writer->Write();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(row.binds));
+            continue;
+        }
+        expected.append(QString::fromUtf8(row.binds));
+    }
+    writer->AfterWork();
+
+    QStringList written;
+    QString current;
+    for (const QString& line : LogFrom(QStringLiteral("prepare insert into")).mid(1)) {
+        if (line.startsWith(QLatin1String("bind 0 :"))) {
+            current +=
+                (current.isEmpty() ? QString() : QStringLiteral(" ")) + line.section(QLatin1Char(' '), 3);
+        } else if (!current.isEmpty()) {
+            written.append(current);
+            current.clear();
+        }
+    }
+    EXPECT_EQ(written, expected);
+}

@@ -1,0 +1,209 @@
+#include "WriteTestSupport.h"
+#include "db/UDBConvertObjectFactory.h"
+
+namespace {
+const QString kSource = QStringLiteral("wsrc");
+const QString kTarget = QStringLiteral("wdst");
+
+int DataLines(const QByteArray& badFile) {
+    int lines = 0;
+    for (const QByteArray& line : badFile.split('\n')) {
+        const QByteArray text = line.startsWith("\xEF\xBB\xBF") ? line.mid(3) : line;
+        if (!text.trimmed().isEmpty()) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+} // namespace
+
+class WriteStrategiesTest : public WriteTest {
+protected:
+    // A target that already holds the source row id with qty -1, so that writing the row fails.
+    void MakeTargetHolding(int id) {
+        MakeTable(kTarget);
+        Exec(QStringLiteral("insert into wdst select * from wsrc where id = %1").arg(id));
+        Exec(QStringLiteral("update wdst set qty = -1 where id = %1").arg(id));
+    }
+
+    // The target equals the source, except for the listed rows, which kept what the target held.
+    void ExpectCopiedExcept(const QString& exceptIds) {
+        const QString where =
+            exceptIds.isEmpty() ? QString() : QStringLiteral("id not in (") + exceptIds + ")";
+        const QList<QStringList> source = TableRows(kSource, where);
+        ASSERT_FALSE(source.isEmpty());
+        EXPECT_EQ(TableRows(kTarget, where), source);
+        if (!exceptIds.isEmpty()) {
+            EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id in (") + exceptIds +
+                             ") and qty <> -1"),
+                      QStringLiteral("0"));
+        }
+    }
+
+    int ComInsert() {
+        return Rows(QStringLiteral("show session status like 'Com_insert'")).value(0).value(1).toInt();
+    }
+};
+
+TEST_F(WriteStrategiesTest, OneByOneCommitsEveryIntervalAndTheRestAtFinish) {
+    MakeSource(kSource, 90, {.NullNumbers = true, .BinaryBlobs = true});
+    MakeTargetHolding(75);
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    TDBConvertObjectFactory factory;
+    factory.SetConnection(&Connection());
+    std::unique_ptr<TUniDBWriter> writer = factory.CreateWriter(); // MySQL + blob column: one by one
+    writer->SetTableStruct(target.get());
+
+    TUniConnection observer;
+    Configure(observer, Server.user, Server.password, Database);
+    observer.Connect();
+    BeforeAfterWork = [&] {
+        EXPECT_EQ(writer->GetWriteMode(), QStringLiteral("one_by_one"));
+        EXPECT_TRUE(Connection().InTransaction());
+        // Rows 1-50 committed at the interval (plus the row the target held); 51-90 still open.
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst"), &observer), QStringLiteral("51"));
+    };
+    const TRunResult result = Run(*writer, kSource);
+
+    EXPECT_FALSE(Connection().InTransaction());
+    EXPECT_EQ(result.Errors, 1);
+    EXPECT_EQ(result.LostRows, 1);
+    ASSERT_EQ(result.Messages.size(), 1);
+    EXPECT_TRUE(result.Messages[0].startsWith(QStringLiteral("insert into `") + Database + "`.`wdst`"))
+        << result.Messages[0].toStdString();
+    EXPECT_TRUE(result.Messages[0].contains(QStringLiteral("\r\nDuplicate entry '75'")));
+    EXPECT_FALSE(result.Messages[0].contains(QStringLiteral("rolled back"))); // the transaction went on
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst"), &observer), QStringLiteral("90"));
+    ExpectCopiedExcept(QStringLiteral("75"));
+    EXPECT_EQ(DataLines(result.BadFile), 1);
+    EXPECT_TRUE(result.BadFile.contains("\"75\",\"225\",\"-6.25\",")) << result.BadFile.toStdString();
+}
+
+TEST_F(WriteStrategiesTest, ValuesArrayRetriesTheRefusedBatchRowByRow) {
+    MakeSource(kSource, 250, {});
+    MakeTargetHolding(130);
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    TModeWriter writer(QStringLiteral("values_array"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const int insertsBefore = ComInsert();
+    const TRunResult result = Run(writer, kSource);
+
+    // Batches of 100, 100 and 50; the second one again row by row.
+    EXPECT_EQ(ComInsert() - insertsBefore, 3 + 100);
+    EXPECT_EQ(result.Errors, 1);
+    EXPECT_EQ(result.LostRows, 1);
+    ASSERT_EQ(result.Messages.size(), 1);
+    EXPECT_EQ(result.Messages[0], QStringLiteral("Duplicate entry '130' for key 'PRIMARY'\r\n"));
+    EXPECT_TRUE(writer.GetFailedRows().startsWith(QStringLiteral("\r\n130,390,'62.50',16.25,'it\\'s ")))
+        << writer.GetFailedRows().toStdString();
+    EXPECT_EQ(writer.GetFailedRows().count(QStringLiteral("\r\n")), 1);
+    ExpectCopiedExcept(QStringLiteral("130"));
+    EXPECT_EQ(DataLines(result.BadFile), 1);
+    EXPECT_FALSE(Connection().InTransaction());
+}
+
+TEST_F(WriteStrategiesTest, SimpleUpsertUpdatesInsertsAndGoesOnAfterAFailedRow) {
+    MakeSource(kSource, 60, {});
+    MakeTable(kTarget);
+    Exec(QStringLiteral("insert into wdst select * from wsrc where id <= 40"));
+    Exec(QStringLiteral("update wdst set qty = -1, name = 'old' where id <> 5")); // row 5 is unchanged
+    Exec(QStringLiteral(
+        "alter table wdst add constraint no_60_150 check (qty is null or qty not in (60, 150))"));
+    auto target = TargetStruct(kTarget, QStringLiteral("Upsert"));
+    TModeWriter writer(QStringLiteral("simple_upsert"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const TRunResult result = Run(writer, kSource);
+
+    // Row 20 (an update) and row 50 (an insert) break the check; the rows after them are written.
+    EXPECT_EQ(result.Errors, 2);
+    ASSERT_EQ(result.Messages.size(), 2);
+    EXPECT_TRUE(result.Messages[0].startsWith(QStringLiteral("update `") + Database + "`.`wdst` set"));
+    EXPECT_TRUE(result.Messages[1].startsWith(QStringLiteral("insert into `") + Database + "`.`wdst`"));
+    EXPECT_TRUE(result.Messages[1].contains(QStringLiteral("\r\nCONSTRAINT `no_60_150` failed")))
+        << result.Messages[1].toStdString();
+    ExpectCopiedExcept(QStringLiteral("20,50"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id = 50")), QStringLiteral("0"));
+    EXPECT_FALSE(writer.IsBatchWrite());
+    EXPECT_EQ(DataLines(result.BadFile), 2);
+}
+
+TEST_F(WriteStrategiesTest, BatchOperateBindsArraysOfAThousand) {
+    MakeSource(kSource, 2500, {.NullNumbers = true, .BinaryBlobs = true});
+    MakeTable(kTarget);
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    TModeWriter writer(QStringLiteral("batch_operate"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const TRunResult result = Run(writer, kSource);
+
+    EXPECT_EQ(result.Errors, 0) << result.Messages.join(QLatin1Char('\n')).toStdString();
+    ExpectCopiedExcept(QString());
+    EXPECT_TRUE(result.BadFile.isEmpty());
+    EXPECT_FALSE(Connection().InTransaction());
+}
+
+TEST_F(WriteStrategiesTest, BatchOperateRollsARefusedBatchBackAndReportsAllItsRows) {
+    MakeSource(kSource, 2500, {});
+    MakeTargetHolding(1500);
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    TModeWriter writer(QStringLiteral("batch_operate"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const TRunResult result = Run(writer, kSource);
+
+    EXPECT_EQ(result.Errors, 1);
+    EXPECT_EQ(result.LostRows, 1000);
+    EXPECT_EQ(DataLines(result.BadFile), 1000);
+    EXPECT_TRUE(result.BadFile.contains("\r\n\"1001\",\"\","));
+    EXPECT_TRUE(result.BadFile.contains("\r\n\"2000\",\"6000\","));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id between 1001 and 2000")),
+              QStringLiteral("1"));
+    const QString kept = QStringLiteral("id not between 1001 and 2000");
+    EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
+    EXPECT_FALSE(Connection().InTransaction());
+}
+
+TEST_F(WriteStrategiesTest, LoaderLoadsInBatchesOfTwoThousand) {
+    MakeSource(kSource, 4500, {.NullNumbers = false, .BinaryBlobs = true});
+    MakeTable(kTarget);
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    TModeWriter writer(QStringLiteral("loader"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const TRunResult result = Run(writer, kSource);
+
+    EXPECT_EQ(result.Errors, 0) << result.Messages.join(QLatin1Char('\n')).toStdString();
+    ExpectCopiedExcept(QString());
+    EXPECT_FALSE(Connection().InTransaction());
+}
+
+TEST_F(WriteStrategiesTest, LoaderRollsARefusedLoadBackAndFailsRowsWithoutNumbers) {
+    MakeSource(kSource, 4500, {.NullNumbers = false});
+    Exec(QStringLiteral("update wsrc set qty = null where id = 7"));
+    MakeTargetHolding(2100);
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    TModeWriter writer(QStringLiteral("loader"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const TRunResult result = Run(writer, kSource);
+
+    // Row 7: no numeric null marks here. Rows 2001-4000 (less row 7 before them): one refused load.
+    ASSERT_EQ(result.Errors, 2);
+    EXPECT_EQ(result.Messages[0],
+              QStringLiteral("TLoaderExecutor.SetValue qty\r\n'' is not a valid integer value"));
+    EXPECT_TRUE(result.Messages[1].startsWith(QStringLiteral("load into `") + Database + "`.`wdst`\r\n"));
+    EXPECT_EQ(result.LostRows, 1 + 2000);
+    EXPECT_EQ(DataLines(result.BadFile), 1 + 2000);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id = 7 or id between 2002 and 4001")),
+              QStringLiteral("1"));
+    const QString kept = QStringLiteral("id <> 7 and id not between 2002 and 4001");
+    EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
+}
