@@ -42,12 +42,17 @@ It needs:
     CONNECT is a TNS alias, host:port/service (for example dbhost:1521/FREEPDB1) or host:port:SID.
 
 To run the sample session yourself against a MySQL or MariaDB server that holds
-examples/demo-schema.sql (for example: mariadb -u root < examples/demo-schema.sql):
+examples/demo-schema.sql (for example: mariadb -u root < examples/demo-schema.sql), with the Oracle
+server given as host:port:SID (the form logon parameters take):
 
     $PENDRAKE session=$ROOT/examples/demo.ula logfile=demo.log \\
         mysql_server=HOST mysql_port=3306 mysql_username=USER mysql_password=PASSWORD \\
         mysql_database=pendrake_demo \\
-        oracle_database=CONNECT oracle_username=USER oracle_password=PASSWORD
+        oracle_database=HOST:1521:SID oracle_username=USER oracle_password=PASSWORD
+
+A TNS alias or host:port/service goes into a [TargetDB] section of a copy of the session file instead
+(Protocol=OCI Connect, Database=CONNECT, Username=, Password=, PasswordEncrypted=0), as this script
+does; then no logon parameters are given and [SourceDB] names the MySQL server the same way.
 
 The exit status is 0 when every table was copied; demo.log holds the full report.
 TEXT

@@ -5,6 +5,7 @@
 
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -104,7 +105,8 @@ protected:
                 QStringLiteral("mysql_database=") + Server.database};
     }
     static QStringList OracleParams() {
-        return {QStringLiteral("oracle_database=ORCL"), QStringLiteral("oracle_username=scott"),
+        // From parameters an Oracle server is always host:port:SID.
+        return {QStringLiteral("oracle_database=dbhost:1521:ORCL"), QStringLiteral("oracle_username=scott"),
                 QStringLiteral("oracle_password=tiger")};
     }
     QStringList LogonParams() const { return MysqlParams() + OracleParams(); }

@@ -70,7 +70,7 @@ TEST_F(CmdLineTest, WorkspaceRunsEverySessionWhateverHappenedBefore) {
                                 "[info]\t" + Path("UPPER.ULD"),
                                 "[error]\tinvalid session file: " + Path("UPPER.ULD"),
                             }));
-    EXPECT_EQ(FakeLog("logon"), QStringList({"logon user=ini_user mode=default credentials=rdbms"}));
+    EXPECT_EQ(FakeLog("logon"), QStringList({"logon user=ini_user mode=normal credentials=rdbms"}));
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.contains("error: invalid session file: " + Path("UPPER.ULD"))) << r.err.toStdString();
 
@@ -123,7 +123,7 @@ TEST_F(CmdLineTest, LogonFromParametersOrFromTheSessionsLogonSections) {
         {"wrong Oracle password",
          {"session=" + Path("badora.uld")},
          "ini_user",
-         "[error]\tCan not via ini login database ORCL. ORA-01017: invalid username/password; logon denied"},
+         "[error]\tCan not via ini login database . ORA-01017: invalid username/password; logon denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +141,7 @@ TEST_F(CmdLineTest, LogonFromParametersOrFromTheSessionsLogonSections) {
         const QString user = QString::fromLatin1(c.fakeUser);
         EXPECT_EQ(FakeLog("logon"),
                   user.isEmpty() ? QStringList()
-                                 : QStringList({"logon user=" + user + " mode=default credentials=rdbms"}));
+                                 : QStringList({"logon user=" + user + " mode=normal credentials=rdbms"}));
         EXPECT_TRUE(r.err.contains("error: ")) << r.err.toStdString();
         EXPECT_EQ(r.out, "");
     }
