@@ -14,7 +14,7 @@ QString UsageText() {
         "  sql=FILE            run an SQL script on the source, or the destination when there is none\n"
         "  logfile=FILE        append the run's log to FILE\n"
         "  mysql_server=, mysql_port=, mysql_username=, mysql_password=, mysql_database=\n"
-        "  oracle_database=, oracle_username=, oracle_password=, oracle_mode=\n"
+        "  oracle_database=HOST:PORT:SID, oracle_username=, oracle_password=, oracle_mode=\n"
         "                      log on from parameters instead of the session's logon sections\n"
         "Exit status: 0 success, 1 a logon, file, script or item failed, 2 nothing runnable was asked.\n");
 }

@@ -2,7 +2,9 @@
 // without parameters the window application starts.
 
 #include "app/UAppInit.h"
+#include "app/UPendrake.h"
 #include "app/UUsage.h"
+#include "core/UException.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -18,6 +20,17 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication app(argc, argv);
     InitializeUnits();
-    std::fprintf(stderr, "%s", qPrintable(UsageText()));
-    return 2;
+    int exitCode = 1;
+    try {
+        TPendrake* pendrake = TPendrake::Instance(QCoreApplication::applicationFilePath(),
+                                                  QCoreApplication::arguments().mid(1));
+        pendrake->Run();
+        exitCode = pendrake->ExitCode();
+    } catch (const EAbort&) {
+        // Start-up failed and was already reported.
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(ExceptionMessage(e)));
+    }
+    TPendrake::FreeInstance();
+    return exitCode;
 }

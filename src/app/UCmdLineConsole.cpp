@@ -1,0 +1,80 @@
+#include "app/UCmdLineConsole.h"
+
+#include "session/UConvertStatus.h"
+
+#include <unistd.h>
+
+TCmdLineConsole::TCmdLineConsole(std::FILE* out, std::FILE* err, bool terminal)
+    : FOut(out), FErr(err), FTerminal(terminal) {}
+
+std::unique_ptr<TCmdLineConsole> TCmdLineConsole::ForProcess() {
+    return std::make_unique<TCmdLineConsole>(stdout, stderr, isatty(fileno(stdout)) == 1);
+}
+
+void TCmdLineConsole::Write(std::FILE* stream, const QString& text) {
+    // Messages of the engine carry CR LF line breaks; a terminal wants LF.
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray bytes = plain.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void TCmdLineConsole::ClearProgress() {
+    if (!FProgressShown) {
+        return;
+    }
+    std::fputs("\r\033[K", FOut);
+    std::fflush(FOut);
+    FProgressShown = false;
+}
+
+void TCmdLineConsole::Line(const QString& text) {
+    if (!FTerminal) {
+        return;
+    }
+    ClearProgress();
+    Write(FOut, text);
+}
+
+void TCmdLineConsole::ErrorLine(const QString& text) {
+    if (FTerminal) {
+        ClearProgress();
+    }
+    Write(FErr, text);
+}
+
+void TCmdLineConsole::Progress(int rows, int total, double elapsedMs, bool force) {
+    if (!FTerminal) {
+        return;
+    }
+    if (!force && FLastDraw.isValid() && FLastDraw.elapsed() < ProgressIntervalMs) {
+        return;
+    }
+    FLastDraw.start();
+    const QByteArray bytes = ("\r" + ProgressText(rows, total, elapsedMs) + "\033[K").toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), FOut);
+    std::fflush(FOut);
+    FProgressShown = true;
+}
+
+void TCmdLineConsole::EndProgress() {
+    if (FProgressShown) {
+        std::fputs("\n", FOut);
+        std::fflush(FOut);
+        FProgressShown = false;
+    }
+    FLastDraw.invalidate();
+}
+
+QString TCmdLineConsole::ProgressText(int rows, int total, double elapsedMs) {
+    QString text = QString::number(rows) + QStringLiteral(" rows");
+    if (total > 0) {
+        text += QStringLiteral("  ") + QString::number(qBound(0, rows * 100LL / total, 100LL)) +
+                QStringLiteral(" %");
+    }
+    const double seconds = elapsedMs / 1000.0;
+    const qint64 rate = seconds > 0 ? static_cast<qint64>(rows / seconds) : 0;
+    return text + QStringLiteral("  ") + QString::number(rate) + QStringLiteral(" rows/s  Elapsed: ") +
+           FormatElapsedTime(elapsedMs);
+}

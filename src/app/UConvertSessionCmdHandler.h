@@ -1,0 +1,29 @@
+#pragma once
+// Runs one session file unattended: the session, its log outputer and its executor come from the
+// session object factory; the run's outcome goes back to the caller.
+
+#include "core/UObject.h"
+
+#include <QStringList>
+
+class TCmdLineConsole;
+class TConvertSessionObjectFactory;
+
+class TConvertSessionCmdHandler : public TObject {
+    PD_CLASS(TConvertSessionCmdHandler)
+public:
+    // Both are borrowed; without a console nothing is shown.
+    explicit TConvertSessionCmdHandler(TConvertSessionObjectFactory* factory,
+                                       TCmdLineConsole* console = nullptr)
+        : FSessionObjectFactory(factory), FConsole(console) {}
+
+    // True when the run reached its end and every item succeeded; a failed or partly converted item
+    // makes it false (FailedItems names them). Loading failures raise.
+    bool RunSession(const QString& sessionFile, const QString& logFile);
+    const QStringList& FailedItems() const { return FFailedItems; }
+
+private:
+    TConvertSessionObjectFactory* FSessionObjectFactory;
+    TCmdLineConsole* FConsole;
+    QStringList FFailedItems;
+};

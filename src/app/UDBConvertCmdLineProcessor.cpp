@@ -1,0 +1,214 @@
+#include "app/UDBConvertCmdLineProcessor.h"
+
+#include "app/UCmdLineConsole.h"
+#include "app/UConvertSessionCmdHandler.h"
+#include "core/UException.h"
+#include "core/UMyIniFile.h"
+#include "core/UStringList.h"
+#include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "db/USqlExecutor.h"
+#include "session/UConvertSessionObjectFactory.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString SourceSection = QStringLiteral("SourceDB");
+const QString TargetSection = QStringLiteral("TargetDB");
+
+QString LoadTextFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EInOutError(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\": ") +
+                          file.errorString());
+    }
+    return TMyIniFile::DecodeText(file.readAll());
+}
+} // namespace
+
+bool TDBConvertCmdLineProcessor::Execute() {
+    FSessionFile = ParamValue(QStringLiteral("session"));
+    FWorkspaceFile = ParamValue(QStringLiteral("workspace"));
+    ReadSqlTarget();
+    // Nothing to run: no logon either, and the caller learns it from the exit code.
+    if (FWorkspaceFile.isEmpty() && FSessionFile.isEmpty() && FSqlTarget.isEmpty()) {
+        LogNothingToRun(
+            QStringLiteral("nothing to run: give session, workspace, sql, source_sql or dest_sql."));
+        return false;
+    }
+    MarkRunnableAsked();
+    const bool result = Logon();
+    if (!result) {
+        return false;
+    }
+    if (!FWorkspaceFile.isEmpty()) {
+        RunWorkspace();
+    } else if (!FSessionFile.isEmpty()) {
+        RunSession();
+    } else {
+        RunSqlFile();
+    }
+    return result;
+}
+
+void TDBConvertCmdLineProcessor::ReadSqlTarget() {
+    struct TTarget {
+        const char* param;
+        const char* target;
+    };
+    static const TTarget Targets[] = {{"source_sql", "source"}, {"dest_sql", "dest"}, {"sql", "check"}};
+    FSqlFile.clear();
+    FSqlTarget.clear();
+    for (const TTarget& t : Targets) {
+        FSqlFile = ParamValue(QString::fromLatin1(t.param));
+        if (!FSqlFile.isEmpty()) {
+            FSqlTarget = QString::fromLatin1(t.target);
+            return;
+        }
+    }
+}
+
+bool TDBConvertCmdLineProcessor::UseLogonParams() const {
+    for (int i = 0; i < Params().Count(); ++i) {
+        const QString& word = Params()[i];
+        const qsizetype pos = word.indexOf(QLatin1Char('='));
+        if (pos < 0) {
+            continue;
+        }
+        const QString name = word.left(pos).toLower();
+        if (name.contains(QLatin1String("database")) || name.contains(QLatin1String("server"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDBConvertCmdLineProcessor::SessionHasSection(const QString& section) const {
+    if (FSessionFile.isEmpty()) {
+        return false;
+    }
+    return TMyIniFile(FSessionFile).ReadSections().contains(section, Qt::CaseInsensitive);
+}
+
+bool TDBConvertCmdLineProcessor::Logon() {
+    try {
+        return DoLogon();
+    } catch (const std::exception& e) {
+        LogError(ExceptionMessage(e));
+        return false;
+    }
+}
+
+bool TDBConvertCmdLineProcessor::DoLogon() {
+    if (FSourceDBObjectFactory == nullptr && FDestDBObjectFactory == nullptr) {
+        return true;
+    }
+    const bool fromParams = UseLogonParams();
+    bool result = true;
+    if (FSourceDBObjectFactory != nullptr) {
+        TDBLogon* logon = FSourceDBObjectFactory->GetLogon();
+        if (fromParams) {
+            result = logon->LogonFromParams(Params());
+        } else if (SessionHasSection(SourceSection)) {
+            result = logon->LogonFromIni(FSessionFile, SourceSection);
+        } else if (FDestDBObjectFactory == FSourceDBObjectFactory && SessionHasSection(TargetSection)) {
+            result = logon->LogonFromIni(FSessionFile, TargetSection);
+        } else {
+            LogError(QStringLiteral("Can not logon Source DB, no cmd params, no ini values."));
+            return false;
+        }
+        if (!result) {
+            MarkFailed();
+            return false;
+        }
+    }
+    if (FDestDBObjectFactory == nullptr || FDestDBObjectFactory == FSourceDBObjectFactory) {
+        return result;
+    }
+    TDBLogon* logon = FDestDBObjectFactory->GetLogon();
+    if (fromParams) {
+        result = logon->LogonFromParams(Params());
+    } else if (SessionHasSection(TargetSection)) {
+        result = logon->LogonFromIni(FSessionFile, TargetSection);
+    } else {
+        LogError(QStringLiteral("Can not logon Target DB, no cmd params, no ini values."));
+        return false;
+    }
+    if (!result) {
+        MarkFailed();
+    }
+    return result;
+}
+
+void TDBConvertCmdLineProcessor::RunWorkspace() {
+    if (!QFileInfo(FWorkspaceFile).isFile()) {
+        LogError(QStringLiteral("workspace file: ") + FWorkspaceFile + QStringLiteral(" not exists."));
+        return;
+    }
+    LogInfo(FWorkspaceFile);
+    TStringList lines;
+    lines.SetText(LoadTextFile(FWorkspaceFile));
+    // Each session runs whatever happened to the ones before it.
+    for (const QString& line : lines.Items()) {
+        FSessionFile = line;
+        RunSession();
+    }
+}
+
+void TDBConvertCmdLineProcessor::RunSession() {
+    if (!QFileInfo(FSessionFile).isFile()) {
+        LogError(QStringLiteral("session file: ") + FSessionFile + QStringLiteral(" not exists."));
+        return;
+    }
+    LogInfo(FSessionFile);
+    if (!SessionObjectFactory()->IsSessionFile(FSessionFile)) {
+        LogError(QStringLiteral("invalid session file: ") + FSessionFile);
+        return;
+    }
+    TConvertSessionCmdHandler handler(SessionObjectFactory(), Console());
+    try {
+        if (handler.RunSession(FSessionFile, LogFile())) {
+            return;
+        }
+    } catch (const std::exception& e) {
+        // A session that cannot even be loaded fails alone; the next one of a workspace still runs.
+        LogError(ExceptionMessage(e));
+        return;
+    }
+    MarkFailed();
+    const QString prefix = QStringLiteral("error: session ") + FSessionFile;
+    Console()->ErrorLine(handler.FailedItems().isEmpty()
+                             ? prefix + QStringLiteral(" did not run to its end")
+                             : prefix + QStringLiteral(": failed or partly converted: ") +
+                                   handler.FailedItems().join(QStringLiteral(", ")));
+}
+
+TDBObjectFactory* TDBConvertCmdLineProcessor::SqlTargetFactory() const {
+    if (FSqlTarget == QLatin1String("source")) {
+        return FSourceDBObjectFactory;
+    }
+    if (FSqlTarget == QLatin1String("dest")) {
+        return FDestDBObjectFactory;
+    }
+    return FSourceDBObjectFactory != nullptr ? FSourceDBObjectFactory : FDestDBObjectFactory;
+}
+
+void TDBConvertCmdLineProcessor::RunSqlFile() {
+    TDBObjectFactory* factory = SqlTargetFactory();
+    if (factory == nullptr) {
+        LogError(QStringLiteral("can not execute sql file, check your parameter sql/source_sql/dest_sql."));
+        return;
+    }
+    LogInfo(QStringLiteral("start execute sql."));
+    try {
+        const QString text = LoadTextFile(FSqlFile);
+        LogInfo(text);
+        if (!factory->GetSqlExecutor()->Execute(text)) {
+            MarkFailed();
+        }
+    } catch (const std::exception& e) {
+        LogError(QStringLiteral("exception: ") + ExceptionMessage(e));
+    }
+    LogInfo(QStringLiteral("end execute sql."));
+}

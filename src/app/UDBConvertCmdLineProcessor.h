@@ -1,0 +1,46 @@
+#pragma once
+// The command line of the database-to-database application: logs on to both databases (from
+// parameters or from the session file's logon sections), then runs a workspace of sessions, one
+// session, or an SQL script file.
+
+#include "app/UCmdLineProcessor.h"
+
+class TDBConvertObjectFactory;
+class TDBObjectFactory;
+
+class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
+    PD_CLASS(TDBConvertCmdLineProcessor)
+public:
+    // Borrowed; the destination may be the source object itself.
+    void SetDBObjectFactories(TDBObjectFactory* source, TDBObjectFactory* dest) {
+        FSourceDBObjectFactory = source;
+        FDestDBObjectFactory = dest;
+    }
+    void SetConvertObjectFactories(TDBConvertObjectFactory* source, TDBConvertObjectFactory* dest) {
+        FSourceConvertObjectFactory = source;
+        FDestConvertObjectFactory = dest;
+    }
+
+    bool Execute() override;
+    // False (with the error logged) when a database could not be logged on to.
+    bool Logon();
+
+private:
+    bool DoLogon();
+    bool UseLogonParams() const;
+    bool SessionHasSection(const QString& section) const;
+    void ReadSqlTarget();
+    void RunWorkspace();
+    void RunSession();
+    void RunSqlFile();
+    TDBObjectFactory* SqlTargetFactory() const;
+
+    QString FWorkspaceFile;
+    QString FSessionFile;
+    QString FSqlFile;
+    QString FSqlTarget; // "source", "dest", "check" or empty
+    TDBObjectFactory* FSourceDBObjectFactory = nullptr;
+    TDBObjectFactory* FDestDBObjectFactory = nullptr;
+    TDBConvertObjectFactory* FSourceConvertObjectFactory = nullptr;
+    TDBConvertObjectFactory* FDestConvertObjectFactory = nullptr;
+};

@@ -1,0 +1,149 @@
+#pragma once
+// Runs the real executable with parameters: the private MariaDB as the source, the fake Oracle client
+// as the destination (found through LD_LIBRARY_PATH like a real client), a private per-user folder.
+// Gives the exit code, both output streams, the log file's entries and the fake client's call log.
+
+#include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
+#include "support/QtPrinters.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+struct TRunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CmdLineTest : public ::testing::Test {
+protected:
+    static QString Binary() { return QStringLiteral(PENDRAKE_BINARY_DIR "/src/Pendrake"); }
+    static QString FakeFolder() { return QStringLiteral(PENDRAKE_BINARY_DIR "/tests/fakeoci/lib"); }
+
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        ASSERT_TRUE(GetMysqlTestServer(Server));
+        ASSERT_TRUE(QFile::exists(Binary())) << "build the Pendrake target first";
+    }
+
+    QString Path(const QString& name) const { return Dir.filePath(name); }
+    QString LogPath() const { return Path(QStringLiteral("run.log")); }
+
+    void WriteFile(const QString& name, const QByteArray& text) const {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // The fake client's answers (users, errors, result sets) for the next run.
+    void FakeScript(const QByteArray& json) const { WriteFile(QStringLiteral("fake.json"), json); }
+
+    TRunResult Run(const QStringList& args) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), FakeFolder());
+        env.remove(QStringLiteral("ORACLE_HOME"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("PENDRAKE_FAKEOCI_LOG"), Path(QStringLiteral("fake.log")));
+        env.insert(QStringLiteral("PENDRAKE_FAKEOCI_SCRIPT"), Path(QStringLiteral("fake.json")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(Binary(), args);
+        TRunResult result;
+        if (!process.waitForFinished(180000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "Pendrake did not finish";
+            return result;
+        }
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    // The texts the run logged, one per time-stamped entry (an entry may span lines).
+    QStringList LogEntries() const {
+        QFile file(LogPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        static const QRegularExpression stamp(
+            QStringLiteral("(?:^|\r\n)\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3}\\] "));
+        QStringList entries = QString::fromUtf8(file.readAll()).split(stamp);
+        entries.removeFirst(); // before the first stamp
+        if (!entries.isEmpty() && entries.last().endsWith(QStringLiteral("\r\n"))) {
+            entries.last().chop(2);
+        }
+        return entries;
+    }
+
+    // Lines of the fake client's call log starting with prefix.
+    QStringList FakeLog(const QString& prefix = QString()) const {
+        QFile file(Path(QStringLiteral("fake.log")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!prefix.isEmpty()) {
+            lines = lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix)));
+        }
+        return lines;
+    }
+
+    QStringList MysqlParams(const QString& password = QString()) const {
+        return {QStringLiteral("mysql_server=") + Server.host,
+                QStringLiteral("mysql_port=") + QString::number(Server.port),
+                QStringLiteral("mysql_username=") + Server.user,
+                QStringLiteral("mysql_password=") + (password.isNull() ? Server.password : password),
+                QStringLiteral("mysql_database=") + Server.database};
+    }
+    static QStringList OracleParams() {
+        // From parameters an Oracle server is always host:port:SID.
+        return {QStringLiteral("oracle_database=dbhost:1521:ORCL"), QStringLiteral("oracle_username=scott"),
+                QStringLiteral("oracle_password=tiger")};
+    }
+    QStringList LogonParams() const { return MysqlParams() + OracleParams(); }
+    QString LogFileParam() const { return QStringLiteral("logfile=") + LogPath(); }
+
+    // The logon sections of a session file for the private MariaDB and the fake Oracle.
+    QByteArray LogonSections(int mysqlPort, const QString& oracleUser, const QString& oraclePassword) const {
+        return (QStringLiteral("[SourceDB]\nDBType=Mysql\nServer=%1\nPort=%2\nUsername=%3\nPassword=%4\n"
+                               "PasswordEncrypted=0\nDatabase=%5\nUseUnicode=True\n"
+                               "[TargetDB]\nDBType=Oracle\nProtocol=OCI Connect\nDatabase=ORCL\n"
+                               "Username=%6\nPassword=%7\nPasswordEncrypted=0\nUseUnicode=True\n")
+                    .arg(Server.host)
+                    .arg(mysqlPort)
+                    .arg(Server.user, Server.password, Server.database, oracleUser, oraclePassword))
+            .toUtf8();
+    }
+
+    // A connection to the private MariaDB for preparing and checking data.
+    std::unique_ptr<TUniConnection> Mysql() const {
+        auto connection = std::make_unique<TUniConnection>();
+        connection->ProviderName = QStringLiteral("MySQL");
+        connection->Server = Server.host;
+        connection->Port = Server.port;
+        connection->Username = Server.user;
+        connection->Password = Server.password;
+        connection->Database = Server.database;
+        connection->Connect();
+        return connection;
+    }
+    static QString Scalar(TUniConnection& connection, const QString& sql) {
+        TUniQuery query;
+        query.Connection = &connection;
+        query.SetSQL(sql);
+        query.Open();
+        return query.Eof() ? QStringLiteral("<no row>") : query.Fields(0)->AsString();
+    }
+
+    QTemporaryDir Dir;
+    TMysqlTestServer Server;
+};
