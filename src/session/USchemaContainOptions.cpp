@@ -1,5 +1,6 @@
 #include "session/USchemaContainOptions.h"
 
+#include "db/UDBObjectFactory.h"
 #include "session/UTableDestOptions.h"
 
 void TSchemaContainOptions::SaveToFile(const QString& fileName, const QString& section) {
@@ -35,4 +36,11 @@ QString TSchemaContainOptions::GetSetDescription() const {
 
 bool TSchemaContainOptions::HasTable(const QString& name) const {
     return Tables.contains(name, Qt::CaseInsensitive);
+}
+
+void TSchemaContainOptions::Refresh() {
+    if (FFactory == nullptr || FFactory->GetDictionary() == nullptr) {
+        return;
+    }
+    Tables = FFactory->GetDictionary()->GetTableNames(Schema.Schema);
 }

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+class TDBObjectFactory;
+
 class TSchemaContainOptions : public TDestSetContainOptions {
     PD_CLASS(TSchemaContainOptions)
 public:
@@ -16,6 +18,11 @@ public:
     // Schema, table (item name with "\" and "/" made "_"), batch load type, no fields; then Refresh.
     void ConfigItem(TDestOptions& destOptions, const QString& itemName) override;
     QString GetSetDescription() const override;
+    // Re-reads the schema's tables through the destination factory's dictionary.
+    void Refresh() override;
+
+    // Borrowed.
+    void SetFactory(TDBObjectFactory* factory) { FFactory = factory; }
 
     // True when the schema's table list holds the name (case-insensitive).
     bool HasTable(const QString& name) const;
@@ -26,4 +33,7 @@ public:
     QStringList Tables;
     // Shown when no schema is set.
     QString DatabaseName;
+
+private:
+    TDBObjectFactory* FFactory = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "session/ULogConvertOutputer.h"
 #include "session/UMockProgressMonitor.h"
 #include "session/UNTo1ItemMapOptions.h"
+#include "session/UNToNItemMapOptions.h"
 #include "session/UQuerySourceOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USchemaContainOptions.h"
@@ -21,6 +22,8 @@
 #include "session/USourceSchemaOptions.h"
 #include "session/USourceTableOptions.h"
 #include "session/UTableDestOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
+#include "session/UTableItemMapSourceColumnOptions.h"
 #include "session/UTableSourceOptions.h"
 #include "session/UVeltrixSessionObjectFactory.h"
 
@@ -48,6 +51,11 @@ void RegisterSessionClasses() {
     TRttiUtil::Register<TSchemaChoiceOptions>(QStringLiteral("USchemaChoiceOptions.TSchemaChoiceOptions"));
     TRttiUtil::Register<TTableDestOptions>(QStringLiteral("UTableDestOptions.TTableDestOptions"));
     TRttiUtil::Register<TSchemaContainOptions>(QStringLiteral("USchemaContainOptions.TSchemaContainOptions"));
+    TRttiUtil::Register<TNToNItemMapOptions>(QStringLiteral("UNToNItemMapOptions.TNToNItemMapOptions"));
+    TRttiUtil::Register<TTableItemMapSourceColumnOptions>(
+        QStringLiteral("UTableItemMapSourceColumnOptions.TTableItemMapSourceColumnOptions"));
+    TRttiUtil::Register<TTableItemMapDestColumnOptions>(
+        QStringLiteral("UTableItemMapDestColumnOptions.TTableItemMapDestColumnOptions"));
     TRttiUtil::Register<TVeltrixSessionObjectFactory>(
         QStringLiteral("UVeltrixSessionObjectFactory.TVeltrixSessionObjectFactory"));
 }
