@@ -13,9 +13,18 @@
 #include "session/ULogConvertOutputer.h"
 #include "session/UMockProgressMonitor.h"
 #include "session/UNTo1ItemMapOptions.h"
+#include "session/UNToNItemMapOptions.h"
+#include "session/UQuerySourceOptions.h"
+#include "session/USchemaChoiceOptions.h"
+#include "session/USchemaContainOptions.h"
 #include "session/USourceItemsOptions.h"
 #include "session/USourceQueryOptions.h"
+#include "session/USourceSchemaOptions.h"
 #include "session/USourceTableOptions.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
+#include "session/UTableItemMapSourceColumnOptions.h"
+#include "session/UTableSourceOptions.h"
 #include "session/UVeltrixSessionObjectFactory.h"
 
 void RegisterSessionClasses() {
@@ -36,6 +45,17 @@ void RegisterSessionClasses() {
     TRttiUtil::Register<TDestSchemaOptions>(QStringLiteral("UDestSchemaOptions.TDestSchemaOptions"));
     TRttiUtil::Register<TDestTableOptions>(QStringLiteral("UDestTableOptions.TDestTableOptions"));
     TRttiUtil::Register<TDestBatchDBOptions>(QStringLiteral("UDestBatchDBOptions.TDestBatchDBOptions"));
+    TRttiUtil::Register<TSourceSchemaOptions>(QStringLiteral("USourceSchemaOptions.TSourceSchemaOptions"));
+    TRttiUtil::Register<TTableSourceOptions>(QStringLiteral("UTableSourceOptions.TTableSourceOptions"));
+    TRttiUtil::Register<TQuerySourceOptions>(QStringLiteral("UQuerySourceOptions.TQuerySourceOptions"));
+    TRttiUtil::Register<TSchemaChoiceOptions>(QStringLiteral("USchemaChoiceOptions.TSchemaChoiceOptions"));
+    TRttiUtil::Register<TTableDestOptions>(QStringLiteral("UTableDestOptions.TTableDestOptions"));
+    TRttiUtil::Register<TSchemaContainOptions>(QStringLiteral("USchemaContainOptions.TSchemaContainOptions"));
+    TRttiUtil::Register<TNToNItemMapOptions>(QStringLiteral("UNToNItemMapOptions.TNToNItemMapOptions"));
+    TRttiUtil::Register<TTableItemMapSourceColumnOptions>(
+        QStringLiteral("UTableItemMapSourceColumnOptions.TTableItemMapSourceColumnOptions"));
+    TRttiUtil::Register<TTableItemMapDestColumnOptions>(
+        QStringLiteral("UTableItemMapDestColumnOptions.TTableItemMapDestColumnOptions"));
     TRttiUtil::Register<TVeltrixSessionObjectFactory>(
         QStringLiteral("UVeltrixSessionObjectFactory.TVeltrixSessionObjectFactory"));
 }

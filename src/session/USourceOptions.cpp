@@ -2,6 +2,7 @@
 
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
+#include "read/UDataReader.h"
 
 namespace {
 const QString KeyColumns = QStringLiteral("Columns");
@@ -87,4 +88,24 @@ QStringList TSourceOptions::SplitBars(const QString& text) {
         return {};
     }
     return SplitText(text, Bar);
+}
+
+void TSourceOptions::ReadColumnsAndPreview(TDataReader& reader) {
+    constexpr int PreviewCount = 10;
+    AllColumnNames.clear();
+    PreviewRows.clear();
+    reader.OpenFirst(PreviewCount);
+    const int fieldCount = reader.GetFieldCount();
+    for (int i = 0; i < fieldCount; ++i) {
+        AllColumnNames.append(reader.GetFieldName(i));
+    }
+    while (PreviewRows.size() < PreviewCount && reader.HasNext()) {
+        QStringList row;
+        for (int i = 0; i < fieldCount; ++i) {
+            row.append(reader.GetValue(i));
+        }
+        PreviewRows.append(row);
+        reader.Next();
+    }
+    reader.Close();
 }

@@ -51,4 +51,8 @@ public:
     static QList<int> TextToIndexes(const QString& text);
     // Parts of a "|" list; an empty text is an empty list.
     static QStringList SplitBars(const QString& text);
+
+protected:
+    // Clears and re-reads the column names and up to 10 preview rows through the reader.
+    void ReadColumnsAndPreview(TDataReader& reader);
 };

@@ -157,8 +157,8 @@ TEST(VeltrixSessionObjectFactory, UnregisteredClassesAreNamedInTheMessage) {
          "TVeltrixSessionObjectFactory.NewItemMapSourceColumnOptions Error SourceType: Table"},
         {[&] { f.NewItemMapFiledsConfigColumnController("Table"); },
          "TVeltrixSessionObjectFactory.NewItemMapFiledsConfigColumnController Error DestType: Table"},
-        {[&] { f.NewItemMapDestColumnOptions("TableSet"); },
-         "Can not find class type: UTableItemMapDestColumnOptions.TTableItemMapDestColumnOptions"},
+        {[&] { f.NewItemMapDestColumnController("TableSet"); },
+         "Can not find class type: UTableItemMapDestColumnController.TTableItemMapDestColumnController"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MessageOf(c.call), QString::fromLatin1(c.message));

@@ -1,0 +1,117 @@
+#include "session/UNToNItemMapOptions.h"
+
+#include "core/UException.h"
+#include "session/UConvertSessionObjectFactory.h"
+#include "session/UConvertTypeOptions.h"
+#include "session/UDestSetOptions.h"
+#include "session/UNItemDestSetOptions.h"
+#include "session/UNItemSourceSetOptions.h"
+#include "session/USchemaContainOptions.h"
+#include "session/USourceOptions.h"
+#include "session/USourceSetChoiceOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
+#include "session/UTableItemMapSourceColumnOptions.h"
+
+namespace {
+template <typename T> std::unique_ptr<T> Take(std::unique_ptr<TDataConvertModel> obj) {
+    auto* typed = dynamic_cast<T*>(obj.get());
+    if (typed == nullptr) {
+        throw Exception(QStringLiteral("TNToNItemMapOptions: unexpected column options ") + obj->ClassName());
+    }
+    obj.release();
+    return std::unique_ptr<T>(typed);
+}
+} // namespace
+
+TNToNItemMapOptions::TNToNItemMapOptions()
+    : FSourceColumns(std::make_unique<TTableItemMapSourceColumnOptions>()),
+      FDestColumns(std::make_unique<TTableItemMapDestColumnOptions>()) {
+    FSourceColumns->Items = &Items;
+    FDestColumns->Items = &Items;
+}
+
+TNToNItemMapOptions::~TNToNItemMapOptions() = default;
+
+void TNToNItemMapOptions::SetupSessionPart(TConvertSessionObjectFactory& factory,
+                                           const TSessionPartArgs& args) {
+    if (args.ConvertTypeOptions == nullptr) {
+        return;
+    }
+    FSourceColumns = Take<TTableItemMapSourceColumnOptions>(
+        factory.NewItemMapSourceColumnOptions(args.ConvertTypeOptions->SourceType));
+    FDestColumns = Take<TTableItemMapDestColumnOptions>(
+        factory.NewItemMapDestColumnOptions(args.ConvertTypeOptions->DestType));
+    FSourceColumns->Items = &Items;
+    FDestColumns->Items = &Items;
+}
+
+void TNToNItemMapOptions::SetFactories(TDBObjectFactory* sourceFactory, TDBObjectFactory* destFactory) {
+    FDestColumns->SetFactories(sourceFactory, destFactory);
+}
+
+void TNToNItemMapOptions::SaveToFile(const QString& fileName, const QString& section) {
+    FSourceColumns->SaveToFile(fileName, section);
+    FDestColumns->SaveToFile(fileName, section);
+}
+
+void TNToNItemMapOptions::LoadFromFile(const QString& fileName, const QString& section) {
+    FSourceColumns->LoadFromFile(fileName, section);
+    FDestColumns->LoadFromFile(fileName, section);
+}
+
+bool TNToNItemMapOptions::SameAs(const TDataConvertModel& other) const {
+    const auto* o = dynamic_cast<const TNToNItemMapOptions*>(&other);
+    return o != nullptr && o->Items == Items && FDestColumns->SameAs(*o->FDestColumns);
+}
+
+int TNToNItemMapOptions::GetItemCount() const {
+    int count = 0;
+    for (const TItemMapItem& item : Items) {
+        count += item.Included ? 1 : 0;
+    }
+    return count;
+}
+
+int TNToNItemMapOptions::GetOriginIndex(int index) const {
+    int seen = -1;
+    for (int i = 0; i < Items.size(); ++i) {
+        if (Items.at(i).Included && ++seen == index) {
+            return i;
+        }
+    }
+    throw Exception(QStringLiteral("TNToNItemMapOptions.GetOriginIndex(") + QString::number(index) +
+                    QLatin1Char(')'));
+}
+
+QString TNToNItemMapOptions::GetItemName(int index) const {
+    return Items.at(GetOriginIndex(index)).SourceName;
+}
+
+void TNToNItemMapOptions::ConfigItem(int index) {
+    TItemMapItem& item = Items[GetOriginIndex(index)];
+    auto* sourceSet = dynamic_cast<TNItemSourceSetOptions*>(SourceSetOptions());
+    auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSetOptions());
+    if (sourceSet == nullptr || destSet == nullptr) {
+        throw Exception(QStringLiteral("TNToNItemMapOptions.ConfigItem: the session has no item sets"));
+    }
+    sourceSet->ConfigItem(sourceSet->ChoiceOptions()->IndexOfItem(item.SourceName));
+    if (item.DestName.trimmed().isEmpty() ||
+        item.DestName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0) {
+        item.DestName = item.SourceName;
+    }
+    TSourceOptions& source = *sourceSet->SourceOptions();
+    auto* contain = dynamic_cast<TSchemaContainOptions*>(destSet->ContainOptions());
+    if (contain != nullptr) {
+        item.DestName =
+            FDestColumns->PrepareDestination(item.DestName, contain->Tables, source, contain->Schema.Schema);
+        if (FDestColumns->NewTable) {
+            contain->Tables.append(item.DestName);
+        }
+    }
+    destSet->ConfigItem(item.DestName);
+    FDestColumns->ApplyColumnMap(item.SourceName, source, *destSet->DestOptions());
+}
+
+void TNToNItemMapOptions::AfterConvertItem(int /*index*/) {
+    FDestColumns->CreateIndexesOfNewTable();
+}

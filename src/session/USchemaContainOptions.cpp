@@ -1,0 +1,46 @@
+#include "session/USchemaContainOptions.h"
+
+#include "db/UDBObjectFactory.h"
+#include "session/UTableDestOptions.h"
+
+void TSchemaContainOptions::SaveToFile(const QString& fileName, const QString& section) {
+    Schema.SaveToFile(fileName, section);
+    Batch.SaveToFile(fileName, section);
+}
+
+void TSchemaContainOptions::LoadFromFile(const QString& fileName, const QString& section) {
+    Schema.LoadFromFile(fileName, section);
+    Batch.LoadFromFile(fileName, section);
+}
+
+bool TSchemaContainOptions::SameAs(const TDataConvertModel& other) const {
+    const auto* o = dynamic_cast<const TSchemaContainOptions*>(&other);
+    return o != nullptr && Schema.SameAs(o->Schema) && Batch.SameAs(o->Batch);
+}
+
+void TSchemaContainOptions::ConfigItem(TDestOptions& destOptions, const QString& itemName) {
+    auto& dest = dynamic_cast<TTableDestOptions&>(destOptions);
+    QString name = itemName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
+    dest.Schema.Schema = Schema.Schema;
+    dest.Table.Schema = Schema.Schema;
+    dest.Table.Table = name;
+    dest.Table.LoadType = Batch.LoadType;
+    dest.ClearFields();
+    dest.Refresh();
+}
+
+QString TSchemaContainOptions::GetSetDescription() const {
+    return Schema.Schema.isEmpty() ? DatabaseName : Schema.Schema;
+}
+
+bool TSchemaContainOptions::HasTable(const QString& name) const {
+    return Tables.contains(name, Qt::CaseInsensitive);
+}
+
+void TSchemaContainOptions::Refresh() {
+    if (FFactory == nullptr || FFactory->GetDictionary() == nullptr) {
+        return;
+    }
+    Tables = FFactory->GetDictionary()->GetTableNames(Schema.Schema);
+}

@@ -1,0 +1,138 @@
+#include "session/UTableDestOptions.h"
+
+#include "core/UException.h"
+#include "core/UMyIniFile.h"
+#include "core/UTextUtil.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "schema/UDBTableStruct.h"
+#include "write/USqlWriter.h"
+
+namespace {
+const QString KeyDestFields = QStringLiteral("DestFields");
+const QChar Bar = QLatin1Char('|');
+
+// ";" when the text holds one, else the first of ",", "#", "*" found.
+QChar FieldSeparator(const QString& text) {
+    for (QChar c : {QLatin1Char(';'), QLatin1Char(','), QLatin1Char('#'), QLatin1Char('*')}) {
+        if (text.contains(c)) {
+            return c;
+        }
+    }
+    return QLatin1Char(';');
+}
+} // namespace
+
+TTableDestOptions::TTableDestOptions() : FTableStruct(std::make_unique<TDBTableStruct>()) {}
+
+TTableDestOptions::~TTableDestOptions() = default;
+
+void TTableDestOptions::SetFactories(TDBObjectFactory* dbFactory, TDBConvertObjectFactory* convertFactory) {
+    FTableStruct->SetFactory(dbFactory);
+    FConvertFactory = convertFactory;
+    FDBWriter.reset();
+}
+
+QString TTableDestOptions::FieldsToText() const {
+    QStringList entries;
+    for (const QString& name : FieldNames()) {
+        entries.append(
+            QStringList{name, FTableStruct->FieldDBTypes.Values(name), DateFormat(name), NullIf(name)}.join(
+                QLatin1Char(';')));
+    }
+    return entries.join(Bar);
+}
+
+void TTableDestOptions::FieldsFromText(const QString& text) {
+    ClearFields();
+    if (text.trimmed().isEmpty()) {
+        return;
+    }
+    const QChar separator = FieldSeparator(text);
+    for (const QString& entry : SplitText(text, Bar)) {
+        const QStringList parts = SplitText(entry, separator);
+        if (parts.size() < 3) {
+            throw Exception(QStringLiteral("TTableDestOptions.LoadFromFile, Parse Fields Error."));
+        }
+        // Three parts carry the NULLIF value only; the database type is never read back.
+        const QString dateFormat = parts.size() >= 4 ? parts.at(2) : QString();
+        const QString nullIf = parts.size() >= 4 ? parts.at(3) : parts.at(2);
+        AddField(parts.at(0), dateFormat, nullIf, false);
+    }
+}
+
+void TTableDestOptions::SaveToFile(const QString& fileName, const QString& section) {
+    Schema.SaveToFile(fileName, section);
+    Table.SaveToFile(fileName, section);
+    TMyIniFile ini(ExpandFileName(fileName));
+    ini.WriteString(section, KeyDestFields, FieldsToText());
+}
+
+void TTableDestOptions::LoadFromFile(const QString& fileName, const QString& section) {
+    Schema.LoadFromFile(fileName, section);
+    Table.LoadFromFile(fileName, section);
+    Table.Schema = Schema.Schema;
+    const TMyIniFile ini = OpenForRead(fileName);
+    FieldsFromText(ReadFirstNonEmpty(ini, section, {KeyDestFields, QStringLiteral("Fields")}));
+}
+
+bool TTableDestOptions::SameAs(const TDataConvertModel& other) const {
+    const auto* o = dynamic_cast<const TTableDestOptions*>(&other);
+    return o != nullptr && TDestOptions::SameAs(other) && Schema.SameAs(o->Schema) && Table.SameAs(o->Table);
+}
+
+QString TTableDestOptions::GetFullDescription() const {
+    const QString schema = Schema.Schema.isEmpty() ? QString() : Schema.Schema + QLatin1Char('.');
+    return QStringLiteral("DB: ") + ConnectionCaption + QStringLiteral(", Table: ") + schema + Table.Table;
+}
+
+bool TTableDestOptions::HasData() const {
+    return Table.LoadType.toLower() != QLatin1String("struct only");
+}
+
+void TTableDestOptions::Refresh() {
+    TDBObjectFactory* dbFactory = FTableStruct->Factory();
+    FTableStruct->Reset();
+    if (dbFactory == nullptr || Table.Table.trimmed().isEmpty()) {
+        return;
+    }
+    FTableStruct->SchemaName = Schema.Schema;
+    FTableStruct->TableName = Table.Table;
+    FTableStruct->LoadType = Table.LoadType;
+    FTableStruct->UpdateKey = Table.UpdateKey;
+    FTableStruct->FillStruct();
+    if (FieldNames().isEmpty()) {
+        return;
+    }
+    FTableStruct->FieldNames = TStringList(FieldNames());
+    for (const QString& name : FieldNames()) {
+        FTableStruct->DateFormats.SetValues(name, DateFormat(name));
+        FTableStruct->NullValues.SetValues(name, NullIf(name));
+    }
+}
+
+void TTableDestOptions::AddAllStructFields() {
+    for (const QString& name : FTableStruct->FieldNames.Items()) {
+        AddField(name, QStringLiteral("auto detect"), QString(), false);
+    }
+}
+
+void TTableDestOptions::PrepareConvert() {
+    Refresh();
+    if (!Table.SqlFile.trimmed().isEmpty()) {
+        if (!FSqlWriter) {
+            FSqlWriter = std::make_unique<TSqlWriter>();
+        }
+        FSqlWriter->SetFileName(Table.SqlFile);
+        FSqlWriter->Encoding = Table.SqlFileEncoding;
+        FSqlWriter->SetTableStruct(FTableStruct.get());
+        SetDataWriter(FSqlWriter.get());
+        return;
+    }
+    if (!FDBWriter && FConvertFactory != nullptr) {
+        FDBWriter = FConvertFactory->CreateWriter();
+    }
+    if (FDBWriter) {
+        FDBWriter->SetTableStruct(FTableStruct.get());
+    }
+    SetDataWriter(FDBWriter.get());
+}

@@ -1,0 +1,140 @@
+#include "session/UTableItemMapDestColumnOptions.h"
+
+#include "core/ULog.h"
+#include "core/UMyIniFile.h"
+#include "core/UTextUtil.h"
+#include "db/UDBObjectFactory.h"
+#include "schema/UCreateDestTableCommand.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableSourceOptions.h"
+
+namespace {
+const QString KeyTableMaps = QStringLiteral("TableMaps");
+const QString KeyFieldsMaps = QStringLiteral("FieldsMaps");
+const QString TrueText = QStringLiteral("-1");
+const QString FalseText = QStringLiteral("0");
+
+bool IsIncluded(const QString& text) {
+    const QString t = text.trimmed();
+    return t == TrueText || t == QLatin1String("1") || TextToBool(t, false);
+}
+} // namespace
+
+TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions() = default;
+TTableItemMapDestColumnOptions::~TTableItemMapDestColumnOptions() = default;
+
+void TTableItemMapDestColumnOptions::SetFactories(TDBObjectFactory* sourceFactory,
+                                                  TDBObjectFactory* destFactory) {
+    FSourceFactory = sourceFactory;
+    FDestFactory = destFactory;
+    FCommand.reset();
+}
+
+void TTableItemMapDestColumnOptions::SaveToFile(const QString& fileName, const QString& section) {
+    TMyIniFile ini(ExpandFileName(fileName));
+    ini.BeginUpdate();
+    ini.WriteString(section, KeyTableMaps,
+                    Items != nullptr ? TItemMapItem::ToTableMapsText(*Items) : QString());
+    ini.WriteString(section, KeyFieldsMaps, FieldsMaps.CommaText());
+    ini.EndUpdate();
+}
+
+void TTableItemMapDestColumnOptions::LoadFromFile(const QString& fileName, const QString& section) {
+    const TMyIniFile ini = OpenForRead(fileName);
+    const QList<TItemMapItem> items = TItemMapItem::FromTableMapsText(ini.ReadString(section, KeyTableMaps));
+    if (Items != nullptr && !items.isEmpty()) {
+        *Items = items;
+    }
+    QString maps = ini.ReadString(section, KeyFieldsMaps);
+    maps.remove(QLatin1Char('"'));
+    FieldsMaps.Clear();
+    if (!maps.trimmed().isEmpty()) {
+        for (const QString& entry : SplitText(maps, QLatin1Char(','))) {
+            FieldsMaps.Add(entry);
+        }
+    }
+}
+
+bool TTableItemMapDestColumnOptions::SameAs(const TDataConvertModel& other) const {
+    const auto* o = dynamic_cast<const TTableItemMapDestColumnOptions*>(&other);
+    return o != nullptr && o->FieldsMaps.Items() == FieldsMaps.Items();
+}
+
+QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destName,
+                                                           const QStringList& existingTables,
+                                                           TSourceOptions& source,
+                                                           const QString& destSchema) {
+    NewTable = false;
+    if (existingTables.contains(destName, Qt::CaseInsensitive) || FDestFactory == nullptr) {
+        return destName;
+    }
+    NewTable = true;
+    try {
+        FCommand = std::make_unique<TCreateDestTableCommand>(FDestFactory);
+        const QString destType = FDestFactory->GetDictionary()->GetProviderName();
+        auto* table = dynamic_cast<TTableSourceOptions*>(&source);
+        if (table != nullptr && FSourceFactory != nullptr) {
+            FCommand->SetSourceDictionary(FSourceFactory->GetDictionary());
+            return FCommand->CreateFromSourceTable(FSourceFactory->GetDictionary()->GetProviderName(),
+                                                   table->Schema.Schema, table->Table.Table, destType,
+                                                   destSchema, destName);
+        }
+        // Columns of a query take the creator's default type.
+        return FCommand->CreateFromFieldList(destSchema, destName, TStringList(source.AllColumnNames));
+    } catch (const std::exception& e) {
+        TLog::GetGlobalLogger()->Error(QStringLiteral("Create table ") + destName + QStringLiteral(": ") +
+                                       QString::fromLocal8Bit(e.what()));
+        return destName;
+    }
+}
+
+void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, TSourceOptions& source,
+                                                    TDestOptions& dest) {
+    source.ClearColumnSelection();
+    dest.ClearFields();
+    if (!NewTable) {
+        ReadColumnMap(FieldsMaps.Values(sourceName), source, dest);
+        return;
+    }
+    QStringList destFields;
+    if (auto* table = dynamic_cast<TTableDestOptions*>(&dest)) {
+        table->AddAllStructFields();
+        destFields = dest.FieldNames();
+        dest.ClearFields();
+    }
+    QStringList rows;
+    for (int i = 0; i < source.AllColumnNames.size(); ++i) {
+        const QString destField = i < destFields.size() ? destFields.at(i) : source.AllColumnNames.at(i);
+        rows.append(QStringList{TrueText, source.AllColumnNames.at(i), destField,
+                                QStringLiteral("auto detect"), FalseText}
+                        .join(QLatin1Char(';')));
+    }
+    const QString text = rows.join(QLatin1Char('|'));
+    FieldsMaps.SetValues(sourceName, text);
+    ReadColumnMap(text, source, dest);
+}
+
+void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& text, TSourceOptions& source,
+                                                   TDestOptions& dest) {
+    if (text.trimmed().isEmpty()) {
+        return;
+    }
+    const QStringList rows = SplitText(text, QLatin1Char('|'));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList parts = SplitText(rows.at(i), QLatin1Char(';'));
+        if (parts.size() < 3 || !IsIncluded(parts.at(0))) {
+            continue;
+        }
+        source.SelectedIndexes.append(i);
+        source.SelectedNames.append(parts.at(1));
+        const bool marked = parts.size() >= 5 && IsIncluded(parts.at(4));
+        dest.AddField(parts.at(2), parts.value(3), QString(), marked);
+    }
+}
+
+void TTableItemMapDestColumnOptions::CreateIndexesOfNewTable() {
+    if (NewTable && FCommand) {
+        FCommand->CreateIndexes();
+    }
+    NewTable = false;
+}

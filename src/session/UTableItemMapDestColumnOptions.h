@@ -1,0 +1,51 @@
+#pragma once
+// Destination side of a many-to-many table map: the source-to-destination table pairs [TableMaps],
+// a column map per source table [FieldsMaps], and the creation of missing destination tables whose
+// indexes are added only after their rows are loaded.
+
+#include "core/UStringList.h"
+#include "session/UDataConvertModel.h"
+#include "session/UItemMapItem.h"
+
+#include <memory>
+
+class TCreateDestTableCommand;
+class TDBObjectFactory;
+class TDestOptions;
+class TSourceOptions;
+
+class TTableItemMapDestColumnOptions : public TDataConvertModel {
+    PD_CLASS(TTableItemMapDestColumnOptions)
+public:
+    TTableItemMapDestColumnOptions();
+    ~TTableItemMapDestColumnOptions() override;
+
+    void SaveToFile(const QString& fileName, const QString& section) override;
+    // TableMaps replaces the items when the key holds any; FieldsMaps is read with its quotes removed.
+    void LoadFromFile(const QString& fileName, const QString& section) override;
+    bool SameAs(const TDataConvertModel& other) const override;
+
+    // Borrowed; without a destination factory no table is created.
+    void SetFactories(TDBObjectFactory* sourceFactory, TDBObjectFactory* destFactory);
+    // Creates the destination table when existingTables lacks it; returns the name to use. Failures
+    // are logged and leave the name unchanged.
+    QString PrepareDestination(const QString& destName, const QStringList& existingTables,
+                               TSourceOptions& source, const QString& destSchema);
+    // For a new table: a map of all source columns onto the destination's fields, stored under the
+    // source name; otherwise the stored map selects source columns and destination fields.
+    void ApplyColumnMap(const QString& sourceName, TSourceOptions& source, TDestOptions& dest);
+    // Index statements of the table created for the current item, if any.
+    void CreateIndexesOfNewTable();
+
+    bool NewTable = false;
+    QList<TItemMapItem>* Items = nullptr; // shared with the item map
+    TStringList FieldsMaps;               // source name=column map text
+
+    // Rows "included;source column;destination field;date format;flag" joined by "|".
+    static void ReadColumnMap(const QString& text, TSourceOptions& source, TDestOptions& dest);
+
+private:
+    TDBObjectFactory* FSourceFactory = nullptr;
+    TDBObjectFactory* FDestFactory = nullptr;
+    std::unique_ptr<TCreateDestTableCommand> FCommand;
+};

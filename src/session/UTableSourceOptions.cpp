@@ -1,0 +1,129 @@
+#include "session/UTableSourceOptions.h"
+
+#include "core/UMyIniFile.h"
+#include "core/UStringList.h"
+#include "db/UDBConvertObjectFactory.h"
+#include "db/UDBHelper.h"
+#include "db/UDBObjectFactory.h"
+#include "read/UUniDBReader.h"
+
+namespace {
+// Older unload files list the columns by name, comma-separated, possibly quoted.
+QStringList LegacyNames(const QString& text) {
+    QStringList names;
+    for (QString part : text.split(QLatin1Char(','))) {
+        part.remove(QLatin1Char('"'));
+        if (!part.trimmed().isEmpty()) {
+            names.append(part.trimmed());
+        }
+    }
+    return names;
+}
+} // namespace
+
+TTableSourceOptions::TTableSourceOptions() = default;
+TTableSourceOptions::~TTableSourceOptions() = default;
+
+void TTableSourceOptions::SetDBConvertObjectFactory(TDBConvertObjectFactory* factory) {
+    FFactory = factory;
+    FReader.reset();
+    FHelper.reset();
+    if (factory == nullptr) {
+        return;
+    }
+    FReader = factory->CreateReader();
+    FHelper = TDBObjectFactory::CreateDBHelper(factory->GetDBType());
+}
+
+void TTableSourceOptions::SaveToFile(const QString& fileName, const QString& section) {
+    TSourceOptions::SaveToFile(fileName, section);
+    Schema.SaveToFile(fileName, section);
+    Table.SaveToFile(fileName, section);
+}
+
+void TTableSourceOptions::LoadFromFile(const QString& fileName, const QString& section) {
+    TSourceOptions::LoadFromFile(fileName, section);
+    Schema.LoadFromFile(fileName, section);
+    Table.LoadFromFile(fileName, section);
+    SetItem(Schema.Schema, Table.Table);
+    LegacyFieldNames.clear();
+    if (section.toLower() != QLatin1String("unload") || !SelectedNames.isEmpty()) {
+        return;
+    }
+    const TMyIniFile ini = OpenForRead(fileName);
+    LegacyFieldNames = LegacyNames(
+        ReadFirstNonEmpty(ini, section, {QStringLiteral("SelectedFields"), QStringLiteral("UnloadFields")}));
+    SelectedNames = LegacyFieldNames;
+}
+
+bool TTableSourceOptions::SameAs(const TDataConvertModel& other) const {
+    const auto* o = dynamic_cast<const TTableSourceOptions*>(&other);
+    return o != nullptr && TSourceOptions::SameAs(other) && Schema.SameAs(o->Schema) &&
+           Table.SameAs(o->Table);
+}
+
+QString TTableSourceOptions::GetFullDescription() const {
+    const QString schema = Schema.Schema.isEmpty() ? QString() : Schema.Schema + QLatin1Char('.');
+    return QStringLiteral("DB: ") + ConnectionCaption + QStringLiteral(", Table: ") + schema + Table.Table;
+}
+
+void TTableSourceOptions::SetItem(const QString& schema, const QString& itemName) {
+    TSourceOptions::SetItem(schema, itemName);
+    Schema.Schema = schema;
+    Table.Table = itemName;
+    Table.Schema = schema;
+    Table.ShowViews = Schema.ShowViews;
+}
+
+QString TTableSourceOptions::QualifiedName() const {
+    return FHelper->GetQualifiedName(Schema.Schema, Table.Table);
+}
+
+void TTableSourceOptions::PointReader(const QString& sql) {
+    FReader->SourceType = QStringLiteral("Table");
+    FReader->SchemaName = Schema.Schema;
+    FReader->TableName = Table.Table;
+    FReader->Sql = sql;
+}
+
+void TTableSourceOptions::Refresh() {
+    AllColumnNames.clear();
+    PreviewRows.clear();
+    if (!FReader || Table.Table.trimmed().isEmpty()) {
+        return;
+    }
+    PointReader(QStringLiteral("select * from ") + QualifiedName());
+    ReadColumnsAndPreview(*FReader);
+}
+
+void TTableSourceOptions::PrepareConvert() {
+    Refresh();
+    if (!FReader) {
+        return;
+    }
+    // Names chosen in an older unload file select their columns by position.
+    if (SelectedIndexes.isEmpty() && !SelectedNames.isEmpty()) {
+        for (const QString& name : SelectedNames) {
+            const auto index = AllColumnNames.indexOf(name);
+            if (index >= 0) {
+                SelectedIndexes.append(static_cast<int>(index));
+            }
+        }
+        if (SelectedIndexes.size() != SelectedNames.size()) {
+            ClearColumnSelection();
+        }
+    }
+    SettleColumnSelection();
+    if (SelectedNames.size() != SelectedIndexes.size()) {
+        SelectedNames.clear();
+        for (int index : SelectedIndexes) {
+            SelectedNames.append(AllColumnNames.at(index));
+        }
+    }
+    PointReader(QStringLiteral("select ") + FHelper->JoinQuotedNames(SelectedNames) +
+                QStringLiteral(" from ") + QualifiedName());
+}
+
+TDataReader* TTableSourceOptions::CreateDataReader() {
+    return FReader.get();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Rows of one source table: schema, table and the column selection. The reader comes from the
+// source connection's convert object factory and always selects exactly the chosen columns.
+
+#include "session/USourceOptions.h"
+#include "session/USourceSchemaOptions.h"
+#include "session/USourceTableOptions.h"
+
+#include <memory>
+
+class TDBConvertObjectFactory;
+class TDBHelper;
+class TUniDBReader;
+
+class TTableSourceOptions : public TSourceOptions {
+    PD_CLASS(TTableSourceOptions)
+public:
+    TTableSourceOptions();
+    ~TTableSourceOptions() override;
+
+    void SaveToFile(const QString& fileName, const QString& section) override;
+    // A section named "unload" without selected names takes "SelectedFields", else "UnloadFields".
+    void LoadFromFile(const QString& fileName, const QString& section) override;
+    bool SameAs(const TDataConvertModel& other) const override;
+    QString GetFullDescription() const override;
+    void SetItem(const QString& schema, const QString& itemName) override;
+    void Refresh() override;
+    void PrepareConvert() override;
+    TDataReader* CreateDataReader() override;
+
+    // Borrowed; creates the reader and the name quoting of the source database.
+    void SetDBConvertObjectFactory(TDBConvertObjectFactory* factory);
+    TUniDBReader* Reader() const { return FReader.get(); }
+
+    TSourceSchemaOptions Schema;
+    TSourceTableOptions Table;
+    QString ConnectionCaption;
+    QStringList LegacyFieldNames;
+
+private:
+    QString QualifiedName() const;
+    void PointReader(const QString& sql);
+
+    TDBConvertObjectFactory* FFactory = nullptr;
+    std::unique_ptr<TUniDBReader> FReader;
+    std::unique_ptr<TDBHelper> FHelper;
+};

@@ -1,0 +1,207 @@
+// Source, destination and set options of table and query sessions: what they write, what they read
+// back (also from older files), and how a set points its options at one item.
+
+#include "core/UException.h"
+#include "core/UMyIniFile.h"
+#include "session/UQuerySourceOptions.h"
+#include "session/USchemaChoiceOptions.h"
+#include "session/USchemaContainOptions.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableSourceOptions.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+class SessionOptions : public ::testing::Test {
+protected:
+    QString FileWith(const QByteArray& text) {
+        QFile file(FileName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return FileName;
+    }
+    QString Read(const QString& section, const QString& key) {
+        return TMyIniFile(FileName).ReadString(section, key);
+    }
+
+    QTemporaryDir Dir;
+    QString FileName = Dir.filePath(QStringLiteral("s.ini"));
+};
+} // namespace
+
+TEST_F(SessionOptions, TableSourceRoundTripsAndReadsOlderKeys) {
+    TTableSourceOptions saved;
+    saved.SetItem(QStringLiteral("shop"), QStringLiteral("orders"));
+    saved.Schema.ShowViews = true;
+    saved.MapColumns = true;
+    saved.SelectedIndexes = {0, 2};
+    saved.SelectedNames = {QStringLiteral("id"), QStringLiteral("total")};
+    saved.SaveToFile(FileName, QStringLiteral("Source"));
+    EXPECT_EQ(Read("Source", "SourceSchema"), "shop");
+    EXPECT_EQ(Read("Source", "SourceTable"), "orders");
+    EXPECT_EQ(Read("Source", "Columns"), "1|3");
+
+    TTableSourceOptions loaded;
+    loaded.LoadFromFile(FileName, QStringLiteral("Source"));
+    EXPECT_TRUE(loaded.SameAs(saved));
+    EXPECT_EQ(loaded.SourceTableName, "orders");
+    EXPECT_EQ(loaded.GetShortName(), "orders");
+    loaded.SelectedNames.removeLast();
+    EXPECT_FALSE(loaded.SameAs(saved));
+
+    FileWith("[Source]\nSchema=old\nTable=t1\n");
+    TTableSourceOptions legacy;
+    legacy.LoadFromFile(FileName, QStringLiteral("Source"));
+    EXPECT_EQ(legacy.Schema.Schema, "old");
+    EXPECT_EQ(legacy.Table.Table, "t1");
+    EXPECT_TRUE(legacy.SelectedNames.isEmpty());
+}
+
+TEST_F(SessionOptions, UnloadSectionTakesOlderFieldListsOnlyWithoutSelectedNames) {
+    const struct {
+        const char* section;
+        const char* text;
+        QStringList names;
+    } cases[] = {
+        {"Unload", "SelectedFields=\"a\", b\nUnloadFields=x", {"a", "b"}},
+        {"unload", "UnloadFields=x,\"y z\"", {"x", "y z"}},
+        {"UNLOAD", "SelectedColumnNames=k|l\nSelectedFields=a", {"k", "l"}},
+        {"Source", "SelectedFields=a,b", {}},
+    };
+    for (const auto& c : cases) {
+        FileWith(QByteArray("[") + c.section + "]\nSourceTable=t\n" + c.text + "\n");
+        TTableSourceOptions o;
+        o.LoadFromFile(FileName, QString::fromLatin1(c.section));
+        EXPECT_EQ(o.SelectedNames, c.names) << c.section << " " << c.text;
+    }
+}
+
+TEST_F(SessionOptions, QuerySourceKeepsLineBreaksOnOneLineAndCutsItsDescription) {
+    TQuerySourceOptions saved;
+    saved.Query.Sql = QStringLiteral("select a,\r\n b\r\nfrom t;");
+    saved.SaveToFile(FileName, QStringLiteral("Source"));
+    EXPECT_EQ(Read("Source", "Sql"), "select a,{<br>} b{<br>}from t;");
+    TQuerySourceOptions loaded;
+    loaded.LoadFromFile(FileName, QStringLiteral("Source"));
+    EXPECT_EQ(loaded.Query.Sql, saved.Query.Sql);
+    EXPECT_TRUE(loaded.SameAs(saved));
+    EXPECT_EQ(loaded.ReaderSql(), "select a,\r\n b\r\nfrom t");
+    EXPECT_EQ(loaded.SourceTableName, "Data");
+
+    TQuerySourceOptions q;
+    q.Query.Sql = QString(84, QLatin1Char('x'));
+    EXPECT_EQ(q.GetFullDescription(), q.Query.Sql);
+    q.Query.Sql = QString(85, QLatin1Char('x'));
+    EXPECT_EQ(q.GetFullDescription(), QString(80, QLatin1Char('x')) + " ...");
+}
+
+TEST_F(SessionOptions, QuerySourceSelectsColumnsByNameUnlessAllAreInSourceOrder) {
+    TQuerySourceOptions q;
+    q.AllColumnNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    q.SelectedIndexes = {0, 2};
+    q.SelectedNames = {QStringLiteral("a"), QStringLiteral("c")};
+    EXPECT_EQ(q.ColumnIndexes(), (QList<int>{0, 2}));
+    q.SelectedNames = {QStringLiteral("c"), QStringLiteral("a")};
+    EXPECT_EQ(q.ColumnIndexes(), (QList<int>{2, 0}));
+    q.SelectedNames = q.AllColumnNames;
+    EXPECT_TRUE(q.ColumnIndexes().isEmpty());
+    q.SelectedNames.clear();
+    q.SelectedIndexes = {0, 1, 2};
+    EXPECT_TRUE(q.ColumnIndexes().isEmpty());
+}
+
+TEST_F(SessionOptions, TableDestRoundTripsWithItsFieldMap) {
+    TTableDestOptions saved;
+    saved.Schema.Schema = QStringLiteral("HR");
+    saved.Table.Table = QStringLiteral("EMP");
+    saved.Table.LoadType = QStringLiteral("Upsert");
+    saved.Table.UpdateKey = QStringLiteral("ID");
+    saved.AddField(QStringLiteral("ID"), QString(), QString(), false);
+    saved.AddField(QStringLiteral("HIRED"), QStringLiteral("yyyy-mm-dd"), QStringLiteral("0000-00-00"),
+                   false);
+    saved.SaveToFile(FileName, QStringLiteral("Dest"));
+    EXPECT_EQ(Read("Dest", "DestFields"), "ID;;;|HIRED;;yyyy-mm-dd;0000-00-00");
+    EXPECT_EQ(Read("Dest", "LoadType"), "3");
+
+    TTableDestOptions loaded;
+    loaded.LoadFromFile(FileName, QStringLiteral("Dest"));
+    EXPECT_TRUE(loaded.SameAs(saved));
+    EXPECT_EQ(loaded.GetFullDescription(), "DB: , Table: HR.EMP");
+    loaded.Table.UpdateKey = QStringLiteral("X");
+    EXPECT_FALSE(loaded.SameAs(saved));
+
+    TTableDestOptions empty;
+    empty.Table.LoadType.clear();
+    empty.SaveToFile(FileName, QStringLiteral("E"));
+    EXPECT_EQ(Read("E", "LoadType"), "1");
+}
+
+TEST_F(SessionOptions, DestFieldsReadsEverySeparatorAndOlderKeys) {
+    const struct {
+        const char* text;
+        QStringList names;
+        const char* dateFormat; // of the last field
+        const char* nullIf;     // of the last field
+    } cases[] = {
+        {"DestFields=A;NUMBER;N", {"A"}, "", "N"},
+        {"DestFields=A;DATE;yyyy;N|B;VARCHAR2;;", {"A", "B"}, "", ""},
+        {"DestFields=A,DATE,dd.mm,-", {"A"}, "dd.mm", "-"},
+        {"DestFields=A#X#nil", {"A"}, "", "nil"},
+        {"Fields=A*X*fmt*nil", {"A"}, "fmt", "nil"},
+        {"", {}, "", ""},
+    };
+    for (const auto& c : cases) {
+        FileWith(QByteArray("[D]\nDestTable=T\n") + c.text + "\n");
+        TTableDestOptions o;
+        o.LoadFromFile(FileName, QStringLiteral("D"));
+        EXPECT_EQ(o.FieldNames(), c.names) << c.text;
+        const QString last = c.names.isEmpty() ? QString() : c.names.last();
+        EXPECT_EQ(o.DateFormat(last), c.dateFormat) << c.text;
+        EXPECT_EQ(o.NullIf(last), c.nullIf) << c.text;
+        EXPECT_EQ(o.Table.LoadType, "Append") << c.text;
+    }
+
+    FileWith("[D]\nDestFields=A;B|C\n");
+    TTableDestOptions bad;
+    try {
+        bad.LoadFromFile(FileName, QStringLiteral("D"));
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "TTableDestOptions.LoadFromFile, Parse Fields Error.");
+    }
+}
+
+TEST_F(SessionOptions, SchemaSetsRoundTripAndConfigureOneItem) {
+    TSchemaChoiceOptions choice;
+    choice.Schema.Schema = QStringLiteral("shop");
+    choice.Items.Items = {QStringLiteral("a"), QStringLiteral("b c")};
+    TSchemaContainOptions contain;
+    contain.Schema.Schema = QStringLiteral("HR");
+    contain.Batch.LoadType = QStringLiteral("Struct Only");
+    choice.SaveToFile(FileName, QStringLiteral("S"));
+    contain.SaveToFile(FileName, QStringLiteral("D"));
+
+    TSchemaChoiceOptions choiceLoaded;
+    choiceLoaded.LoadFromFile(FileName, QStringLiteral("S"));
+    EXPECT_TRUE(choiceLoaded.SameAs(choice));
+    TSchemaContainOptions containLoaded;
+    containLoaded.LoadFromFile(FileName, QStringLiteral("D"));
+    EXPECT_TRUE(containLoaded.SameAs(contain));
+
+    TTableSourceOptions source;
+    choiceLoaded.ConfigSourceOptions(source, 1);
+    EXPECT_EQ(source.Schema.Schema, "shop");
+    EXPECT_EQ(source.Table.Table, "b c");
+    EXPECT_EQ(choiceLoaded.GetSetDescription(), "shop");
+
+    TTableDestOptions dest;
+    dest.AddField(QStringLiteral("OLD"), QString(), QString(), false);
+    containLoaded.ConfigItem(dest, QStringLiteral("dir/sub\\t"));
+    EXPECT_EQ(dest.Schema.Schema, "HR");
+    EXPECT_EQ(dest.Table.Table, "dir_sub_t");
+    EXPECT_TRUE(dest.FieldNames().isEmpty());
+    EXPECT_FALSE(dest.HasData());
+}
