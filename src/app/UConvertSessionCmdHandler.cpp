@@ -8,7 +8,9 @@
 
 bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QString& logFile) {
     FFailedItems.clear();
+    FItemCount = 0;
     std::unique_ptr<TConvertSession> session = FSessionObjectFactory->CreateSessionFromFile(sessionFile);
+    FItemCount = session->GetItemCount();
     std::unique_ptr<TOutputer> outputer = FSessionObjectFactory->CreateLogOutputer(sessionFile, logFile);
     if (FConsole != nullptr) {
         outputer = std::make_unique<TConsoleConvertOutputer>(std::move(outputer), FConsole);
@@ -19,7 +21,10 @@ bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QSt
     executor->SetOutputer(outputer.get());
     const bool reachedEnd = executor->Execute();
     if (const auto* convert = dynamic_cast<const TConvertSessionExecutor*>(executor.get())) {
-        FFailedItems = convert->FailedItems();
+        // A failed item is always named, even when its description is empty.
+        for (const QString& item : convert->FailedItems()) {
+            FFailedItems.append(item.isEmpty() ? QStringLiteral("(unnamed item)") : item);
+        }
     }
     return reachedEnd && FFailedItems.isEmpty();
 }

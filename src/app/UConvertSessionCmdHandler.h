@@ -21,9 +21,12 @@ public:
     // makes it false (FailedItems names them). Loading failures raise.
     bool RunSession(const QString& sessionFile, const QString& logFile);
     const QStringList& FailedItems() const { return FFailedItems; }
+    // Items of the last session run.
+    int ItemCount() const { return FItemCount; }
 
 private:
     TConvertSessionObjectFactory* FSessionObjectFactory;
     TCmdLineConsole* FConsole;
     QStringList FFailedItems;
+    int FItemCount = 0;
 };

@@ -168,7 +168,13 @@ void TDBConvertCmdLineProcessor::RunSession() {
     }
     TConvertSessionCmdHandler handler(SessionObjectFactory(), Console());
     try {
-        if (handler.RunSession(FSessionFile, LogFile())) {
+        const bool succeeded = handler.RunSession(FSessionFile, LogFile());
+        // A session that converts nothing was not what its caller asked for.
+        if (handler.ItemCount() == 0) {
+            LogError(QStringLiteral("no item to convert in session file: ") + FSessionFile);
+            return;
+        }
+        if (succeeded) {
             return;
         }
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "session/UQuerySourceOptions.h"
 
+#include "app/UDBConvertGlobalStore.h"
 #include "core/UStringList.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "read/UPartColumnDataReader.h"
@@ -14,6 +15,7 @@ constexpr int DescriptionLimit = 85;
 TQuerySourceOptions::TQuerySourceOptions() {
     ItemName = DataName;
     SourceTableName = DataName;
+    SetDBConvertObjectFactory(DBConvertGlobalStore::SourceConvertObjectFactory());
 }
 
 TQuerySourceOptions::~TQuerySourceOptions() = default;

@@ -1,7 +1,10 @@
 #include "session/USchemaContainOptions.h"
 
+#include "app/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
 #include "session/UTableDestOptions.h"
+
+TSchemaContainOptions::TSchemaContainOptions() : FFactory(DBGlobalStore::DestDBObjectFactory()) {}
 
 void TSchemaContainOptions::SaveToFile(const QString& fileName, const QString& section) {
     Schema.SaveToFile(fileName, section);

@@ -12,6 +12,9 @@ class TDBObjectFactory;
 class TSchemaContainOptions : public TDestSetContainOptions {
     PD_CLASS(TSchemaContainOptions)
 public:
+    // Reads through the application's destination factory until told otherwise.
+    TSchemaContainOptions();
+
     void SaveToFile(const QString& fileName, const QString& section) override;
     void LoadFromFile(const QString& fileName, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;

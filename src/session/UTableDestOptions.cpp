@@ -1,5 +1,7 @@
 #include "session/UTableDestOptions.h"
 
+#include "app/UDBConvertGlobalStore.h"
+#include "app/UDBGlobalStore.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
@@ -22,7 +24,11 @@ QChar FieldSeparator(const QString& text) {
 }
 } // namespace
 
-TTableDestOptions::TTableDestOptions() : FTableStruct(std::make_unique<TDBTableStruct>()) {}
+TTableDestOptions::TTableDestOptions() : FTableStruct(std::make_unique<TDBTableStruct>()) {
+    if (DBGlobalStore::DestDBObjectFactory() != nullptr) {
+        SetFactories(DBGlobalStore::DestDBObjectFactory(), DBConvertGlobalStore::DestConvertObjectFactory());
+    }
+}
 
 TTableDestOptions::~TTableDestOptions() = default;
 

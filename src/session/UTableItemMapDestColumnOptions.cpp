@@ -1,5 +1,6 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
+#include "app/UDBGlobalStore.h"
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
@@ -20,7 +21,9 @@ bool IsIncluded(const QString& text) {
 }
 } // namespace
 
-TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions() = default;
+TTableItemMapDestColumnOptions::TTableItemMapDestColumnOptions() {
+    SetFactories(DBGlobalStore::SourceDBObjectFactory(), DBGlobalStore::DestDBObjectFactory());
+}
 TTableItemMapDestColumnOptions::~TTableItemMapDestColumnOptions() = default;
 
 void TTableItemMapDestColumnOptions::SetFactories(TDBObjectFactory* sourceFactory,

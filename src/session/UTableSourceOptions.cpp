@@ -1,5 +1,6 @@
 #include "session/UTableSourceOptions.h"
 
+#include "app/UDBConvertGlobalStore.h"
 #include "core/UMyIniFile.h"
 #include "core/UStringList.h"
 #include "db/UDBConvertObjectFactory.h"
@@ -21,7 +22,10 @@ QStringList LegacyNames(const QString& text) {
 }
 } // namespace
 
-TTableSourceOptions::TTableSourceOptions() = default;
+// Options made by name (sessions loaded from files) read from the application's source connection.
+TTableSourceOptions::TTableSourceOptions() {
+    SetDBConvertObjectFactory(DBConvertGlobalStore::SourceConvertObjectFactory());
+}
 TTableSourceOptions::~TTableSourceOptions() = default;
 
 void TTableSourceOptions::SetDBConvertObjectFactory(TDBConvertObjectFactory* factory) {

@@ -52,6 +52,8 @@ protected:
         env.insert(QStringLiteral("PENDRAKE_FAKEOCI_LOG"), Path(QStringLiteral("fake.log")));
         env.insert(QStringLiteral("PENDRAKE_FAKEOCI_SCRIPT"), Path(QStringLiteral("fake.json")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        // Bad-row files go to the documents folder under it.
+        env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(Binary(), args);
@@ -82,6 +84,19 @@ protected:
             entries.last().chop(2);
         }
         return entries;
+    }
+
+    // Compares log entries; an expected entry ending in "..." only has to start the actual one.
+    static void ExpectEntries(const QStringList& actual, const QStringList& expected) {
+        ASSERT_EQ(actual.size(), expected.size()) << actual.join("\n").toStdString();
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            const QString& e = expected.at(i);
+            if (e.endsWith(QStringLiteral("..."))) {
+                EXPECT_TRUE(actual.at(i).startsWith(e.chopped(3))) << actual.at(i).toStdString();
+            } else {
+                EXPECT_EQ(actual.at(i), e);
+            }
+        }
     }
 
     // Lines of the fake client's call log starting with prefix.

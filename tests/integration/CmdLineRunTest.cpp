@@ -133,11 +133,7 @@ TEST_F(CmdLineTest, LogonFromParametersOrFromTheSessionsLogonSections) {
         EXPECT_EQ(r.exitCode, 1);
         const QStringList entries = LogEntries();
         ASSERT_FALSE(entries.isEmpty());
-        if (c.lastEntry.endsWith("...")) {
-            EXPECT_TRUE(entries.last().startsWith(c.lastEntry.chopped(3))) << entries.last().toStdString();
-        } else {
-            EXPECT_EQ(entries.last(), c.lastEntry);
-        }
+        ExpectEntries({entries.last()}, {c.lastEntry});
         const QString user = QString::fromLatin1(c.fakeUser);
         EXPECT_EQ(FakeLog("logon"),
                   user.isEmpty() ? QStringList()

@@ -1,0 +1,293 @@
+// Session files run by the executable from the private MariaDB into the fake Oracle client: each of
+// the four kinds with the statements and binds the client received row for row, the error limit,
+// and a workspace whose failing session does not stop the next one.
+
+#include "CmdLineFixture.h"
+
+namespace {
+// The destination as the fake Oracle describes it: table CL_ITEMS of SCOTT (and, for a table created
+// during the run, the same columns).
+const QByteArray DestScript = R"json({"statements": [
+  {"match": "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH", "columns": [
+     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128},
+     {"name": "CHAR_LENGTH", "type": "NUMBER"}, {"name": "DATA_PRECISION", "type": "NUMBER"},
+     {"name": "DATA_SCALE", "type": "NUMBER"}, {"name": "NULLABLE", "type": "VARCHAR2", "size": 1},
+     {"name": "DATA_DEFAULT", "type": "VARCHAR2", "size": 4000}],
+   "rows": [["ID", "NUMBER", "0", "10", "0", "N", null], ["NAME", "VARCHAR2", "20", null, null, "Y", null],
+            ["AMOUNT", "NUMBER", "0", "10", "2", "Y", null], ["MADE", "DATE", "0", null, null, "Y", null]]},
+  {"match": "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS", "columns": [
+     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128}],
+   "rows": [["ID", "NUMBER"], ["NAME", "VARCHAR2"], ["AMOUNT", "NUMBER"], ["MADE", "DATE"]]},
+  {"match": "FROM user_ind_columns c, user_indexes i", "columns": [
+     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "INDEX_NAME", "type": "VARCHAR2", "size": 128},
+     {"name": "UNIQUENESS", "type": "VARCHAR2", "size": 9}], "rows": []},
+  {"match": "FROM all_constraints cons, all_cons_columns cols", "columns": [
+     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}], "rows": [["ID"]]},
+  {"match": "FROM ALL_TABLES", "columns": [
+     {"name": "TABLE_CATALOG", "type": "VARCHAR2", "size": 1}, {"name": "TABLE_SCHEMA", "type": "VARCHAR2", "size": 128},
+     {"name": "TABLE_NAME", "type": "VARCHAR2", "size": 128}, {"name": "TABLE_TYPE", "type": "VARCHAR2", "size": 5}],
+   "rows": [[null, "SCOTT", "CL_ITEMS", "TABLE"]]},
+  {"match": "where 1=0", "columns": [
+     {"name": "ID", "type": "NUMBER", "precision": 10, "scale": 0, "nullable": false},
+     {"name": "NAME", "type": "VARCHAR2", "size": 20}, {"name": "AMOUNT", "type": "NUMBER", "precision": 10, "scale": 2},
+     {"name": "MADE", "type": "DATE"}], "rows": []}
+  %1
+]})json";
+
+class CmdLineSessionTest : public CmdLineTest {
+protected:
+    void SetUp() override {
+        CmdLineTest::SetUp();
+        auto mysql = Mysql();
+        for (const char* sql :
+             {"DROP TABLE IF EXISTS cl_items", "DROP TABLE IF EXISTS cl_more",
+              "CREATE TABLE cl_items (id INT PRIMARY KEY, name VARCHAR(20), amount DECIMAL(10,2), made DATE)",
+              "INSERT INTO cl_items VALUES (1, 'a', 1.50, '2024-01-02'), (2, 'b', NULL, NULL), "
+              "(3, 'c''q', -3.25, '1999-12-31')",
+              "CREATE TABLE cl_more (id INT PRIMARY KEY, name VARCHAR(20), amount DECIMAL(10,2), made DATE, "
+              "KEY ix_more_name (name))",
+              "INSERT INTO cl_more VALUES (10, 'x', 0.5, '2000-02-29')"}) {
+            mysql->ExecSQL(QString::fromUtf8(sql));
+        }
+        Fake();
+    }
+
+    // The destination script, with more statement entries when given.
+    void Fake(const QByteArray& more = {}) const {
+        FakeScript(QString::fromUtf8(DestScript).arg(more.isEmpty() ? QString() : ", " + more).toUtf8());
+    }
+
+    // A session file of the private MariaDB and the fake Oracle with the given "Load" keys.
+    QString Session(const QString& name, const QByteArray& load) const {
+        WriteFile(name, LogonSections(Server.port, "scott", "tiger") + "[Load]\n" + load);
+        return Path(name);
+    }
+
+    // Log entries with the elapsed times blanked.
+    QStringList Entries() const {
+        static const QRegularExpression elapsed(QStringLiteral("Elapsed: \\d\\d:\\d\\d:\\d\\d"));
+        QStringList entries = LogEntries();
+        for (QString& entry : entries) {
+            entry.replace(elapsed, QStringLiteral("Elapsed: T"));
+        }
+        return entries;
+    }
+
+    // What the fake client was asked to write: data statements, their binds, commits, row errors.
+    QStringList Written() const {
+        static const QRegularExpression data(QStringLiteral(
+            "^(prepare (insert|truncate|delete|create)|bind 0 :P_|commit|rollback|row-error)"));
+        return FakeLog().filter(data);
+    }
+
+    static QStringList Binds(const QList<QStringList>& rows) {
+        static const QStringList names = {"ID", "NAME", "AMOUNT", "MADE"};
+        QStringList lines;
+        for (const QStringList& row : rows) {
+            for (int i = 0; i < row.size(); ++i) {
+                lines << "bind 0 :P_" + names.at(i) + "_0 " + row.at(i);
+            }
+        }
+        return lines;
+    }
+
+    QString From(const QString& table) const { return "From Table: " + Server.database + "." + table; }
+
+    static inline const QString Insert4 =
+        R"(prepare insert into "SCOTT"."CL_ITEMS" ("ID","NAME","AMOUNT","MADE") )"
+        R"(\r\n  values (:p_ID_0,:p_NAME_0,:p_AMOUNT_0,:p_MADE_0) )";
+    static inline const QList<QStringList> ItemRows = {{"'1'", "'a'", "'1.50'", "'2024-01-02'"},
+                                                       {"'2'", "'b'", "NULL", "NULL"},
+                                                       {"'3'", "'c'q'", "'-3.25'", "'1999-12-31'"}};
+    static inline const QString ToItems = R"(To Table: "SCOTT"."CL_ITEMS")";
+};
+} // namespace
+
+TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
+    const QByteArray common = "LoadRowsType=All\nErrorsToAllow=0\n";
+    const QString table =
+        Session("t.uld", "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
+                         "SourceSchema=" +
+                             Server.database.toUtf8() +
+                             "\nSourceTable=cl_items\nDestSchema=SCOTT\nDestTable=CL_ITEMS\n"
+                             "LoadType=1\n" +
+                             common);
+    const QString query =
+        Session("q.ulq", "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+                         "Sql=select id, name from cl_items{<br>}where id >= 2 order by id\n"
+                         "DestSchema=SCOTT\nDestTable=CL_ITEMS\nDestFields=ID;;;|NAME;;;\n"
+                         "LoadType=0\n" +
+                             common);
+    const QString similar =
+        Session("s.uls", "ConvertType=TableSetToTable\nSourceType=TableSet\nDestType=Table\n"
+                         "SourceSchema=" +
+                             Server.database.toUtf8() +
+                             "\nSelectedItems=cl_items,cl_more\nDestSchema=SCOTT\n"
+                             "DestTable=CL_ITEMS\nLoadType=0\n" +
+                             common);
+    const QString all =
+        Session("a.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                         "SourceSchema=" +
+                             Server.database.toUtf8() +
+                             "\nSelectedItems=cl_items,cl_more\nDestSchema=SCOTT\nLoadType=Append\n"
+                             "TableMaps=-1;cl_items;CL_ITEMS|-1;cl_more;To Be Created\n" +
+                             common);
+    const QString moreRow = "bind 0 :P_ID_0 '10'";
+
+    struct Case {
+        QString file;
+        QStringList entries;
+        QStringList written;
+    };
+    const Case cases[] = {
+        {table,
+         {"[info]\t" + table, "Start Convert", From("cl_items"), ToItems, "3 records    Elapsed: T",
+          "Total Convert Records: 3", "End Convert"},
+         QStringList{R"(prepare truncate table "SCOTT"."CL_ITEMS")", Insert4} + Binds(ItemRows) +
+             QStringList{"commit"}},
+        {query,
+         {"[info]\t" + query, "Start Convert",
+          "From Query: select id, name from cl_items\r\nwhere id >= 2 order by id", ToItems,
+          "2 records    Elapsed: T", "Total Convert Records: 2", "End Convert"},
+         QStringList{
+             R"(prepare insert into "SCOTT"."CL_ITEMS" ("ID","NAME") \r\n  values (:p_ID_0,:p_NAME_0) )"} +
+             Binds({{"'2'", "'b'"}, {"'3'", "'c'q'"}}) + QStringList{"commit"}},
+        {similar,
+         {"[info]\t" + similar, "Start Convert", From("cl_items"), ToItems, "3 records    Elapsed: T",
+          From("cl_more"), ToItems, "1 records    Elapsed: T", "Total Convert Records: 4", "End Convert",
+          "Total 2 tables", "Converted 2 tables", "Succeeded 2 tables", "Failed (partly) 0 tables"},
+         // One writer serves both tables: one statement, one commit at the end.
+         QStringList{Insert4} +
+             Binds(ItemRows + QList<QStringList>{{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) +
+             QStringList{"commit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QFile::remove(LogPath());
+        QFile::remove(Path("fake.log"));
+        const TRunResult r = Run({"session=" + c.file, LogFileParam()});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(Entries(), c.entries);
+        EXPECT_EQ(Written(), c.written);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+
+    // Many to many: the missing table is created before its rows and indexed after them.
+    QFile::remove(LogPath());
+    QFile::remove(Path("fake.log"));
+    const TRunResult r = Run({"session=" + all, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(
+        Entries(),
+        QStringList({"[info]\t" + all, "Start Convert", From("cl_items"), ToItems, "3 records    Elapsed: T",
+                     From("cl_more"), R"(To Table: "SCOTT"."cl_more")", "1 records    Elapsed: T",
+                     "Total Convert Records: 4", "End Convert", "Total 2 tables", "Converted 2 tables",
+                     "Succeeded 2 tables", "Failed (partly) 0 tables"}));
+    const QStringList written = Written();
+    ASSERT_EQ(written.size(), 22) << written.join('\n').toStdString();
+    EXPECT_EQ(written.mid(0, 14), QStringList{Insert4} + Binds(ItemRows) + QStringList{"commit"});
+    EXPECT_TRUE(written.at(14).startsWith(R"(prepare create table "SCOTT"."cl_more" ()")) << written.at(14);
+    EXPECT_TRUE(written.at(15).startsWith(R"(prepare insert into "SCOTT"."cl_more" )")) << written.at(15);
+    EXPECT_EQ(written.mid(16, 5), Binds({{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) + QStringList{"commit"});
+    EXPECT_EQ(written.at(21), R"(prepare create index ix_more_name_cl_more on "SCOTT"."cl_more" ("name"))");
+}
+
+TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
+    auto mysql = Mysql();
+    mysql->ExecSQL("INSERT INTO cl_items VALUES (4, 'd', 4, NULL), (5, 'e', 5, NULL), (6, 'f', 6, NULL), "
+                   "(7, 'g', 7, NULL)");
+    // Rows 2 to 6 are refused; the limit of 2 stops the item at the third refusal.
+    QByteArray errors;
+    for (int i = 1; i <= 5; ++i) {
+        errors += QByteArray(errors.isEmpty() ? "" : ", ") + "\"" + QByteArray::number(i) +
+                  "\": \"ORA-01438: value larger than specified precision allowed for this column\"";
+    }
+    Fake(R"({"match": "insert into \"SCOTT\".\"CL_ITEMS\"", "rowErrors": {)" + errors + "}}");
+    const QString file =
+        Session("limit.uld", "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
+                             "SourceSchema=" +
+                                 Server.database.toUtf8() +
+                                 "\nSourceTable=cl_items\nDestSchema=SCOTT\nDestTable=CL_ITEMS\n"
+                                 "LoadType=0\nErrorsToAllow=2\n");
+    const TRunResult r = Run({"session=" + file, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList entries = Entries();
+    ASSERT_EQ(entries.size(), 12) << entries.join("\n").toStdString();
+    EXPECT_EQ(entries.mid(0, 2), QStringList({"[info]\t" + file, "Start Convert"}));
+    for (int row = 2; row <= 4; ++row) {
+        const QString& entry = entries.at(row);
+        EXPECT_TRUE(entry.startsWith("Write Data Error, at:  Row " + QString::number(row) + "\r\n")) << entry;
+        EXPECT_TRUE(
+            entry.endsWith("ORA-01438: value larger than specified precision allowed for this column"))
+            << entry;
+    }
+    const QString badFile = Path("home") + "/Documents/Pendrake/cl_items_bad.csv";
+    EXPECT_EQ(entries.mid(5),
+              QStringList({"Maxinum error count (2) exceeded. ",
+                           "On record index 5, Please see the Bad File: " + badFile + ".", From("cl_items"),
+                           ToItems, "1 records    Elapsed: T.  3 rows can not convert.",
+                           "Total Convert Records: 1", "End Convert"}));
+    EXPECT_TRUE(QFile::exists(badFile));
+
+    const QString refused =
+        "row-error 0 ORA-01438: value larger than specified precision allowed for this column";
+    const QList<QStringList> rows = {
+        ItemRows.at(0), ItemRows.at(1), ItemRows.at(2), {"'4'", "'d'", "'4.00'", "NULL"}};
+    QStringList written = QStringList{Insert4} + Binds({rows.at(0)});
+    for (int i = 1; i <= 3; ++i) {
+        written += Binds({rows.at(i)}) + QStringList{refused};
+    }
+    EXPECT_EQ(Written(), written + QStringList{"commit"});
+    // The row errors and the item's outcome reach standard error too.
+    EXPECT_EQ(r.err.count("ORA-01438"), 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("error: session " + file + ": failed or partly converted: "))
+        << r.err.toStdString();
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CmdLineSessionTest, WorkspaceGoesOnAfterAFailingSession) {
+    const QByteArray table = "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceSchema=" +
+                             Server.database.toUtf8() +
+                             "\nDestSchema=SCOTT\nDestTable=CL_ITEMS\nLoadType=0\n";
+    const QString first = Session("first.uld", table + "SourceTable=cl_more\n");
+    const QString second = Session("second.uld", table + "SourceTable=cl_missing\n");
+    const QString third =
+        Session("third.ulq", "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+                             "Sql=select id, name from cl_items where id = 1\nDestSchema=SCOTT\n"
+                             "DestTable=CL_ITEMS\nDestFields=ID;;;|NAME;;;\nLoadType=0\n");
+    const QString empty =
+        Session("empty.uls", "ConvertType=TableSetToTable\nSourceType=TableSet\nDestType=Table\n"
+                             "SelectedItems=\nDestSchema=SCOTT\nDestTable=CL_ITEMS\n");
+    WriteFile("nightly.txt", (QStringList{first, second, third, empty}.join('\n') + '\n').toUtf8());
+    // The logons come from the first session's sections.
+    const TRunResult r = Run({"workspace=" + Path("nightly.txt"), "session=" + first, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString end = "Total Convert Records: ";
+    ExpectEntries(Entries(),
+                  {"[info]\t" + Path("nightly.txt"),
+                   // first: converted
+                   "[info]\t" + first, "Start Convert", From("cl_more"), ToItems, "1 records    Elapsed: T",
+                   end + "1", "End Convert",
+                   // second: fails with the server's message
+                   "[info]\t" + second, "Start Convert", "[error]\tRun sql error: ...", "Convert Failed",
+                   "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                   "You have an error...", end + "0", "End Convert",
+                   // third: still runs
+                   "[info]\t" + third, "Start Convert",
+                   "From Query: select id, name from cl_items where id = 1", ToItems,
+                   "1 records    Elapsed: T", end + "1", "End Convert",
+                   // a session without items converts nothing and says so
+                   "[info]\t" + empty, "Start Convert", end + "0", "End Convert",
+                   "[error]\tno item to convert in session file: " + empty});
+    const QStringList written =
+        QStringList{Insert4} + Binds({{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) +
+        QStringList{
+            "commit",
+            R"(prepare insert into "SCOTT"."CL_ITEMS" ("ID","NAME") \r\n  values (:p_ID_0,:p_NAME_0) )"} +
+        Binds({{"'1'", "'a'"}}) + QStringList{"commit"};
+    EXPECT_EQ(Written(), written);
+    EXPECT_TRUE(r.err.contains("error: session " + second + ": failed or partly converted: "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("error: no item to convert in session file: " + empty)) << r.err.toStdString();
+}
