@@ -70,7 +70,8 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 pendrake_mariadb_start
-mariadb --no-defaults --socket="$PENDRAKE_MYSQL_SOCKET" -uroot <"$ROOT/examples/demo-schema.sql"
+mariadb --no-defaults --default-character-set=utf8mb4 --socket="$PENDRAKE_MYSQL_SOCKET" -uroot \
+  <"$ROOT/examples/demo-schema.sql"
 mariadb --no-defaults --socket="$PENDRAKE_MYSQL_SOCKET" -uroot -e \
   "SELECT table_name AS 'demo table', table_rows AS 'rows' FROM information_schema.tables
    WHERE table_schema = 'pendrake_demo' ORDER BY table_name"
