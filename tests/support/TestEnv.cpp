@@ -2,6 +2,8 @@
 
 #include "core/UConfigIni.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 bool GetMysqlTestServer(TMysqlTestServer& server) {
@@ -32,4 +34,18 @@ TTempConfigHome::~TTempConfigHome() {
         qunsetenv("XDG_CONFIG_HOME");
     }
     TConfigIni::Reload();
+}
+
+QStringList LogLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]*\\] "));
+    QStringList lines;
+    for (const QString& line :
+         QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        lines.append(QString(line).remove(stamp));
+    }
+    return lines;
 }

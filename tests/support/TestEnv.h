@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 struct TMysqlTestServer {
@@ -31,3 +32,6 @@ private:
     QByteArray FOldValue;
     bool FHadValue;
 };
+
+// Lines of a log file without their "[time stamp] " prefix.
+QStringList LogLines(const QString& path);

@@ -16,10 +16,12 @@
 #include "session/UNItemSourceSetOptions.h"
 #include "session/USourceSetOptions.h"
 
+#include "support/TestEnv.h"
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,20 +93,6 @@ public:
     void ShowMessage(const QString& text) override { Calls.append("message " + text); }
     QStringList Calls;
 };
-
-QStringList LogLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]*\\] "));
-    QStringList lines;
-    for (const QString& line :
-         QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        lines.append(QString(line).remove(stamp));
-    }
-    return lines;
-}
 
 class SessionExecutor : public ::testing::Test {
 protected:

@@ -78,20 +78,6 @@ public:
     QStringList Calls;
 };
 
-QStringList LogLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    static const QRegularExpression stamp(QStringLiteral("^\\[[^\\]]*\\] "));
-    QStringList lines;
-    for (const QString& line :
-         QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        lines.append(QString(line).remove(stamp));
-    }
-    return lines;
-}
-
 class GridConverter : public ::testing::Test {
 protected:
     TTempConfigHome Home;
