@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev libqscintilla2-qt6-dev
   libmariadb-dev libssh-dev nettle-dev
   libgtest-dev libgmock-dev googletest
-  mariadb-server mariadb-client openssh-server openssh-client cron
+  mariadb-server mariadb-client openssh-server openssh-client cron time
 )
 
 as_root() {

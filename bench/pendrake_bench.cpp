@@ -1,0 +1,137 @@
+// Drives the engine for bench/run.sh:
+//
+//   pendrake_bench read TABLE
+//       reads the whole table through the row reader, every value as text, and prints the rows and
+//       characters seen (server from PENDRAKE_MYSQL_HOST/PORT/USER/PASSWORD/DATABASE);
+//   pendrake_bench copy DEST MODE session=FILE [logfile=FILE]
+//       runs a saved session like the command line does, with DEST ("Mysql" or "Oracle") as the
+//       destination type and the destination writer's strategy forced to MODE ("values_array",
+//       "loader", "one_by_one", "batch_operate"; "default" keeps the writer's own choice).
+//
+// The product's own command line always writes into Oracle with one statement per row; the copy
+// command exists so the other strategies and a MySQL destination can be timed through the same
+// executor, without changing the product.
+
+#include "app/UAppInit.h"
+#include "app/UConvertGlobalStore.h"
+#include "app/UVeltrix.h"
+#include "core/UException.h"
+#include "core/URttiUtil.h"
+#include "dac/UUniConnection.h"
+#include "read/UUniDBReader.h"
+#include "write/UMysqlWriter.h"
+#include "write/UOracleWriter.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+QString& ForcedMode() {
+    static QString mode;
+    return mode;
+}
+
+// The MySQL writer with the strategy given on the command line.
+class TBenchMysqlWriter : public TMysqlWriter {
+public:
+    void SetWriteMode() override {
+        TMysqlWriter::SetWriteMode();
+        if (!ForcedMode().isEmpty()) {
+            WriteMode = ForcedMode();
+        }
+    }
+};
+
+// The Oracle writer with the strategy given on the command line.
+class TBenchOracleWriter : public TOracleWriter {
+public:
+    void SetWriteMode() override {
+        TOracleWriter::SetWriteMode();
+        if (!ForcedMode().isEmpty()) {
+            WriteMode = ForcedMode();
+        }
+    }
+};
+
+// The conversion application with the destination type chosen on the command line.
+class TBenchApp : public TVeltrix {
+public:
+    static inline QString Code;
+    QString ProductCode() const override { return Code; }
+
+protected:
+    friend class TConvertApp;
+    using TVeltrix::TVeltrix;
+};
+
+int Usage() {
+    std::fprintf(stderr, "usage: pendrake_bench read TABLE\n"
+                         "       pendrake_bench copy Mysql|Oracle MODE session=FILE [logfile=FILE]\n");
+    return 2;
+}
+
+int Read(const QString& table) {
+    ConvertGlobalStore::SetDateTimeAsText(true); // as the conversion application reads
+    TUniConnection connection;
+    connection.ProviderName = QStringLiteral("MySQL");
+    connection.Server = qEnvironmentVariable("PENDRAKE_MYSQL_HOST");
+    connection.Port = qEnvironmentVariableIntValue("PENDRAKE_MYSQL_PORT");
+    connection.Username = qEnvironmentVariable("PENDRAKE_MYSQL_USER");
+    connection.Password = qEnvironmentVariable("PENDRAKE_MYSQL_PASSWORD");
+    connection.Database = qEnvironmentVariable("PENDRAKE_MYSQL_DATABASE");
+    connection.Connect();
+
+    TUniDBReader reader;
+    reader.SetConnection(&connection);
+    reader.SourceType = QStringLiteral("Table");
+    reader.TableName = table;
+    reader.Sql = QStringLiteral("select * from ") + table;
+    reader.Open();
+    const int fields = reader.GetFieldCount();
+    qint64 rows = 0;
+    qint64 characters = 0;
+    for (; reader.HasNext(); reader.Next()) {
+        for (int i = 0; i < fields; ++i) {
+            characters += reader.FilteredValue(i).size();
+        }
+        ++rows;
+    }
+    reader.Close();
+    std::printf("rows=%lld characters=%lld\n", static_cast<long long>(rows),
+                static_cast<long long>(characters));
+    return 0;
+}
+
+int Copy(const QString& dest, const QString& mode, const QStringList& params) {
+    TBenchApp::Code = QStringLiteral("MyTo") +
+                      (dest == QLatin1String("Mysql") ? QStringLiteral("My") : QStringLiteral("Ora"));
+    ForcedMode() = mode == QLatin1String("default") ? QString() : mode;
+    TRttiUtil::Register<TBenchMysqlWriter>(QStringLiteral("UMysqlWriter.TMysqlWriter"));
+    TRttiUtil::Register<TBenchOracleWriter>(QStringLiteral("UOracleWriter.TOracleWriter"));
+    auto app = TConvertApp::Create<TBenchApp>(QCoreApplication::applicationFilePath(), params);
+    app->Run();
+    return app->ExitCode();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    InitializeUnits();
+    try {
+        if (args.size() == 2 && args.at(0) == QLatin1String("read")) {
+            return Read(args.at(1));
+        }
+        if (args.size() >= 4 && args.at(0) == QLatin1String("copy")) {
+            return Copy(args.at(1), args.at(2), args.mid(3));
+        }
+    } catch (const EAbort&) {
+        return 1; // already reported
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pendrake_bench: %s\n", qPrintable(ExceptionMessage(e)));
+        return 1;
+    }
+    return Usage();
+}

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# Throughput and peak memory of Pendrake against the MariaDB client tools, measured in the same run on
+# a private MariaDB (see bench/README.md).
+#
+#   bench/run.sh [case] [rows]
+#     case  read | copy | oracle | memory | all   (default all)
+#     rows  rows of the table, e.g. 10000, 100000, 1000000, 10000000   (default 1000000)
+#
+# Environment: PENDRAKE_BENCH_REPEAT runs per figure (default 3; the median is shown),
+# PENDRAKE_BUILD_DIR build folder (default build), PENDRAKE_BUILD_JOBS jobs when it builds.
+# Besides the table it prints one line per figure for scripts:
+#   RESULT <case> <rows> <pendrake rows/s> <reference rows/s> <ratio>
+#   RESULT <memory case> <rows> <peak MiB> <reference peak MiB> <ratio>
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+CASE=${1:-all}
+ROWS=${2:-1000000}
+REPEAT=${PENDRAKE_BENCH_REPEAT:-3}
+BUILD_DIR=$ROOT/${PENDRAKE_BUILD_DIR:-build}
+BENCH_DATA=$BUILD_DIR/bench-data
+BIN=$BUILD_DIR/bench/pendrake_bench
+FAKE_LIB=$BUILD_DIR/tests/fakeoci/lib
+
+case $CASE in read | copy | oracle | memory | all) ;; *)
+  echo "usage: bench/run.sh [read|copy|oracle|memory|all] [rows]" >&2
+  exit 2
+  ;;
+esac
+if ! [[ $ROWS =~ ^[1-9][0-9]*$ ]]; then
+  echo "rows must be a positive number, not '$ROWS'" >&2
+  exit 2
+fi
+if [ ! -x /usr/bin/time ]; then
+  echo "/usr/bin/time is missing: install the Debian package 'time' (scripts/setup.sh does)" >&2
+  exit 2
+fi
+
+if [ ! -x "$BIN" ] || [ ! -f "$FAKE_LIB/libclntsh.so" ]; then
+  [ -f "$BUILD_DIR/build.ninja" ] || cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$BUILD_DIR" -j "${PENDRAKE_BUILD_JOBS:-$(nproc)}" --target pendrake_bench fakeoci
+fi
+
+TMP=$(mktemp -d /tmp/pendrake-bench.XXXXXX)
+mkdir -p "$BENCH_DATA"
+export PENDRAKE_MARIADB_DATADIR=$BENCH_DATA/mariadb
+# shellcheck source=scripts/mariadb-private.sh
+. scripts/mariadb-private.sh
+# shellcheck source=bench/data.sh
+. bench/data.sh
+cleanup() {
+  pendrake_mariadb_stop
+  rm -rf "$TMP"
+}
+trap cleanup EXIT INT TERM
+pendrake_mariadb_start >/dev/null
+
+TABLE=rows_$ROWS
+CLIENT_CNF=$TMP/client.cnf
+cat >"$CLIENT_CNF" <<EOF
+[client]
+host=$PENDRAKE_MYSQL_HOST
+port=$PENDRAKE_MYSQL_PORT
+user=$PENDRAKE_MYSQL_USER
+password=$PENDRAKE_MYSQL_PASSWORD
+default-character-set=utf8mb4
+EOF
+# Pendrake's runs keep their per-user files (settings, bad-row files) away from the user's own.
+export XDG_CONFIG_HOME=$TMP/config HOME=$TMP/home
+mkdir -p "$HOME"
+unset PENDRAKE_FAKEOCI_LOG ORACLE_HOME
+
+bench_ensure_table "$ROWS"
+bench_reset_dest "$ROWS"
+
+RESULTS=()
+printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s\n' case rows seconds rows/s reference seconds rows/s ratio "peak MiB"
+
+# run_timed LABEL COMMAND...: runs the command REPEAT times under /usr/bin/time and keeps
+# "seconds peak-KiB" of every run in $TMP/LABEL.
+run_timed() {
+  local label=$1 i
+  shift
+  : >"$TMP/$label"
+  for ((i = 1; i <= REPEAT; i++)); do
+    if ! /usr/bin/time -f '%e %M' -o "$TMP/time" "$@" >"$TMP/out" 2>"$TMP/err"; then
+      echo "FAILED: $label: $*" >&2
+      tail -n 20 "$TMP/err" "$TMP/out" >&2
+      return 1
+    fi
+    tail -n 1 "$TMP/time" >>"$TMP/$label"
+  done
+}
+median_seconds() { sort -n "$TMP/$1" | awk '{ s[NR] = $1 } END { print (NR % 2) ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2 }'; }
+peak_mib() { awk '$2 > m { m = $2 } END { printf "%.1f", m / 1024 }' "$TMP/$1"; }
+rate() { awk -v r="$ROWS" -v s="$1" 'BEGIN { printf "%.0f", s > 0 ? r / s : 0 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }'; }
+
+# report CASE LABEL REFERENCE-NAME REFERENCE-LABEL: one table line and one RESULT line.
+report() {
+  local name=$1 mine=$2 refname=$3 ref=$4 s rs r rr
+  s=$(median_seconds "$mine")
+  rs=$(median_seconds "$ref")
+  r=$(rate "$s")
+  rr=$(rate "$rs")
+  printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s\n' "$name" "$ROWS" "$s" "$r" "$refname" "$rs" "$rr" \
+    "$(ratio "$r" "$rr")" "$(peak_mib "$mine")"
+  RESULTS+=("RESULT $name $ROWS $r $rr $(ratio "$r" "$rr")")
+}
+report_memory() {
+  local name=$1 mine=$2 ref=$3 m rm
+  m=$(peak_mib "$mine")
+  rm=$(peak_mib "$ref")
+  RESULTS+=("RESULT $name $ROWS $m $rm $(ratio "$m" "$rm")")
+}
+
+# A table-to-table session of the benchmark table into the destination type given.
+write_session() {
+  local file=$1 dest=$2
+  {
+    printf '[SourceDB]\nDBType=Mysql\nServer=%s\nPort=%s\nUsername=%s\nPassword=%s\nPasswordEncrypted=0\n' \
+      "$PENDRAKE_MYSQL_HOST" "$PENDRAKE_MYSQL_PORT" "$PENDRAKE_MYSQL_USER" "$PENDRAKE_MYSQL_PASSWORD"
+    printf 'Database=%s\nUseUnicode=True\n' "$BENCH_DB"
+    if [ "$dest" = Mysql ]; then
+      printf '[TargetDB]\nDBType=Mysql\nServer=%s\nPort=%s\nUsername=%s\nPassword=%s\nPasswordEncrypted=0\n' \
+        "$PENDRAKE_MYSQL_HOST" "$PENDRAKE_MYSQL_PORT" "$PENDRAKE_MYSQL_USER" "$PENDRAKE_MYSQL_PASSWORD"
+      printf 'Database=%s\nUseUnicode=True\n' "$BENCH_DEST_DB"
+      printf '[Load]\nDestSchema=%s\nDestTable=%s\nLoadType=1\n' "$BENCH_DEST_DB" "$TABLE"
+    else
+      printf '[TargetDB]\nDBType=Oracle\nProtocol=OCI Connect\nDatabase=ORCL\nUsername=scott\n'
+      printf 'Password=tiger\nPasswordEncrypted=0\nUseUnicode=True\n'
+      printf '[Load]\nDestSchema=SCOTT\nDestTable=BENCH_ROWS\nLoadType=0\n'
+    fi
+    printf 'ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceSchema=%s\n' "$BENCH_DB"
+    printf 'SourceTable=%s\nLoadRowsType=All\nErrorsToAllow=0\n' "$TABLE"
+  } >"$file"
+}
+write_session "$TMP/mysql.uld" Mysql
+write_session "$TMP/oracle.uld" Oracle
+
+copy() { # copy mysql|oracle MODE
+  local dest=Mysql
+  [ "$1" = oracle ] && dest=Oracle
+  "$BIN" copy "$dest" "$2" "session=$TMP/$1.uld" "logfile=$TMP/copy.log"
+}
+copy_into_oracle() {
+  LD_LIBRARY_PATH=$FAKE_LIB PENDRAKE_FAKEOCI_SCRIPT=$ROOT/bench/oracle-dest.json copy oracle "$1"
+}
+# The copy must have written every row, and the rows must be the source's.
+check_copy() {
+  if ! grep -q "Total Convert Records: $ROWS" "$TMP/copy.log"; then
+    echo "FAILED: $1 did not convert $ROWS rows:" >&2
+    tail -n 20 "$TMP/copy.log" >&2
+    exit 1
+  fi
+  if [ "$2" = mysql ] && ! bench_same_rows "$ROWS"; then
+    echo "FAILED: $1: the destination rows differ from the source rows" >&2
+    exit 1
+  fi
+  rm -f "$TMP/copy.log"
+}
+
+client_read() {
+  mariadb --defaults-file="$CLIENT_CNF" --quick --batch "$BENCH_DB" -e "select * from $TABLE" >/dev/null
+}
+dump_restore() {
+  bash -c "mariadb --defaults-file='$CLIENT_CNF' $BENCH_DEST_DB -e 'TRUNCATE TABLE $TABLE' &&
+    mariadb-dump --defaults-file='$CLIENT_CNF' --extended-insert --no-create-info --skip-triggers \
+      $BENCH_DB $TABLE | mariadb --defaults-file='$CLIENT_CNF' $BENCH_DEST_DB"
+}
+load_data() {
+  mariadb --defaults-file="$CLIENT_CNF" --local-infile=1 "$BENCH_DEST_DB" -e "TRUNCATE TABLE $TABLE;
+    LOAD DATA LOCAL INFILE '$BENCH_DATA/files/$TABLE.csv' INTO TABLE $TABLE CHARACTER SET utf8mb4
+    FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'"
+}
+
+run_read() {
+  run_timed client-read client_read
+  run_timed read env PENDRAKE_MYSQL_DATABASE="$BENCH_DB" "$BIN" read "$TABLE"
+  report read read "mariadb --quick --batch" client-read
+}
+
+run_copies() {
+  bench_ensure_csv "$ROWS"
+  run_timed dump-restore dump_restore
+  bench_same_rows "$ROWS" || { echo "FAILED: the dump-and-restore copy differs" >&2; exit 1; }
+  run_timed load-data load_data
+  bench_same_rows "$ROWS" || { echo "FAILED: the LOAD DATA copy differs" >&2; exit 1; }
+  run_timed copy-values-array copy mysql values_array
+  check_copy copy-values-array mysql
+  run_timed copy-loader copy mysql loader
+  check_copy copy-loader mysql
+}
+
+run_copy() {
+  run_copies
+  report copy-values-array copy-values-array "mariadb-dump | mariadb" dump-restore
+  report copy-values-array-vs-load copy-values-array "LOAD DATA LOCAL INFILE" load-data
+  report copy-loader copy-loader "LOAD DATA LOCAL INFILE" load-data
+  report copy-loader-vs-dump copy-loader "mariadb-dump | mariadb" dump-restore
+  report_memory memory-values-array copy-values-array dump-restore
+  report_memory memory-loader copy-loader load-data
+}
+
+run_oracle() {
+  [ -s "$TMP/client-read" ] || run_timed client-read client_read
+  run_timed oracle-one-by-one copy_into_oracle one_by_one
+  check_copy oracle-one-by-one oracle
+  run_timed oracle-batch-operate copy_into_oracle batch_operate
+  check_copy oracle-batch-operate oracle
+  report oracle-one-by-one oracle-one-by-one "mariadb --quick --batch" client-read
+  report oracle-batch-operate oracle-batch-operate "mariadb --quick --batch" client-read
+}
+
+case $CASE in
+read) run_read ;;
+copy) run_copy ;;
+oracle) run_oracle ;;
+memory)
+  REPEAT=1
+  run_copies
+  report_memory memory-values-array copy-values-array dump-restore
+  report_memory memory-loader copy-loader load-data
+  ;;
+all)
+  run_read
+  run_copy
+  run_oracle
+  ;;
+esac
+
+echo
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)," \
+  "$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1); load: $(cut -d' ' -f1-3 /proc/loadavg);" \
+  "runs per figure: $REPEAT"
+printf '%s\n' "${RESULTS[@]}"
