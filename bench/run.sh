@@ -77,14 +77,14 @@ bench_reset_dest "$ROWS"
 RESULTS=()
 printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s\n' case rows seconds rows/s reference seconds rows/s ratio "peak MiB"
 
-# run_timed LABEL COMMAND...: runs the command REPEAT times under /usr/bin/time and keeps
-# "seconds peak-KiB" of every run in $TMP/LABEL.
+# run_timed LABEL COMMAND...: runs the command (one of the exported functions below) REPEAT times under /usr/bin/time and keeps "seconds peak-KiB" of every run in
+# $TMP/LABEL. The peak is that of the largest process the command ran.
 run_timed() {
   local label=$1 i
   shift
   : >"$TMP/$label"
   for ((i = 1; i <= REPEAT; i++)); do
-    if ! /usr/bin/time -f '%e %M' -o "$TMP/time" "$@" >"$TMP/out" 2>"$TMP/err"; then
+    if ! /usr/bin/time -f '%e %M' -o "$TMP/time" bash -c "$*" >"$TMP/out" 2>"$TMP/err"; then
       echo "FAILED: $label: $*" >&2
       tail -n 20 "$TMP/err" "$TMP/out" >&2
       return 1
@@ -94,8 +94,8 @@ run_timed() {
 }
 median_seconds() { sort -n "$TMP/$1" | awk '{ s[NR] = $1 } END { print (NR % 2) ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2 }'; }
 peak_mib() { awk '$2 > m { m = $2 } END { printf "%.1f", m / 1024 }' "$TMP/$1"; }
-rate() { awk -v r="$ROWS" -v s="$1" 'BEGIN { printf "%.0f", s > 0 ? r / s : 0 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }'; }
+rate() { awk -v r="$ROWS" -v s="$1" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 # report CASE LABEL REFERENCE-NAME REFERENCE-LABEL: one table line and one RESULT line.
 report() {
@@ -161,13 +161,17 @@ check_copy() {
   rm -f "$TMP/copy.log"
 }
 
+pendrake_read() {
+  PENDRAKE_MYSQL_DATABASE=$BENCH_DB "$BIN" read "$TABLE"
+}
 client_read() {
   mariadb --defaults-file="$CLIENT_CNF" --quick --batch "$BENCH_DB" -e "select * from $TABLE" >/dev/null
 }
 dump_restore() {
-  bash -c "mariadb --defaults-file='$CLIENT_CNF' $BENCH_DEST_DB -e 'TRUNCATE TABLE $TABLE' &&
-    mariadb-dump --defaults-file='$CLIENT_CNF' --extended-insert --no-create-info --skip-triggers \
-      $BENCH_DB $TABLE | mariadb --defaults-file='$CLIENT_CNF' $BENCH_DEST_DB"
+  set -o pipefail
+  mariadb --defaults-file="$CLIENT_CNF" "$BENCH_DEST_DB" -e "TRUNCATE TABLE $TABLE"
+  mariadb-dump --defaults-file="$CLIENT_CNF" --extended-insert --no-create-info --skip-triggers \
+    "$BENCH_DB" "$TABLE" | mariadb --defaults-file="$CLIENT_CNF" "$BENCH_DEST_DB"
 }
 load_data() {
   mariadb --defaults-file="$CLIENT_CNF" --local-infile=1 "$BENCH_DEST_DB" -e "TRUNCATE TABLE $TABLE;
@@ -175,9 +179,12 @@ load_data() {
     FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'"
 }
 
+export CLIENT_CNF TABLE BENCH_DB BENCH_DEST_DB BENCH_DATA BIN TMP ROOT FAKE_LIB
+export -f copy copy_into_oracle pendrake_read client_read dump_restore load_data
+
 run_read() {
   run_timed client-read client_read
-  run_timed read env PENDRAKE_MYSQL_DATABASE="$BENCH_DB" "$BIN" read "$TABLE"
+  run_timed read pendrake_read
   report read read "mariadb --quick --batch" client-read
 }
 
