@@ -7,7 +7,8 @@
 #     rows  rows of the table, e.g. 10000, 100000, 1000000, 10000000   (default 1000000)
 #
 # Environment: PENDRAKE_BENCH_REPEAT runs per figure (default 3; the median is shown),
-# PENDRAKE_BUILD_DIR build folder (default build), PENDRAKE_BUILD_JOBS jobs when it builds.
+# PENDRAKE_BUILD_DIR build folder (default build), PENDRAKE_BUILD_JOBS jobs when it builds,
+# PENDRAKE_BENCH_PERF=1 records Pendrake's runs with perf (see profiler below).
 # Besides the table it prints one line per figure for scripts:
 #   RESULT <case> <rows> <pendrake rows/s> <reference rows/s> <ratio>
 #   RESULT <memory case> <rows> <peak MiB> <reference peak MiB> <ratio>
@@ -75,16 +76,16 @@ bench_ensure_table "$ROWS"
 bench_reset_dest "$ROWS"
 
 RESULTS=()
-printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s\n' case rows seconds rows/s reference seconds rows/s ratio "peak MiB"
+printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s\n' case rows seconds rows/s reference seconds rows/s ratio "peak MiB" "cpu s"
 
 # run_timed LABEL COMMAND...: runs the command (one of the exported functions below) REPEAT times under /usr/bin/time and keeps "seconds peak-KiB" of every run in
-# $TMP/LABEL. The peak is that of the largest process the command ran.
+# $TMP/LABEL, with the CPU seconds spent. The peak is that of the largest process the command ran.
 run_timed() {
   local label=$1 i
   shift
   : >"$TMP/$label"
   for ((i = 1; i <= REPEAT; i++)); do
-    if ! /usr/bin/time -f '%e %M' -o "$TMP/time" bash -c "$*" >"$TMP/out" 2>"$TMP/err"; then
+    if ! /usr/bin/time -f '%e %M %U %S' -o "$TMP/time" bash -c "$*" >"$TMP/out" 2>"$TMP/err"; then
       echo "FAILED: $label: $*" >&2
       tail -n 20 "$TMP/err" "$TMP/out" >&2
       return 1
@@ -93,6 +94,7 @@ run_timed() {
   done
 }
 median_seconds() { sort -n "$TMP/$1" | awk '{ s[NR] = $1 } END { print (NR % 2) ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2 }'; }
+cpu_seconds() { awk '{ print $3 + $4 }' "$TMP/$1" | sort -n | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }'; }
 peak_mib() { awk '$2 > m { m = $2 } END { printf "%.1f", m / 1024 }' "$TMP/$1"; }
 rate() { awk -v r="$ROWS" -v s="$1" 'BEGIN { printf "%.0f", (s > 0 ? r / s : 0) }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
@@ -104,8 +106,8 @@ report() {
   rs=$(median_seconds "$ref")
   r=$(rate "$s")
   rr=$(rate "$rs")
-  printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s\n' "$name" "$ROWS" "$s" "$r" "$refname" "$rs" "$rr" \
-    "$(ratio "$r" "$rr")" "$(peak_mib "$mine")"
+  printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s\n' "$name" "$ROWS" "$s" "$r" "$refname" "$rs" "$rr" \
+    "$(ratio "$r" "$rr")" "$(peak_mib "$mine")" "$(cpu_seconds "$mine")"
   RESULTS+=("RESULT $name $ROWS $r $rr $(ratio "$r" "$rr")")
 }
 report_memory() {
@@ -142,7 +144,7 @@ write_session "$TMP/oracle.uld" Oracle
 copy() { # copy mysql|oracle MODE
   local dest=Mysql
   [ "$1" = oracle ] && dest=Oracle
-  "$BIN" copy "$dest" "$2" "session=$TMP/$1.uld" "logfile=$TMP/copy.log"
+  $(profiler "$1-$2") "$BIN" copy "$dest" "$2" "session=$TMP/$1.uld" "logfile=$TMP/copy.log"
 }
 copy_into_oracle() {
   LD_LIBRARY_PATH=$FAKE_LIB PENDRAKE_FAKEOCI_SCRIPT=$ROOT/bench/oracle-dest.json copy oracle "$1"
@@ -161,8 +163,15 @@ check_copy() {
   rm -f "$TMP/copy.log"
 }
 
+# With PENDRAKE_BENCH_PERF set, Pendrake's runs are recorded by perf into $BENCH_DATA/perf-<run>.data
+# (the figures are then not comparable).
+profiler() {
+  if [ -n "${PENDRAKE_BENCH_PERF:-}" ]; then
+    echo "perf record -q -F 1999 -g -o $BENCH_DATA/perf-$1.data --"
+  fi
+}
 pendrake_read() {
-  PENDRAKE_MYSQL_DATABASE=$BENCH_DB "$BIN" read "$TABLE"
+  PENDRAKE_MYSQL_DATABASE=$BENCH_DB $(profiler read) "$BIN" read "$TABLE"
 }
 client_read() {
   mariadb --defaults-file="$CLIENT_CNF" --quick --batch "$BENCH_DB" -e "select * from $TABLE" >/dev/null
@@ -180,7 +189,7 @@ load_data() {
 }
 
 export CLIENT_CNF TABLE BENCH_DB BENCH_DEST_DB BENCH_DATA BIN TMP ROOT FAKE_LIB
-export -f copy copy_into_oracle pendrake_read client_read dump_restore load_data
+export -f profiler copy copy_into_oracle pendrake_read client_read dump_restore load_data
 
 run_read() {
   run_timed client-read client_read

@@ -52,26 +52,32 @@ QString ReplaceOutsideLiterals(const QString& text, const QString& target, const
         return text;
     }
     const bool identifierEnd = IsIdentifierChar(target.back());
+    const QChar first = target.front();
+    const QStringView view(text);
     QString out;
     out.reserve(text.size() + replacement.size());
+    // Runs of unchanged text are copied at once: this runs for every value of every row written.
+    int copied = 0;
     int i = 0;
     while (i < text.size()) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            const int end = SkipQuoted(text, i, backslashEscapes);
-            out += QStringView(text).mid(i, end - i);
-            i = end;
+            i = SkipQuoted(text, i, backslashEscapes);
             continue;
         }
         const int after = i + static_cast<int>(target.size());
-        if (QStringView(text).mid(i).startsWith(target) &&
+        if (c == first && view.mid(i).startsWith(target) &&
             !(identifierEnd && after < text.size() && IsIdentifierChar(text.at(after)))) {
+            out += view.mid(copied, i - copied);
             out += replacement;
             i = after;
+            copied = i;
             continue;
         }
-        out += c;
         ++i;
+    }
+    if (copied < text.size()) {
+        out += view.mid(copied);
     }
     return out;
 }

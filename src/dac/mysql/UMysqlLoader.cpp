@@ -84,34 +84,60 @@ private:
             FPending += "\\N";
             return;
         }
-        const char* format = type == ftDate   ? "yyyy-MM-dd"
-                             : type == ftTime ? "hh:mm:ss.zzz"
-                                              : "yyyy-MM-dd hh:mm:ss.zzz";
-        FPending += value.toString(QLatin1String(format)).toLatin1();
+        const int year = value.date().year();
+        if (year < 0 || year > 9999) {
+            const char* format = type == ftDate   ? "yyyy-MM-dd"
+                                 : type == ftTime ? "hh:mm:ss.zzz"
+                                                  : "yyyy-MM-dd hh:mm:ss.zzz";
+            FPending += value.toString(QLatin1String(format)).toLatin1();
+            return;
+        }
+        // Formatted by hand: every date of every row passes here, and the calendar's own formatting
+        // costs more than the rest of the row.
+        const QDate d = value.date();
+        const QTime t = value.time();
+        char text[32];
+        int length = 0;
+        if (type == ftDate) {
+            length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, d.month(), d.day());
+        } else if (type == ftTime) {
+            length = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(),
+                                   t.msec());
+        } else {
+            length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", year, d.month(),
+                                   d.day(), t.hour(), t.minute(), t.second(), t.msec());
+        }
+        FPending.append(text, length);
     }
 
+    static const char* EscapeOf(char c) {
+        switch (c) {
+        case '\\':
+            return "\\\\";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\0':
+            return "\\0";
+        default:
+            return nullptr;
+        }
+    }
+
+    // Runs without special characters are copied at once.
     void AppendEscaped(const QByteArray& bytes) {
-        for (const char c : bytes) {
-            switch (c) {
-            case '\\':
-                FPending += "\\\\";
-                break;
-            case '\t':
-                FPending += "\\t";
-                break;
-            case '\n':
-                FPending += "\\n";
-                break;
-            case '\r':
-                FPending += "\\r";
-                break;
-            case '\0':
-                FPending += "\\0";
-                break;
-            default:
-                FPending += c;
+        qsizetype copied = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (const char* escape = EscapeOf(bytes.at(i))) {
+                FPending.append(bytes.constData() + copied, i - copied);
+                FPending += escape;
+                copied = i + 1;
             }
         }
+        FPending.append(bytes.constData() + copied, bytes.size() - copied);
     }
 
     const TVirtualTable& FTable;
