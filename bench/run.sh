@@ -167,7 +167,7 @@ check_copy() {
 # (the figures are then not comparable).
 profiler() {
   if [ -n "${PENDRAKE_BENCH_PERF:-}" ]; then
-    echo "perf record -q -F 1999 -g -o $BENCH_DATA/perf-$1.data --"
+    echo "perf record -q -F 1999 ${PENDRAKE_BENCH_PERF_ARGS:--g} -o $BENCH_DATA/perf-$1.data --"
   fi
 }
 pendrake_read() {

@@ -1,5 +1,7 @@
 #include "schema/UFieldTypeUtil.h"
 
+#include <cstdio>
+
 bool IsBlobFieldType(TFieldType type) {
     return type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftOraBlob;
 }
@@ -42,6 +44,31 @@ QString FractionText(const QTime& time) {
     return ms == 0 ? QStringLiteral(".0") : QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
 }
 
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" formatted by hand: every date of every row read passes
+// here, and the calendar's own formatting costs more than the rest of the value. Invalid values and
+// years outside 0..9999 keep the calendar's form.
+QString DateText(const QDate& date) {
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999) {
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    char text[16];
+    const int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return QString::fromLatin1(text, length);
+}
+
+QString DateTimeText(const QDateTime& value) {
+    const QDate date = value.date();
+    if (!value.isValid() || date.year() < 0 || date.year() > 9999) {
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    const QTime time = value.time();
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(),
+                                     date.month(), date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, length);
+}
+
 QString OffsetText(const QDateTime& value) {
     const int seconds = value.offsetFromUtc();
     const int magnitude = seconds < 0 ? -seconds : seconds;
@@ -52,16 +79,15 @@ QString OffsetText(const QDateTime& value) {
 QString DateTimeFieldText(TFieldType type, const QDateTime& value) {
     switch (type) {
     case ftDate:
-        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+        return DateText(value.date());
     case ftTime:
         return value.time().toString(QStringLiteral("HH:mm:ss"));
     case ftDateTime:
-        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return DateTimeText(value);
     case ftTimeStamp:
-        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + FractionText(value.time());
+        return DateTimeText(value) + FractionText(value.time());
     case ftTimeStampOffset:
-        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + FractionText(value.time()) +
-               OffsetText(value);
+        return DateTimeText(value) + FractionText(value.time()) + OffsetText(value);
     default:
         return {};
     }

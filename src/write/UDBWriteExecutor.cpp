@@ -20,6 +20,32 @@ QString WithDecimalPoint(const QString& text) {
     QString result = text;
     return result.replace(separator, QLatin1Char('.'));
 }
+
+// Digits with an optional sign and an optional point between digits, short enough never to overflow
+// a double: always a valid number.
+bool IsPlainDecimal(QStringView text) {
+    if (text.size() > 300) {
+        return false;
+    }
+    qsizetype i = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+') ? 1 : 0;
+    const qsizetype intStart = i;
+    while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+        ++i;
+    }
+    if (i == intStart) {
+        return false;
+    }
+    if (i == text.size()) {
+        return true;
+    }
+    if (text.at(i) != u'.' || ++i == text.size()) {
+        return false;
+    }
+    while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+        ++i;
+    }
+    return i == text.size();
+}
 } // namespace
 
 bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const {
@@ -162,6 +188,9 @@ double FloatOfNumberText(const QString& text) {
 
 QString ExactNumberText(const QString& text) {
     const QString number = WithDecimalPoint(text.trimmed());
+    if (IsPlainDecimal(number)) {
+        return number; // the common case, without a conversion whose result is not needed
+    }
     bool ok = false;
     number.toDouble(&ok);
     if (!ok) {

@@ -54,6 +54,7 @@ void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
     QStringList& texts = RowTexts.back();
     if (fieldIndex == 0) {
         texts.clear();
+        texts.reserve(FieldNames.size());
     }
     texts.append(value);
     // Set in every case: the current record keeps nothing of a row abandoned before its Write.

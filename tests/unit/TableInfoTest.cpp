@@ -72,6 +72,9 @@ TEST(FieldTypeClasses, DateTimeText) {
         {ftTimeStamp, fraction, "2020-01-31 10:05:07.005"}, // never ".5"
         {ftTimeStampOffset, east, "2021-06-01 23:59:59.120 05:30"},
         {ftTimeStampOffset, west, "2021-06-01 00:00:01.0 -03:30"},
+        {ftDateTime, QDateTime(QDate(99, 1, 2), QTime(3, 4, 5)), "0099-01-02 03:04:05"}, // four-digit years
+        {ftDate, QDateTime(QDate(12345, 1, 2), QTime(0, 0)), "12345-01-02"},
+        {ftDateTime, QDateTime(), ""},
         {ftString, plain, ""},
     };
     for (const Case& c : cases) {
