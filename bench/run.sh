@@ -236,6 +236,8 @@ oracle) run_oracle ;;
 memory)
   REPEAT=1
   run_copies
+  report copy-values-array copy-values-array "mariadb-dump | mariadb" dump-restore
+  report copy-loader copy-loader "LOAD DATA LOCAL INFILE" load-data
   report_memory memory-values-array copy-values-array dump-restore
   report_memory memory-loader copy-loader load-data
   ;;
