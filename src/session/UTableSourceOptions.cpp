@@ -1,8 +1,10 @@
 #include "session/UTableSourceOptions.h"
 
 #include "app/UDBConvertGlobalStore.h"
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UStringList.h"
+#include "dac/UUniQuery.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
@@ -92,6 +94,7 @@ void TTableSourceOptions::PointReader(const QString& sql) {
 
 void TTableSourceOptions::Refresh() {
     AllColumnNames.clear();
+    AllColumnKinds.clear();
     PreviewRows.clear();
     if (!FReader || Table.Table.trimmed().isEmpty()) {
         return;
@@ -104,6 +107,9 @@ void TTableSourceOptions::PrepareConvert() {
     Refresh();
     if (!FReader) {
         return;
+    }
+    if (AllColumnNames.isEmpty()) {
+        RaiseUnreadable();
     }
     // Names chosen in an older unload file select their columns by position.
     if (SelectedIndexes.isEmpty() && !SelectedNames.isEmpty()) {
@@ -126,6 +132,23 @@ void TTableSourceOptions::PrepareConvert() {
     }
     PointReader(QStringLiteral("select ") + FHelper->JoinQuotedNames(SelectedNames) +
                 QStringLiteral(" from ") + QualifiedName());
+}
+
+// The preview hides why a table gave no columns; asking the server again names the table and the cause.
+void TTableSourceOptions::RaiseUnreadable() const {
+    const QString name = QualifiedName();
+    QString reason = QStringLiteral("it has no columns");
+    if (FFactory != nullptr && FFactory->GetConnection() != nullptr) {
+        TUniQuery probe;
+        probe.Connection = FFactory->GetConnection();
+        probe.SetSQL(QStringLiteral("select * from ") + name + QStringLiteral(" where 1=0"));
+        try {
+            probe.Open();
+        } catch (const std::exception& e) {
+            reason = ExceptionMessage(e);
+        }
+    }
+    throw Exception(QStringLiteral("Cannot read source table ") + name + QStringLiteral(": ") + reason);
 }
 
 TDataReader* TTableSourceOptions::CreateDataReader() {

@@ -39,6 +39,7 @@ public:
 
 private:
     QString QualifiedName() const;
+    [[noreturn]] void RaiseUnreadable() const;
     void PointReader(const QString& sql);
 
     TDBConvertObjectFactory* FFactory = nullptr;

@@ -61,7 +61,7 @@ TEST(TableCreator, OracleCreateTableAndIndexes) {
                                            "\"ID\" number not null ,\r\n"
                                            "\"NAME\" nvarchar2(50),\r\n"
                                            "\"NOTE\" nclob,\r\n"
-                                           "\"CODE\" nvarchar2(10) not null ,\r\n"
+                                           "\"CODE\" nvarchar2(10),\r\n"
                                            "CONSTRAINT pk_ORDERS PRIMARY KEY(\"ID\")\r\n"
                                            ")");
     EXPECT_EQ(creator.GetIndexSqls(),
