@@ -228,7 +228,9 @@ QString TUniDBReader::FieldText(int index, bool allowUnload) {
     }
     const TFieldType type = field->DataType();
     if (type == ftBytes || type == ftVarBytes) {
-        return QString::fromLatin1(field->AsBytes().toHex().toUpper());
+        // An empty value is an empty text, never the null text that stands for NULL.
+        const QByteArray bytes = field->AsBytes();
+        return bytes.isEmpty() ? QStringLiteral("") : QString::fromLatin1(bytes.toHex().toUpper());
     }
     if (IsDateTimeFieldType(type) && ConvertGlobalStore::DateTimeAsText()) {
         return CanonicalDateTimeText(*field, type);

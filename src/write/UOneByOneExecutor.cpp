@@ -159,9 +159,21 @@ void TOneByOneExecutor::BindNumber(TUniParam* param, TFieldType type, int fieldI
         param->SetAsFloat(FloatOfNumberText(number));
         return;
     default:
-        param->SetAsString(ExactNumberText(number));
+        BindExactNumber(param, type, number);
         return;
     }
+}
+
+// Whole numbers of a large-integer column go as integers where they fit: a BIT column would read a
+// text as its bytes. Everything else keeps every digit as text.
+void TOneByOneExecutor::BindExactNumber(TUniParam* param, TFieldType type, const QString& number) {
+    bool whole = false;
+    const qint64 integer = number.trimmed().toLongLong(&whole);
+    if (type == ftLargeint && whole) {
+        param->SetAsInteger(integer);
+        return;
+    }
+    param->SetAsString(ExactNumberText(number));
 }
 
 void TOneByOneExecutor::BindLob(TUniParam* param, TFieldType type, const QString& value) {

@@ -241,7 +241,7 @@ TEST_F(SessionMysqlCopy, EveryConvertTypeAndLoadTypeCopiesEveryValue) {
         QString prefill;           // run on each target table before the session
         QList<QStringList> tables; // target table, then the source tables whose rows it must hold
     };
-    const QString allSql = "select * from all_types order by id";
+    const QString allSql = "select * from " + Source + ".all_types order by id";
     const QString both = "-1;all_types;all_types|-1;customers;customers";
     const Case cases[] = {
         {"table append, one by one", "a.uld", TableLoad("all_types", "all_types", "0"), {}, {all}},
@@ -253,7 +253,11 @@ TEST_F(SessionMysqlCopy, EveryConvertTypeAndLoadTypeCopiesEveryValue) {
         {"table update, no lobs", "cu.uld", TableLoad("customers", "customers", "2"), sameKeys, {customers}},
         {"table upsert, no lobs", "cp.uld", TableLoad("customers", "customers", "3"), evenKeys, {customers}},
         {"query append", "a.ulq", QueryLoad(allSql, "all_types", "0"), {}, {all}},
-        {"query replace", "r.ulq", QueryLoad("select * from customers", "customers", "1"), junk, {customers}},
+        {"query replace",
+         "r.ulq",
+         QueryLoad("select * from " + Source + ".customers", "customers", "1"),
+         junk,
+         {customers}},
         {"query upsert", "p.ulq", QueryLoad(allSql, "all_types", "3"), evenKeys, {all}},
         {"similar append",
          "a.uls",
