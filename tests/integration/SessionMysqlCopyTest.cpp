@@ -329,6 +329,7 @@ TEST_F(SessionMysqlCopy, ManyToManyCreatesMissingTablesThenTheirIndexes) {
     ExpectRun(RunSession(
         SessionFile("c.ula", AllLoad("-1;all_types;To Be Created|-1;customers;To Be Created|0;customers_b;x",
                                      "Append"))));
+    fprintf(stderr, "DBG %s\n", qPrintable(Column("SHOW CREATE TABLE " + Dest + ".all_types").join("\n")));
     EXPECT_EQ(Column("SELECT table_name FROM information_schema.tables WHERE table_schema = '" + Dest +
                      "' ORDER BY table_name"),
               (QStringList{"all_types", "customers"}));
