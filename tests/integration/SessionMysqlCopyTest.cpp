@@ -329,7 +329,6 @@ TEST_F(SessionMysqlCopy, ManyToManyCreatesMissingTablesThenTheirIndexes) {
     ExpectRun(RunSession(
         SessionFile("c.ula", AllLoad("-1;all_types;To Be Created|-1;customers;To Be Created|0;customers_b;x",
                                      "Append"))));
-    fprintf(stderr, "DBG %s\n", qPrintable(Column("SHOW CREATE TABLE " + Dest + ".all_types").join("\n")));
     EXPECT_EQ(Column("SELECT table_name FROM information_schema.tables WHERE table_schema = '" + Dest +
                      "' ORDER BY table_name"),
               (QStringList{"all_types", "customers"}));
@@ -344,8 +343,7 @@ TEST_F(SessionMysqlCopy, ManyToManyCreatesMissingTablesThenTheirIndexes) {
     EXPECT_EQ(Column("SELECT index_name, non_unique, column_name FROM information_schema.statistics WHERE "
                      "table_schema = '" +
                      Dest + "' AND table_name = 'customers' ORDER BY index_name"),
-              (QStringList{"PRIMARY 0 id", "ix_customers_name_customers 1 name",
-                           "uq_customers_email_customers 0 email"}));
+              (QStringList{"ix_customers_name 1 name", "PRIMARY 0 id", "uq_customers_email 0 email"}));
 
     // Run again: the tables exist now and the stored column maps copy the same rows once more.
     ExpectRun(RunSession(

@@ -89,7 +89,7 @@ TEST(TableCreator, MysqlCreateTableAndIndexes) {
                                            "`name` varchar(50),\r\n"
                                            "`qty` int DEFAULT '0' ,\r\n"
                                            "CONSTRAINT pk_orders PRIMARY KEY(`id`)\r\n"
-                                           ") default charset utf8 COLLATE utf8_general_ci");
+                                           ") default charset utf8mb4 COLLATE utf8mb4_general_ci");
     EXPECT_EQ(creator.GetIndexSqls(), QStringList({"create index idx on `shop`.`orders` (`name`)"}));
 }
 

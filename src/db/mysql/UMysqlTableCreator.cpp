@@ -32,8 +32,9 @@ QString TMysqlTableCreator::GetAutoIncrementClause() const {
     return QStringLiteral(" AUTO_INCREMENT");
 }
 
+// The four-byte character set: the three-byte one refuses or mangles characters beyond the BMP.
 QString TMysqlTableCreator::GetTableOptions() const {
-    return QStringLiteral(" default charset utf8 COLLATE utf8_general_ci");
+    return QStringLiteral(" default charset utf8mb4 COLLATE utf8mb4_general_ci");
 }
 
 void TMysqlTableCreator::FillDataTypes() {
