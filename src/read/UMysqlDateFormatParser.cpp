@@ -106,7 +106,8 @@ QString TMysqlDateFormatParser::GetSqlExpression(const QString& format, TFieldTy
     }
     // A TIME column reads a canonical time text itself, also beyond one day or below zero, which
     // str_to_date refuses.
-    if (type == ftTime && p.trimmed().startsWith(QLatin1String("%H:%i:%s"))) {
+    if (type == ftTime && !format.contains(QLatin1String("Excel"), Qt::CaseInsensitive) &&
+        p.trimmed().startsWith(QLatin1String("%H:%i:%s"))) {
         return {};
     }
     return p.trimmed();

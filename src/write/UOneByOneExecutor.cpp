@@ -159,17 +159,18 @@ void TOneByOneExecutor::BindNumber(TUniParam* param, TFieldType type, int fieldI
         param->SetAsFloat(FloatOfNumberText(number));
         return;
     default:
-        BindExactNumber(param, type, number);
+        BindExactNumber(param, fieldIndex, number);
         return;
     }
 }
 
-// Whole numbers of a large-integer column go as integers where they fit: a BIT column would read a
-// text as its bytes. Everything else keeps every digit as text.
-void TOneByOneExecutor::BindExactNumber(TUniParam* param, TFieldType type, const QString& number) {
+// Exact numbers keep every digit as text, except for a BIT column, which would read a text as its
+// bytes: it takes the whole number as an integer.
+void TOneByOneExecutor::BindExactNumber(TUniParam* param, int fieldIndex, const QString& number) {
     bool whole = false;
     const qint64 integer = number.trimmed().toLongLong(&whole);
-    if (type == ftLargeint && whole) {
+    if (whole &&
+        SqlCreator->GetFieldTypeName(fieldIndex).startsWith(QLatin1String("bit"), Qt::CaseInsensitive)) {
         param->SetAsInteger(integer);
         return;
     }

@@ -3,7 +3,6 @@
 // source; the row window; many to many creating missing tables and their indexes; structure only.
 
 #include "app/UConvertSessionCmdHandler.h"
-#include "app/UDBConvertGlobalStore.h"
 #include "app/UVeltrix.h"
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
@@ -11,6 +10,8 @@
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
+#include "session/UQuerySourceOptions.h"
+#include "session/UTableItemMapDestColumnOptions.h"
 #include "support/QtPrinters.h"
 #include "support/TempDocuments.h"
 
@@ -367,8 +368,24 @@ TEST_F(SessionMysqlCopy, MissingSourceTableIsNamed) {
     const TSessionRun run = RunSession(
         SessionFile("m.ula", AllLoad("-1;no_such_table;customers|-1;customers;customers", "Append")));
     EXPECT_FALSE(run.ok);
-    EXPECT_TRUE(run.log.join('\n').contains("no_such_table")) << run.log.join('\n').toStdString();
-    EXPECT_FALSE(run.log.join('\n').contains("select  from")) << run.log.join('\n').toStdString();
+    EXPECT_TRUE(run.log.contains("Cannot read source table `" + Source + "`.`no_such_table`: Table '" +
+                                 Source + ".no_such_table' doesn't exist"))
+        << run.log.join('\n').toStdString();
     // The other item still runs.
     EXPECT_EQ(RowsText(Dest, "customers"), RowsText(Source, "customers"));
+}
+
+TEST_F(SessionMysqlCopy, TableMadeForAQueryTakesTheKindsOfItsColumns) {
+    TQuerySourceOptions source;
+    source.SetDBConvertObjectFactory(App->SourceConvertObjectFactory());
+    source.Query.Sql = "select id, vc, fl, d, tm, bl from " + Source + ".all_types";
+    source.Refresh();
+    TTableItemMapDestColumnOptions columns;
+    columns.SetFactories(App->SourceDBObjectFactory(), App->DestDBObjectFactory());
+    EXPECT_EQ(columns.PrepareDestination("from_query", {}, source, Dest), "from_query");
+    EXPECT_TRUE(columns.NewTable);
+    EXPECT_EQ(
+        Column("SELECT column_name, column_type FROM information_schema.columns WHERE table_schema = '" +
+               Dest + "' AND table_name = 'from_query' ORDER BY ordinal_position"),
+        (QStringList{"id bigint(20)", "vc varchar(255)", "fl float", "d date", "tm time", "bl longblob"}));
 }

@@ -22,7 +22,8 @@ QString TMysqlTableCreator::GetDefaultClause() const {
     if (type == QLatin1String("date") || type == QLatin1String("datetime")) {
         return QStringLiteral(" DEFAULT NOW() ");
     }
-    if (type == QLatin1String("boolean") || type == QLatin1String("bit")) {
+    if (type == QLatin1String("boolean") || type == QLatin1String("bit") ||
+        type.startsWith(QLatin1String("bit("))) {
         return PlainDefaultClause();
     }
     return QuotedDefaultClause();
