@@ -127,6 +127,10 @@ TEST(TableCreator, DefaultClauses) {
         {false, "datetime", "x", " DEFAULT NOW() "},
         {false, "boolean", "1", " DEFAULT 1 "},
         {false, "bit", "b'1'", " DEFAULT b'1' "},
+        // full column types of a copy between MySQL databases
+        {false, "timestamp(3)", "x", " DEFAULT CURRENT_TIMESTAMP(3) "},
+        {false, "datetime(6)", "x", " DEFAULT NOW(6) "},
+        {false, "bit(8)", "b'101'", " DEFAULT b'101' "},
         {false, "bit", "1; drop table t", " DEFAULT '1; drop table t' "},
         {false, "varchar(10)", "O'Brien\\", " DEFAULT 'O\\'Brien\\\\' "},
         {true, "date", "CURRENT_DATE", " DEFAULT sysdate "},
