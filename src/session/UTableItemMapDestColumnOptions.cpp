@@ -147,7 +147,7 @@ void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& text, TSourceO
         source.SelectedIndexes.append(i);
         source.SelectedNames.append(parts.at(1));
         const bool marked = parts.size() >= 5 && IsIncluded(parts.at(4));
-        dest.AddField(parts.at(2), parts.value(3), QString(), marked);
+        dest.AddDestField(parts.at(2), parts.value(3), QString(), marked);
     }
 }
 

@@ -1,12 +1,15 @@
 #include "session/UTableSourceOptions.h"
 
 #include "app/UDBConvertGlobalStore.h"
+#include "app/UDBGlobalStore.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UStringList.h"
 #include "dac/UUniQuery.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "read/UUniDBReader.h"
 
@@ -27,6 +30,21 @@ QStringList LegacyNames(const QString& text) {
 // Options made by name (sessions loaded from files) read from the application's source connection.
 TTableSourceOptions::TTableSourceOptions() {
     SetDBConvertObjectFactory(DBConvertGlobalStore::SourceConvertObjectFactory());
+    SetDBObjectFactory(DBGlobalStore::SourceDBObjectFactory());
+}
+
+void TTableSourceOptions::SetDBObjectFactory(TDBObjectFactory* factory) {
+    FDBFactory = factory;
+    TDBDictionary* dictionary = factory != nullptr ? factory->GetDictionary() : nullptr;
+    // The schema options took the application's dictionary already; reading it twice costs a query.
+    if (dictionary != Schema.Dictionary()) {
+        Schema.SetDictionary(dictionary);
+    }
+    Table.Schema = Schema.Schema;
+}
+
+QString TTableSourceOptions::GetConnectionCaption() const {
+    return FDBFactory != nullptr ? FDBFactory->GetLogon()->GetConnectionCaption() : QString();
 }
 TTableSourceOptions::~TTableSourceOptions() = default;
 
@@ -70,7 +88,8 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel& other) const {
 
 QString TTableSourceOptions::GetFullDescription() const {
     const QString schema = Schema.Schema.isEmpty() ? QString() : Schema.Schema + QLatin1Char('.');
-    return QStringLiteral("DB: ") + ConnectionCaption + QStringLiteral(", Table: ") + schema + Table.Table;
+    return QStringLiteral("DB: ") + GetConnectionCaption() + QStringLiteral(", Table: ") + schema +
+           Table.Table;
 }
 
 void TTableSourceOptions::SetItem(const QString& schema, const QString& itemName) {
