@@ -327,9 +327,27 @@ TEST_F(SessionMysqlCopy, RowWindowTakesTheRowsAfterTheSkippedOnes) {
 }
 
 TEST_F(SessionMysqlCopy, ManyToManyCreatesMissingTablesThenTheirIndexes) {
+    // The server's general log tells in which order the new customers table got its rows and indexes.
+    const QString logOutput = Scalar("SELECT @@global.log_output");
+    Exec("SET GLOBAL log_output = 'TABLE'");
+    Exec("TRUNCATE TABLE mysql.general_log");
+    Exec("SET GLOBAL general_log = 1");
     ExpectRun(RunSession(
         SessionFile("c.ula", AllLoad("-1;all_types;To Be Created|-1;customers;To Be Created|0;customers_b;x",
                                      "Append"))));
+    Exec("SET GLOBAL general_log = 0");
+    Exec("SET GLOBAL log_output = '" + logOutput + "'");
+    QStringList statements =
+        Column("SELECT LOWER(SUBSTRING_INDEX(CAST(argument AS CHAR), ' ', 2)) FROM mysql.general_log WHERE "
+               "CAST(argument AS CHAR) LIKE '%`customers`%' AND command_type IN ('Query', 'Execute') AND "
+               "(CAST(argument AS CHAR) LIKE 'create %' OR CAST(argument AS CHAR) LIKE 'insert %') ORDER BY "
+               "event_time");
+    ASSERT_EQ(statements.size(), 4) << statements.join('\n').toStdString();
+    EXPECT_EQ(statements.mid(0, 2), (QStringList{"create table", "insert into"}));
+    statements = statements.mid(2);
+    statements.sort();
+    EXPECT_EQ(statements, (QStringList{"create index", "create unique"}));
+
     EXPECT_EQ(Column("SELECT table_name FROM information_schema.tables WHERE table_schema = '" + Dest +
                      "' ORDER BY table_name"),
               (QStringList{"all_types", "customers"}));
@@ -346,7 +364,7 @@ TEST_F(SessionMysqlCopy, ManyToManyCreatesMissingTablesThenTheirIndexes) {
                      Dest + "' AND table_name = 'customers' ORDER BY index_name"),
               (QStringList{"ix_customers_name 1 name", "PRIMARY 0 id", "uq_customers_email 0 email"}));
 
-    // Run again: the tables exist now and the stored column maps copy the same rows once more.
+    // Run again into the tables that exist now: Replace empties them and copies the rows once more.
     ExpectRun(RunSession(
         SessionFile("c.ula", AllLoad("-1;all_types;all_types|-1;customers;customers", "Replace"))));
     EXPECT_EQ(RowsText(Dest, "customers"), RowsText(Source, "customers"));
