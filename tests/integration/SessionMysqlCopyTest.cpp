@@ -80,12 +80,7 @@ protected:
         Source = QStringLiteral("mcs_src_") + pid;
         Dest = QStringLiteral("mcs_dst_") + pid;
         App = TConvertApp::Create<TMysqlToMysqlApp>(QStringLiteral("/opt/p/Pendrake"), {});
-        TStringList params;
-        params.Add("mysql_server=" + Server.host);
-        params.Add("mysql_port=" + QString::number(Server.port));
-        params.Add("mysql_username=" + Server.user);
-        params.Add("mysql_password=" + Server.password);
-        params.Add("mysql_database=" + Server.database);
+        const TStringList params = MysqlLogonParams(Server);
         ASSERT_TRUE(App->SourceDBObjectFactory()->GetLogon()->LogonFromParams(params));
         ASSERT_TRUE(App->DestDBObjectFactory()->GetLogon()->LogonFromParams(params));
         MakeSource();
