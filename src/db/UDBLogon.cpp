@@ -75,7 +75,7 @@ void TDBLogon::OpenTunnel(const QString& failurePrefix) {
     try {
         FSSHConnection->Connect();
     } catch (const std::exception& e) {
-        RaisePrefixed(failurePrefix + FConnection->Database + QStringLiteral(". At SSH connect: "), e);
+        RaisePrefixed(failurePrefix + DatabaseName() + QStringLiteral(". At SSH connect: "), e);
     }
     FConnection->Server = QStringLiteral("127.0.0.1");
     FConnection->Port = FSSHConnection->LocalPort;
@@ -89,8 +89,13 @@ void TDBLogon::Connect(const QString& failurePrefix) {
         // Part of the logon: a reconnect that fails here must not leave a logon that looks successful.
         FLogonOption->AfterConnect(*FConnection);
     } catch (const std::exception& e) {
-        RaisePrefixed(failurePrefix + FConnection->Database + QStringLiteral(". "), e, TunnelNote());
+        RaisePrefixed(failurePrefix + DatabaseName() + QStringLiteral(". "), e, TunnelNote());
     }
+}
+
+QString TDBLogon::DatabaseName() const {
+    // An Oracle connection names its database (alias, SID or service) in its server text.
+    return FConnection->Database.isEmpty() ? FConnection->Server : FConnection->Database;
 }
 
 QString TDBLogon::TunnelNote() const {

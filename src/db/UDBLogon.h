@@ -28,7 +28,8 @@ public:
     TSSHConnection* GetSSHConnection() const { return FSSHConnection.get(); }
 
     // Each answers whether the connection is open; failures raise with the road named:
-    // "Can not via ini login database " / "Can not via cmd login database " + database + ". " + message.
+    // "Can not via ini login database " / "Can not via cmd login database " + database + ". " + message,
+    // the database being an Oracle connection's alias, SID or connect text.
     bool LogonFromIni(const QString& fileName, const QString& section);
     bool LogonFromParams(const TStringList& params);
     // Tests the connection with the dialect's test statement and reopens it when it is lost;
@@ -42,6 +43,8 @@ public:
 private:
     void Connect(const QString& failurePrefix);
     void OpenTunnel(const QString& failurePrefix);
+    // The database a failed logon names: the connection's Database, else its server text.
+    QString DatabaseName() const;
     // Why the tunnel could not forward the connection, for a failed connect; empty when it could.
     QString TunnelNote() const;
     // The dialect's statement for testing a connection; empty when it has none.

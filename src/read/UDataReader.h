@@ -22,6 +22,8 @@ public:
     virtual bool HasNext() = 0;
     virtual void Next() = 0;
     virtual QString GetFieldName(int index) = 0;
+    // The data-access field type name of a column ("ftInteger"), empty when the source has none.
+    virtual QString GetFieldTypeName(int /*index*/) { return {}; }
     virtual QString GetValue(int index) = 0;
     // The value as the conversion loop takes it (large objects may be unloaded to files).
     virtual QString FilteredValue(int index);

@@ -95,7 +95,7 @@ void TMysqlDateFormatParser::AfterConvert() {
     StripDayNameStep();
 }
 
-QString TMysqlDateFormatParser::GetSqlExpression(const QString& format, TFieldType) {
+QString TMysqlDateFormatParser::GetSqlExpression(const QString& format, TFieldType type) {
     QString p = GetIsoDbFormat(format);
     p.replace(QLatin1String("Excel DateTime"), QLatin1String("%Y-%m-%d %H:%i:%s"), Qt::CaseInsensitive);
     p.replace(QLatin1String("Excel Date"), QLatin1String("%Y-%m-%d"), Qt::CaseInsensitive);
@@ -103,6 +103,12 @@ QString TMysqlDateFormatParser::GetSqlExpression(const QString& format, TFieldTy
     p.replace(QLatin1String("%p %h:%i:%s"), QLatin1String("%h:%i:%s %p"));
     for (const char* piece : {" TZR", "TZR", "GMT,", "%w,", "%w "}) {
         p.remove(QLatin1String(piece));
+    }
+    // A TIME column reads a canonical time text itself, also beyond one day or below zero, which
+    // str_to_date refuses.
+    if (type == ftTime && !format.contains(QLatin1String("Excel"), Qt::CaseInsensitive) &&
+        p.trimmed().startsWith(QLatin1String("%H:%i:%s"))) {
+        return {};
     }
     return p.trimmed();
 }

@@ -28,5 +28,6 @@ QString TPartColumnDataReader::GetValue(int index) {
 
 QString TPartColumnDataReader::FilteredValue(int index) {
     const int column = InnerIndex(index);
-    return column == -1 ? QString() : Inner->FilteredValue(column);
+    // A column without a source is an empty text, not a NULL.
+    return column == -1 ? QStringLiteral("") : Inner->FilteredValue(column);
 }

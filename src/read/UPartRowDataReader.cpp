@@ -4,6 +4,20 @@
 
 #include <algorithm>
 
+namespace {
+void CheckRowsLeft(int count, int skipRows) {
+    if (count > 0 && count < skipRows + 1) {
+        throw Exception(QStringLiteral("Error: Skip rows (") + QString::number(skipRows) +
+                        QStringLiteral(") >= Total rows (") + QString::number(count) + QLatin1Char(')'));
+    }
+}
+} // namespace
+
+void TPartRowDataReader::Open() {
+    Inner->Open();
+    CheckRowsLeft(Inner->GetRecordCount(), StartRow - 1);
+}
+
 int TPartRowDataReader::GetRowIndex() {
     return Inner->GetRowIndex() - (StartRow - 1);
 }
@@ -31,10 +45,6 @@ bool TPartRowDataReader::HasNext() {
 }
 
 std::unique_ptr<TPartRowDataReader> CreateRowWindow(TDataReader* reader, int skipRows, int loadRows) {
-    const int count = reader->GetRecordCount();
-    if (count > 0 && count < skipRows + 1) {
-        throw Exception(QStringLiteral("Error: Skip rows (") + QString::number(skipRows) +
-                        QStringLiteral(") >= Total rows (") + QString::number(count) + QLatin1Char(')'));
-    }
+    CheckRowsLeft(reader->GetRecordCount(), skipRows);
     return std::make_unique<TPartRowDataReader>(reader, skipRows + 1, loadRows);
 }

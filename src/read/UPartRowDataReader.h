@@ -14,6 +14,9 @@ public:
     TPartRowDataReader(TDataReader* inner, int startRow, int maxRows)
         : TFilterDataReader(inner), StartRow(startRow), MaxRows(maxRows) {}
 
+    // Opens the inner reader; raises "Error: Skip rows (S) >= Total rows (N)" when its count, known
+    // only now, leaves no row.
+    void Open() override;
     int GetRowIndex() override;
     void GotoIndex(int index) override;
     int GetRecordCount() override;

@@ -11,6 +11,8 @@
 #include "read/UBlobUnloadOptions.h"
 #include "schema/UFieldTypeUtil.h"
 
+#include <QRegularExpression>
+
 namespace {
 constexpr int OpenFetchRows = 50;
 
@@ -190,9 +192,30 @@ QString TUniDBReader::GetFieldName(int index) {
     return Query->Fields(index)->FieldName();
 }
 
+QString TUniDBReader::GetFieldTypeName(int index) {
+    return FieldTypeName(Query->Fields(index)->DataType());
+}
+
 QString TUniDBReader::GetValue(int index) {
     return FieldText(index, false);
 }
+
+namespace {
+// The server's own text when it is already canonical: it keeps what a date-time value cannot hold
+// (microseconds, times beyond one day or below zero).
+QString CanonicalDateTimeText(TUniField& field, TFieldType type) {
+    static const QRegularExpression time(QStringLiteral("^-?\\d{2,3}:\\d\\d:\\d\\d(\\.\\d{1,9})?$"));
+    static const QRegularExpression stamp(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{1,9}$"));
+    if (type == ftTime || type == ftTimeStamp) {
+        const QString text = field.AsString();
+        if ((type == ftTime ? time : stamp).match(text).hasMatch()) {
+            return text;
+        }
+    }
+    return DateTimeFieldText(type, field.AsDateTime());
+}
+} // namespace
 
 QString TUniDBReader::FilteredValue(int index) {
     return FieldText(index, true);
@@ -205,10 +228,12 @@ QString TUniDBReader::FieldText(int index, bool allowUnload) {
     }
     const TFieldType type = field->DataType();
     if (type == ftBytes || type == ftVarBytes) {
-        return QString::fromLatin1(field->AsBytes().toHex().toUpper());
+        // An empty value is an empty text, never the null text that stands for NULL.
+        const QByteArray bytes = field->AsBytes();
+        return bytes.isEmpty() ? QStringLiteral("") : QString::fromLatin1(bytes.toHex().toUpper());
     }
     if (IsDateTimeFieldType(type) && ConvertGlobalStore::DateTimeAsText()) {
-        return DateTimeFieldText(type, field->AsDateTime());
+        return CanonicalDateTimeText(*field, type);
     }
     if (!IsLobFieldType(type) || !allowUnload) {
         return field->AsString();

@@ -27,6 +27,7 @@ public:
     bool HasNext() override;
     void Next() override;
     QString GetFieldName(int index) override;
+    QString GetFieldTypeName(int index) override;
     QString GetValue(int index) override;
     QString FilteredValue(int index) override;
     void SetFetchRows(int value) override;

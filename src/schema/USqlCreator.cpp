@@ -476,7 +476,7 @@ QString TSqlCreator::BooleanLiteral(int index, const QString& value) {
 
 QString TSqlCreator::GetValueSql(const QString& statement, int index, const QString& value) {
     const QString& field = FTableStruct->FieldNames[index];
-    const QString v = IsNullValue(field, value) ? kNull : value;
+    const QString v = value.isNull() || IsNullValue(field, value) ? kNull : value;
     QString target = PlainExpression(index);
     QString literal;
     if (IsDateField(field)) {

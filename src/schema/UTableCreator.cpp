@@ -140,13 +140,7 @@ void TTableCreator::PrepareNotNull() {
             info.FieldNotNull.SetValues(info.PrimaryKeyFields.Names(i), BoolToText(true));
         }
     }
-    for (int i = 0; i < info.IndexKinds.Count(); ++i) {
-        const QString columns = info.IndexFields.Values(info.IndexKinds.Names(i));
-        if (info.IndexKinds.ValueFromIndex(i) == QLatin1String("UNIQUE") && !columns.isEmpty() &&
-            !columns.contains(QLatin1Char(','))) {
-            info.FieldNotNull.SetValues(columns, BoolToText(true));
-        }
-    }
+    // A unique index allows any number of NULLs: making its column NOT NULL would refuse source rows.
 }
 
 void TTableCreator::BuildFinalNames() {

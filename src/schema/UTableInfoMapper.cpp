@@ -84,8 +84,29 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString& sourceType, con
     std::unique_ptr<TTableInfo> info = FSourceDictionary->GetTableInfo(sourceSchema, sourceTable);
     info->SchemaName = targetSchema;
     info->TableName = targetTable;
+    if (IsMysqlKey(sourceType) && IsMysqlKey(targetType)) {
+        KeepExactMysqlTypes(*info, FSourceDictionary->GetDBFieldTypes(sourceSchema, sourceTable));
+    }
     MapInfo(*info, sourceType, targetType);
     return info;
+}
+
+bool TTableInfoMapper::IsMysqlKey(const QString& type) {
+    return NormalizeDBType(type).toLower() == QLatin1String("mysql");
+}
+
+// A copy between MySQL databases takes the full column types (unsigned, bit widths, fractional
+// seconds), which the short type names drop; enum and set keep their short form, which the copy
+// turns into a varchar of their length.
+void TTableInfoMapper::KeepExactMysqlTypes(TTableInfo& info, const TStringList& columnTypes) {
+    for (int i = 0; i < info.FieldTypes.Count(); ++i) {
+        const QString name = info.FieldTypes.Names(i);
+        const QString exact = columnTypes.Values(name).trimmed();
+        if (!exact.isEmpty() && !exact.startsWith(QLatin1String("enum")) &&
+            !exact.startsWith(QLatin1String("set"))) {
+            info.FieldTypes.SetValues(name, exact);
+        }
+    }
 }
 
 void TTableInfoMapper::MapInfo(TTableInfo& info, const QString& sourceType, const QString& targetType) {

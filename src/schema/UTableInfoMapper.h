@@ -27,6 +27,8 @@ public:
     static QString SimplifyDefaultValue(const QString& value);
 
 private:
+    static bool IsMysqlKey(const QString& type);
+    static void KeepExactMysqlTypes(TTableInfo& info, const TStringList& columnTypes);
     void SimplifyAndConvertBySource(TTableInfo& info) const;
     void ConvertDefaultValuesByDestDBType(TTableInfo& info) const;
     void AdjustIndexesAndKeys(TTableInfo& info) const;

@@ -21,6 +21,12 @@ void TDestOptions::AddField(const QString& name, const QString& dateFormat, cons
     }
 }
 
+void TDestOptions::AddDestField(const QString& name, const QString& dateFormat, const QString& nullIf,
+                                bool marked) {
+    const bool keep = !name.isEmpty() && KeepsDateFormat(name);
+    AddField(name, keep ? dateFormat : QString(), nullIf, marked);
+}
+
 void TDestOptions::ClearFields() {
     FFieldNames.clear();
     FDateFormats.clear();

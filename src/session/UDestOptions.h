@@ -26,8 +26,13 @@ public:
     // Before an item runs: refresh and choose the writer.
     virtual void PrepareConvert() = 0;
 
-    // Appends a destination field; empty texts record nothing for it.
+    // Appends a destination field as stored; empty texts record nothing for it.
     void AddField(const QString& name, const QString& dateFormat, const QString& nullIf, bool marked);
+    // Appends a field chosen for the item (field lists, column maps): its date format is kept only
+    // when KeepsDateFormat says so.
+    void AddDestField(const QString& name, const QString& dateFormat, const QString& nullIf, bool marked);
+    // Whether a field's date format is worth keeping (every field unless overridden).
+    virtual bool KeepsDateFormat(const QString&) { return true; }
     void ClearFields();
     const QStringList& FieldNames() const { return FFieldNames; }
     QString DateFormat(const QString& fieldName) const { return FDateFormats.value(fieldName.toLower()); }

@@ -57,6 +57,7 @@ QString TQuerySourceOptions::ReaderSql() const {
 
 void TQuerySourceOptions::Refresh() {
     AllColumnNames.clear();
+    AllColumnKinds.clear();
     PreviewRows.clear();
     if (!FReader || ReaderSql().isEmpty()) {
         return;

@@ -22,5 +22,5 @@ void TSchemaChoiceOptions::ConfigSourceOptions(TSourceOptions& sourceOptions, in
 }
 
 QString TSchemaChoiceOptions::GetSetDescription() const {
-    return Schema.Schema.isEmpty() ? DatabaseName : Schema.Schema;
+    return Schema.SchemaOrDatabase();
 }

@@ -18,6 +18,4 @@ public:
 
     TSourceSchemaOptions Schema;
     TSourceItemsOptions Items;
-    // Shown when no schema is set.
-    QString DatabaseName;
 };

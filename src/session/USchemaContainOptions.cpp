@@ -34,7 +34,10 @@ void TSchemaContainOptions::ConfigItem(TDestOptions& destOptions, const QString&
 }
 
 QString TSchemaContainOptions::GetSetDescription() const {
-    return Schema.Schema.isEmpty() ? DatabaseName : Schema.Schema;
+    if (!Schema.Schema.isEmpty() || FFactory == nullptr || FFactory->GetDictionary() == nullptr) {
+        return Schema.Schema;
+    }
+    return FFactory->GetDictionary()->GetDatabaseName();
 }
 
 bool TSchemaContainOptions::HasTable(const QString& name) const {

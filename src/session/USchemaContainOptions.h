@@ -20,6 +20,7 @@ public:
     bool SameAs(const TDataConvertModel& other) const override;
     // Schema, table (item name with "\" and "/" made "_"), batch load type, no fields; then Refresh.
     void ConfigItem(TDestOptions& destOptions, const QString& itemName) override;
+    // The schema, or the destination connection's database name when none is set.
     QString GetSetDescription() const override;
     // Re-reads the schema's tables through the destination factory's dictionary.
     void Refresh() override;
@@ -34,8 +35,6 @@ public:
     TDestBatchDBOptions Batch;
     // Tables of the destination schema, as last read.
     QStringList Tables;
-    // Shown when no schema is set.
-    QString DatabaseName;
 
 private:
     TDBObjectFactory* FFactory = nullptr;

@@ -93,11 +93,13 @@ QStringList TSourceOptions::SplitBars(const QString& text) {
 void TSourceOptions::ReadColumnsAndPreview(TDataReader& reader) {
     constexpr int PreviewCount = 10;
     AllColumnNames.clear();
+    AllColumnKinds.clear();
     PreviewRows.clear();
     reader.OpenFirst(PreviewCount);
     const int fieldCount = reader.GetFieldCount();
     for (int i = 0; i < fieldCount; ++i) {
         AllColumnNames.append(reader.GetFieldName(i));
+        AllColumnKinds.append(reader.GetFieldTypeName(i));
     }
     while (PreviewRows.size() < PreviewCount && reader.HasNext()) {
         QStringList row;

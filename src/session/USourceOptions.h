@@ -44,6 +44,7 @@ public:
     QList<int> SelectedIndexes; // 0-based
     QStringList SelectedNames;
     QStringList AllColumnNames;     // not persisted
+    QStringList AllColumnKinds;     // not persisted: data-access type names, in column order
     QList<QStringList> PreviewRows; // not persisted, up to 10 rows
 
     // "1|3" <-> {0, 2}; parts that are not numbers are skipped.

@@ -1,6 +1,43 @@
 #include "session/USourceSchemaOptions.h"
 
+#include "app/UDBGlobalStore.h"
 #include "core/UMyIniFile.h"
+#include "dac/UUniConnection.h"
+#include "db/UDBDictionary.h"
+#include "db/UDBObjectFactory.h"
+
+TSourceSchemaOptions::TSourceSchemaOptions() {
+    const TDBObjectFactory* factory = DBGlobalStore::SourceDBObjectFactory();
+    SetDictionary(factory != nullptr ? factory->GetDictionary() : nullptr);
+}
+
+void TSourceSchemaOptions::SetDictionary(TDBDictionary* dictionary) {
+    FDictionary = dictionary;
+    if (dictionary == nullptr) {
+        return;
+    }
+    Schema = dictionary->CurrentSchema.isEmpty() ? dictionary->GetDefaultSchema() : dictionary->CurrentSchema;
+    Refresh();
+}
+
+void TSourceSchemaOptions::Refresh() {
+    // Options may be made before the logon (a new session in the front end): nothing to read yet.
+    if (FDictionary == nullptr || FDictionary->GetConnection() == nullptr ||
+        !FDictionary->GetConnection()->Connected()) {
+        return;
+    }
+    Items = FDictionary->GetTableNames(Schema);
+    if (ShowViews) {
+        Items += FDictionary->GetViewNames(Schema);
+    }
+}
+
+QString TSourceSchemaOptions::SchemaOrDatabase() const {
+    if (!Schema.isEmpty() || FDictionary == nullptr || FDictionary->GetConnection() == nullptr) {
+        return Schema;
+    }
+    return FDictionary->GetDatabaseName();
+}
 
 void TSourceSchemaOptions::SaveToFile(const QString& fileName, const QString& section) {
     TMyIniFile ini(ExpandFileName(fileName));
@@ -19,6 +56,7 @@ void TSourceSchemaOptions::LoadFromFile(const QString& fileName, const QString& 
         Schema = schema;
     }
     ShowViews = ReadFileBool(ini, section, QStringLiteral("ShowViews"), false);
+    Refresh();
 }
 
 bool TSourceSchemaOptions::SameAs(const TDataConvertModel& other) const {

@@ -6,6 +6,9 @@
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "db/UDBLogon.h"
+#include "db/UDBObjectFactory.h"
+#include "read/UTableDateFormatMatcher.h"
 #include "schema/UDBTableStruct.h"
 #include "write/USqlWriter.h"
 
@@ -24,13 +27,29 @@ QChar FieldSeparator(const QString& text) {
 }
 } // namespace
 
-TTableDestOptions::TTableDestOptions() : FTableStruct(std::make_unique<TDBTableStruct>()) {
+TTableDestOptions::TTableDestOptions()
+    : FTableStruct(std::make_unique<TDBTableStruct>()),
+      FDateFormatMatcher(std::make_unique<TTableDateFormatMatcher>()) {
+    FDateFormatMatcher->TableStruct = FTableStruct.get();
     if (DBGlobalStore::DestDBObjectFactory() != nullptr) {
         SetFactories(DBGlobalStore::DestDBObjectFactory(), DBConvertGlobalStore::DestConvertObjectFactory());
     }
 }
 
 TTableDestOptions::~TTableDestOptions() = default;
+
+TDateFormatMatcher* TTableDestOptions::DateFormatMatcher() const {
+    return FDateFormatMatcher.get();
+}
+
+bool TTableDestOptions::KeepsDateFormat(const QString& fieldName) {
+    return FDateFormatMatcher->IsEnabled() && FDateFormatMatcher->IsDateField(fieldName);
+}
+
+QString TTableDestOptions::GetConnectionCaption() const {
+    const TDBObjectFactory* factory = FTableStruct->Factory();
+    return factory != nullptr ? factory->GetLogon()->GetConnectionCaption() : QString();
+}
 
 void TTableDestOptions::SetFactories(TDBObjectFactory* dbFactory, TDBConvertObjectFactory* convertFactory) {
     FTableStruct->SetFactory(dbFactory);
@@ -88,7 +107,8 @@ bool TTableDestOptions::SameAs(const TDataConvertModel& other) const {
 
 QString TTableDestOptions::GetFullDescription() const {
     const QString schema = Schema.Schema.isEmpty() ? QString() : Schema.Schema + QLatin1Char('.');
-    return QStringLiteral("DB: ") + ConnectionCaption + QStringLiteral(", Table: ") + schema + Table.Table;
+    return QStringLiteral("DB: ") + GetConnectionCaption() + QStringLiteral(", Table: ") + schema +
+           Table.Table;
 }
 
 bool TTableDestOptions::HasData() const {
@@ -118,7 +138,7 @@ void TTableDestOptions::Refresh() {
 
 void TTableDestOptions::AddAllStructFields() {
     for (const QString& name : FTableStruct->FieldNames.Items()) {
-        AddField(name, QStringLiteral("auto detect"), QString(), false);
+        AddDestField(name, QStringLiteral("auto detect"), QString(), false);
     }
 }
 

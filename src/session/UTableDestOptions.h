@@ -12,7 +12,9 @@
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
 class TDBTableStruct;
+class TDateFormatMatcher;
 class TSqlWriter;
+class TTableDateFormatMatcher;
 class TUniDBWriter;
 
 class TTableDestOptions : public TDestOptions {
@@ -33,8 +35,14 @@ public:
 
     void SetFactories(TDBObjectFactory* dbFactory, TDBConvertObjectFactory* convertFactory);
     TDBTableStruct* TableStruct() const { return FTableStruct.get(); }
-    // Every field of the destination structure, in order, with the date format "auto detect".
+    // Detects the date formats of the structure's date fields from source preview rows.
+    TDateFormatMatcher* DateFormatMatcher() const;
+    // Only the structure's date and time fields keep a date format.
+    bool KeepsDateFormat(const QString& fieldName) override;
+    // Every field of the destination structure, in order; the date fields with "auto detect".
     void AddAllStructFields();
+    // The destination logon's caption; empty without a destination.
+    QString GetConnectionCaption() const;
 
     // "name;db type;date format;nullif" entries joined by "|".
     QString FieldsToText() const;
@@ -42,11 +50,11 @@ public:
 
     TDestSchemaOptions Schema;
     TDestTableOptions Table;
-    QString ConnectionCaption;
 
 private:
     TDBConvertObjectFactory* FConvertFactory = nullptr;
     std::unique_ptr<TDBTableStruct> FTableStruct;
+    std::unique_ptr<TTableDateFormatMatcher> FDateFormatMatcher;
     std::unique_ptr<TUniDBWriter> FDBWriter;
     std::unique_ptr<TSqlWriter> FSqlWriter;
 };

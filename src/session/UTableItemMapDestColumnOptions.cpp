@@ -6,6 +6,7 @@
 #include "core/UTextUtil.h"
 #include "db/UDBObjectFactory.h"
 #include "schema/UCreateDestTableCommand.h"
+#include "schema/UTableCreateHelper.h"
 #include "session/UTableDestOptions.h"
 #include "session/UTableSourceOptions.h"
 
@@ -82,13 +83,28 @@ QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destNa
                                                    table->Schema.Schema, table->Table.Table, destType,
                                                    destSchema, destName);
         }
-        // Columns of a query take the creator's default type.
-        return FCommand->CreateFromFieldList(destSchema, destName, TStringList(source.AllColumnNames));
+        return FCommand->CreateFromFieldList(destSchema, destName, MappedColumns(source));
     } catch (const std::exception& e) {
         TLog::GetGlobalLogger()->Error(QStringLiteral("Create table ") + destName + QStringLiteral(": ") +
                                        QString::fromLocal8Bit(e.what()));
         return destName;
     }
+}
+
+// The source's columns as name=column type of the destination, mapped from their field kinds; a
+// source that reports no kinds gives bare names, which take the creator's default type.
+TStringList TTableItemMapDestColumnOptions::MappedColumns(const TSourceOptions& source) const {
+    if (source.AllColumnKinds.size() != source.AllColumnNames.size() ||
+        source.AllColumnKinds.contains(QString())) {
+        return TStringList(source.AllColumnNames);
+    }
+    TStringList kinds;
+    for (int i = 0; i < source.AllColumnNames.size(); ++i) {
+        kinds.Add(source.AllColumnNames.at(i) + QLatin1Char('=') + source.AllColumnKinds.at(i));
+    }
+    TTableCreateHelper helper;
+    helper.MapFieldKinds(kinds, FDestFactory->GetDBType());
+    return helper.GetFieldTypes();
 }
 
 void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, TSourceOptions& source,
@@ -131,7 +147,7 @@ void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& text, TSourceO
         source.SelectedIndexes.append(i);
         source.SelectedNames.append(parts.at(1));
         const bool marked = parts.size() >= 5 && IsIncluded(parts.at(4));
-        dest.AddField(parts.at(2), parts.value(3), QString(), marked);
+        dest.AddDestField(parts.at(2), parts.value(3), QString(), marked);
     }
 }
 

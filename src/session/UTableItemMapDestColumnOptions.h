@@ -45,6 +45,8 @@ public:
     static void ReadColumnMap(const QString& text, TSourceOptions& source, TDestOptions& dest);
 
 private:
+    TStringList MappedColumns(const TSourceOptions& source) const;
+
     TDBObjectFactory* FSourceFactory = nullptr;
     TDBObjectFactory* FDestFactory = nullptr;
     std::unique_ptr<TCreateDestTableCommand> FCommand;

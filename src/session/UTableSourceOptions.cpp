@@ -1,10 +1,15 @@
 #include "session/UTableSourceOptions.h"
 
 #include "app/UDBConvertGlobalStore.h"
+#include "app/UDBGlobalStore.h"
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UStringList.h"
+#include "dac/UUniQuery.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "read/UUniDBReader.h"
 
@@ -25,6 +30,21 @@ QStringList LegacyNames(const QString& text) {
 // Options made by name (sessions loaded from files) read from the application's source connection.
 TTableSourceOptions::TTableSourceOptions() {
     SetDBConvertObjectFactory(DBConvertGlobalStore::SourceConvertObjectFactory());
+    SetDBObjectFactory(DBGlobalStore::SourceDBObjectFactory());
+}
+
+void TTableSourceOptions::SetDBObjectFactory(TDBObjectFactory* factory) {
+    FDBFactory = factory;
+    TDBDictionary* dictionary = factory != nullptr ? factory->GetDictionary() : nullptr;
+    // The schema options took the application's dictionary already; reading it twice costs a query.
+    if (dictionary != Schema.Dictionary()) {
+        Schema.SetDictionary(dictionary);
+    }
+    Table.Schema = Schema.Schema;
+}
+
+QString TTableSourceOptions::GetConnectionCaption() const {
+    return FDBFactory != nullptr ? FDBFactory->GetLogon()->GetConnectionCaption() : QString();
 }
 TTableSourceOptions::~TTableSourceOptions() = default;
 
@@ -68,7 +88,8 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel& other) const {
 
 QString TTableSourceOptions::GetFullDescription() const {
     const QString schema = Schema.Schema.isEmpty() ? QString() : Schema.Schema + QLatin1Char('.');
-    return QStringLiteral("DB: ") + ConnectionCaption + QStringLiteral(", Table: ") + schema + Table.Table;
+    return QStringLiteral("DB: ") + GetConnectionCaption() + QStringLiteral(", Table: ") + schema +
+           Table.Table;
 }
 
 void TTableSourceOptions::SetItem(const QString& schema, const QString& itemName) {
@@ -92,6 +113,7 @@ void TTableSourceOptions::PointReader(const QString& sql) {
 
 void TTableSourceOptions::Refresh() {
     AllColumnNames.clear();
+    AllColumnKinds.clear();
     PreviewRows.clear();
     if (!FReader || Table.Table.trimmed().isEmpty()) {
         return;
@@ -104,6 +126,9 @@ void TTableSourceOptions::PrepareConvert() {
     Refresh();
     if (!FReader) {
         return;
+    }
+    if (AllColumnNames.isEmpty()) {
+        RaiseUnreadable();
     }
     // Names chosen in an older unload file select their columns by position.
     if (SelectedIndexes.isEmpty() && !SelectedNames.isEmpty()) {
@@ -126,6 +151,23 @@ void TTableSourceOptions::PrepareConvert() {
     }
     PointReader(QStringLiteral("select ") + FHelper->JoinQuotedNames(SelectedNames) +
                 QStringLiteral(" from ") + QualifiedName());
+}
+
+// The preview hides why a table gave no columns; asking the server again names the table and the cause.
+void TTableSourceOptions::RaiseUnreadable() const {
+    const QString name = QualifiedName();
+    QString reason = QStringLiteral("it has no columns");
+    if (FFactory != nullptr && FFactory->GetConnection() != nullptr) {
+        TUniQuery probe;
+        probe.Connection = FFactory->GetConnection();
+        probe.SetSQL(QStringLiteral("select * from ") + name + QStringLiteral(" where 1=0"));
+        try {
+            probe.Open();
+        } catch (const std::exception& e) {
+            reason = ExceptionMessage(e);
+        }
+    }
+    throw Exception(QStringLiteral("Cannot read source table ") + name + QStringLiteral(": ") + reason);
 }
 
 TDataReader* TTableSourceOptions::CreateDataReader() {

@@ -10,6 +10,7 @@
 
 class TDBConvertObjectFactory;
 class TDBHelper;
+class TDBObjectFactory;
 class TUniDBReader;
 
 class TTableSourceOptions : public TSourceOptions {
@@ -30,18 +31,24 @@ public:
 
     // Borrowed; creates the reader and the name quoting of the source database.
     void SetDBConvertObjectFactory(TDBConvertObjectFactory* factory);
+    // Borrowed; the source logon names the connection in descriptions, its dictionary gives the
+    // default schema and the schema's tables.
+    void SetDBObjectFactory(TDBObjectFactory* factory);
+    // The source logon's caption; empty without a source.
+    QString GetConnectionCaption() const;
     TUniDBReader* Reader() const { return FReader.get(); }
 
     TSourceSchemaOptions Schema;
     TSourceTableOptions Table;
-    QString ConnectionCaption;
     QStringList LegacyFieldNames;
 
 private:
     QString QualifiedName() const;
+    [[noreturn]] void RaiseUnreadable() const;
     void PointReader(const QString& sql);
 
     TDBConvertObjectFactory* FFactory = nullptr;
+    TDBObjectFactory* FDBFactory = nullptr;
     std::unique_ptr<TUniDBReader> FReader;
     std::unique_ptr<TDBHelper> FHelper;
 };

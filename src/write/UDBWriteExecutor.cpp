@@ -49,7 +49,8 @@ bool IsPlainDecimal(QStringView text) {
 } // namespace
 
 bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const {
-    if (value == QLatin1String("null") || value == QLatin1String("(null)")) {
+    // A null text is how readers hand over a NULL; an empty text is a value of its own.
+    if (value.isNull() || value == QLatin1String("null") || value == QLatin1String("(null)")) {
         return true;
     }
     return SqlCreator->IsNullValue(FieldNames.value(fieldIndex), value);

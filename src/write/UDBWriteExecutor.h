@@ -30,7 +30,8 @@ public:
     virtual void SetQuery(TUniQuery* query) { Query = query; }
 
 protected:
-    // "null" or "(null)" (exact case), or the field's configured NULL text.
+    // A null text (a NULL read from the source), "null" or "(null)" (exact case), or the field's
+    // configured NULL text.
     bool IsNullMarker(int fieldIndex, const QString& value) const;
     // Wraps a conversion failure as "<class>.SetValue <field>" + CR LF + message.
     [[noreturn]] void RaiseSetValueError(int fieldIndex, const std::exception& e) const;

@@ -159,9 +159,22 @@ void TOneByOneExecutor::BindNumber(TUniParam* param, TFieldType type, int fieldI
         param->SetAsFloat(FloatOfNumberText(number));
         return;
     default:
-        param->SetAsString(ExactNumberText(number));
+        BindExactNumber(param, fieldIndex, number);
         return;
     }
+}
+
+// Exact numbers keep every digit as text, except for a BIT column, which would read a text as its
+// bytes: it takes the whole number as an integer.
+void TOneByOneExecutor::BindExactNumber(TUniParam* param, int fieldIndex, const QString& number) {
+    bool whole = false;
+    const qint64 integer = number.trimmed().toLongLong(&whole);
+    if (whole &&
+        SqlCreator->GetFieldTypeName(fieldIndex).startsWith(QLatin1String("bit"), Qt::CaseInsensitive)) {
+        param->SetAsInteger(integer);
+        return;
+    }
+    param->SetAsString(ExactNumberText(number));
 }
 
 void TOneByOneExecutor::BindLob(TUniParam* param, TFieldType type, const QString& value) {

@@ -32,6 +32,7 @@ private:
     void PrepareStatement();
     void BindValue(TUniParam* param, TFieldType type, int fieldIndex, const QString& value);
     void BindNumber(TUniParam* param, TFieldType type, int fieldIndex, const QString& value);
+    void BindExactNumber(TUniParam* param, int fieldIndex, const QString& number);
     void BindLob(TUniParam* param, TFieldType type, const QString& value);
     bool UseTransactions() const;
     // Completes the error of a failed row; notes a transaction the server ended on its own.

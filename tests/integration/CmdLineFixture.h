@@ -120,7 +120,7 @@ protected:
                 QStringLiteral("mysql_database=") + Server.database};
     }
     static QStringList OracleParams() {
-        // From parameters an Oracle server is always host:port:SID.
+        // A direct logon; the database parameter may hold any connect text.
         return {QStringLiteral("oracle_database=dbhost:1521:ORCL"), QStringLiteral("oracle_username=scott"),
                 QStringLiteral("oracle_password=tiger")};
     }

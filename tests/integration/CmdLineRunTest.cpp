@@ -123,7 +123,7 @@ TEST_F(CmdLineTest, LogonFromParametersOrFromTheSessionsLogonSections) {
         {"wrong Oracle password",
          {"session=" + Path("badora.uld")},
          "ini_user",
-         "[error]\tCan not via ini login database . ORA-01017: invalid username/password; logon denied"},
+         "[error]\tCan not via ini login database ORCL. ORA-01017: invalid username/password; logon denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

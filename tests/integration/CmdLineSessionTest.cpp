@@ -264,22 +264,23 @@ TEST_F(CmdLineSessionTest, WorkspaceGoesOnAfterAFailingSession) {
     const TRunResult r = Run({"workspace=" + Path("nightly.txt"), "session=" + first, LogFileParam()});
     EXPECT_EQ(r.exitCode, 1);
     const QString end = "Total Convert Records: ";
-    ExpectEntries(Entries(),
-                  {"[info]\t" + Path("nightly.txt"),
-                   // first: converted
-                   "[info]\t" + first, "Start Convert", From("cl_more"), ToItems, "1 records    Elapsed: T",
-                   end + "1", "End Convert",
-                   // second: fails with the server's message
-                   "[info]\t" + second, "Start Convert", "[error]\tRun sql error: ...", "Convert Failed",
-                   "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
-                   "You have an error...", end + "0", "End Convert",
-                   // third: still runs
-                   "[info]\t" + third, "Start Convert",
-                   "From Query: select id, name from cl_items where id = 1", ToItems,
-                   "1 records    Elapsed: T", end + "1", "End Convert",
-                   // a session without items converts nothing and says so
-                   "[info]\t" + empty, "Start Convert", end + "0", "End Convert",
-                   "[error]\tno item to convert in session file: " + empty});
+    ExpectEntries(Entries(), {"[info]\t" + Path("nightly.txt"),
+                              // first: converted
+                              "[info]\t" + first, "Start Convert", From("cl_more"), ToItems,
+                              "1 records    Elapsed: T", end + "1", "End Convert",
+                              // second: fails naming the missing table, with the server's message
+                              "[info]\t" + second, "Start Convert", "Convert Failed",
+                              "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                              "Cannot read source table `" + Server.database + "`.`cl_missing`: Table '" +
+                                  Server.database + ".cl_missing' doesn't exist",
+                              end + "0", "End Convert",
+                              // third: still runs
+                              "[info]\t" + third, "Start Convert",
+                              "From Query: select id, name from cl_items where id = 1", ToItems,
+                              "1 records    Elapsed: T", end + "1", "End Convert",
+                              // a session without items converts nothing and says so
+                              "[info]\t" + empty, "Start Convert", end + "0", "End Convert",
+                              "[error]\tno item to convert in session file: " + empty});
     const QStringList written =
         QStringList{Insert4} + Binds({{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) +
         QStringList{

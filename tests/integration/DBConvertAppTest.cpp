@@ -28,15 +28,6 @@ protected:
     using TVeltrix::TVeltrix;
 };
 
-TStringList MysqlParams(const TMysqlTestServer& s) {
-    TStringList params;
-    params.Add("mysql_server=" + s.host);
-    params.Add("mysql_port=" + QString::number(s.port));
-    params.Add("mysql_username=" + s.user);
-    params.Add("mysql_password=" + s.password);
-    params.Add("mysql_database=" + s.database);
-    return params;
-}
 } // namespace
 
 TEST(DBConvertApp, ProductCodeNamesBothEndsAndTheStoresFollowTheObject) {
@@ -95,7 +86,7 @@ TEST(DBConvertApp, DatabaseInfoOnlyForOpenConnections) {
     EXPECT_FALSE(app->GetSystemInfo().contains("DB Version"));
 
     // Only the destination open: its line ends the text, the source has none.
-    ASSERT_TRUE(app->DestDBObjectFactory()->GetLogon()->LogonFromParams(MysqlParams(server)));
+    ASSERT_TRUE(app->DestDBObjectFactory()->GetLogon()->LogonFromParams(MysqlLogonParams(server)));
     const QString version = app->DestDBObjectFactory()->GetConnection()->ServerVersion();
     ASSERT_FALSE(version.isEmpty());
     EXPECT_TRUE(app->GetSystemInfo().endsWith("\r\nDest DB Version: " + version));
@@ -103,7 +94,7 @@ TEST(DBConvertApp, DatabaseInfoOnlyForOpenConnections) {
     EXPECT_EQ(app->GetSourceDBInfo(), "");
     EXPECT_EQ(app->GetDestDBInfo(), "DB Type: Mysql\r\nVersion: " + version);
 
-    ASSERT_TRUE(app->SourceDBObjectFactory()->GetLogon()->LogonFromParams(MysqlParams(server)));
+    ASSERT_TRUE(app->SourceDBObjectFactory()->GetLogon()->LogonFromParams(MysqlLogonParams(server)));
     EXPECT_EQ(app->GetSourceDBInfo(), "DB Type: Mysql\r\nVersion: " + version);
     EXPECT_TRUE(app->GetSystemInfo().endsWith("\r\nSource DB Version: " + version +
                                               "\r\nDest DB Version: " + version));

@@ -8,30 +8,12 @@
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
 #include "db/oracle/UOracleDBLogonOption.h"
+#include "support/ScopedEnv.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <optional>
-
-// Sets (or, with a null value, unsets) environment variables and restores them afterwards.
-class TScopedEnv {
-public:
-    void Set(const char* name, const QByteArray& value) {
-        FSaved.emplace_back(name,
-                            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~TScopedEnv() {
-        for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
-            it->second ? qputenv(it->first, *it->second) : qunsetenv(it->first);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
-};
 
 class OracleTest : public ::testing::Test {
 protected:

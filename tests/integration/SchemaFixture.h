@@ -91,7 +91,7 @@ inline QString MappedOracleCreateTable() {
            "\"c_bit\" number(1) DEFAULT 1 ,\r\n"
            "\"c_bool\" number DEFAULT '0' ,\r\n"
            "\"c_char\" nchar(10) DEFAULT 'ab' ,\r\n"
-           "\"c_varchar\" nvarchar2(50) DEFAULT 'it''s a \\ test'  not null ,\r\n"
+           "\"c_varchar\" nvarchar2(50) DEFAULT 'it''s a \\ test' ,\r\n"
            "\"c_binary\" raw(16),\r\n"
            "\"c_varbinary\" raw(200),\r\n"
            "\"c_tinytext\" nclob,\r\n"

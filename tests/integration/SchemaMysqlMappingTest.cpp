@@ -96,8 +96,9 @@ TEST_F(SchemaMysqlTest, SameTypeCopyIsCreatedAndDescribedAlike) {
               Replaced(source->FieldTypes.Items(), {"c_enum=varchar(3)", "c_set=varchar(3)"}));
     EXPECT_EQ(copy->PrimaryKeyFields.Items(), source->PrimaryKeyFields.Items());
     EXPECT_EQ(copy->AutoIncrementFields.Items(), source->AutoIncrementFields.Items());
-    // NOT NULL comes from the keys only; date columns default to the current time.
-    EXPECT_EQ(copy->FieldNotNull.Items(), Replaced(source->FieldNotNull.Items(), {"c_tinyint=0"}));
+    // NOT NULL comes from the primary key only; date columns default to the current time.
+    EXPECT_EQ(copy->FieldNotNull.Items(),
+              Replaced(source->FieldNotNull.Items(), {"c_tinyint=0", "c_varchar=0"}));
     EXPECT_EQ(copy->DefaultValues.Items(),
               Replaced(source->DefaultValues.Items(), {"c_date=current_timestamp()"}));
     // The prefix index on the text column cannot be written and is left out.

@@ -1,9 +1,14 @@
 // Source and destination options against the private MariaDB: columns and preview of a table and a
-// query, the reader narrowed to the chosen columns, and the destination structure and writer.
+// query, the reader narrowed to the chosen columns, the destination structure and writer, the logon
+// named in descriptions, the source schema's default and items, and which destination fields keep
+// a date format.
 
 #include "WriteTestSupport.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "read/UDateFormatMatcher.h"
 #include "session/UQuerySourceOptions.h"
+#include "session/USchemaChoiceOptions.h"
+#include "session/USchemaContainOptions.h"
 #include "session/UTableDestOptions.h"
 #include "session/UTableSourceOptions.h"
 
@@ -93,4 +98,83 @@ TEST_F(SessionOptionsDb, TableDestFillsItsStructureAndChoosesTheWriter) {
     dest.Table.SqlFile = dir.filePath(QStringLiteral("out.sql"));
     dest.PrepareConvert();
     EXPECT_EQ(dest.DataWriter()->ClassName(), "TSqlWriter");
+}
+
+TEST_F(SessionOptionsDb, DescriptionsNameTheLogonAndTheSourceSchemaComesFromTheDictionary) {
+    MakeTable(QStringLiteral("opt_dst"));
+    const QString caption =
+        Server.user + '@' + Server.host + ':' + QString::number(Server.port) + ':' + Database;
+    TTableSourceOptions source;
+    source.SetDBConvertObjectFactory(&SourceFactory);
+    source.SetDBObjectFactory(Factory.get());
+    // The schema the connection is in, with its tables.
+    EXPECT_EQ(source.Schema.Schema, Database);
+    EXPECT_TRUE(source.Schema.Items.contains(QStringLiteral("opt_src")))
+        << source.Schema.Items.join(',').toStdString();
+    source.SetItem(Database, QStringLiteral("opt_src"));
+    EXPECT_EQ(source.GetFullDescription(), "DB: " + caption + ", Table: " + Database + ".opt_src");
+
+    TTableDestOptions dest;
+    dest.SetFactories(Factory.get(), &DestFactory);
+    dest.Table.Table = QStringLiteral("opt_dst");
+    EXPECT_EQ(dest.GetFullDescription(), "DB: " + caption + ", Table: opt_dst");
+
+    // A schema chosen in the front end's tree wins over the connection's; views follow the flag.
+    const QString chosen = Database + QStringLiteral("_chosen");
+    Exec("create database if not exists " + chosen);
+    Exec("create table if not exists " + chosen + ".chosen_t (id int)");
+    Exec("create or replace view " + chosen + ".chosen_v as select id from " + chosen + ".chosen_t");
+    Factory->GetDictionary()->CurrentSchema = chosen;
+    TSchemaChoiceOptions choice;
+    choice.Schema.SetDictionary(Factory->GetDictionary());
+    EXPECT_EQ(choice.Schema.Schema, chosen);
+    EXPECT_EQ(choice.Schema.Items, QStringList{"chosen_t"});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.uls"));
+    choice.Schema.ShowViews = true;
+    choice.SaveToFile(file, QStringLiteral("Load"));
+    TSchemaChoiceOptions loaded;
+    loaded.Schema.SetDictionary(Factory->GetDictionary());
+    loaded.LoadFromFile(file, QStringLiteral("Load"));
+    EXPECT_EQ(loaded.Schema.Items, (QStringList{"chosen_t", "chosen_v"}));
+    Exec("drop database " + chosen);
+
+    // Sets without a schema are named by the connection's database.
+    loaded.Schema.Schema.clear();
+    EXPECT_EQ(loaded.GetSetDescription(), Database);
+    TSchemaContainOptions contain;
+    contain.SetFactory(Factory.get());
+    EXPECT_EQ(contain.GetSetDescription(), Database);
+}
+
+TEST_F(SessionOptionsDb, OnlyDestinationDateColumnsKeepADateFormat) {
+    MakeTable(QStringLiteral("opt_dst"));
+    TTableDestOptions dest;
+    dest.SetFactories(Factory.get(), &DestFactory);
+    dest.Table.Table = QStringLiteral("opt_dst");
+    dest.Refresh();
+    dest.AddAllStructFields();
+    EXPECT_EQ(dest.FieldNames().size(), 10);
+    QStringList dated;
+    for (const QString& name : dest.FieldNames()) {
+        if (!dest.DateFormat(name).isEmpty()) {
+            dated.append(name + '=' + dest.DateFormat(name));
+        }
+    }
+    EXPECT_EQ(dated, (QStringList{"day=auto detect", "made=auto detect", "stamp=auto detect"}));
+
+    dest.ClearFields();
+    dest.AddDestField(QStringLiteral("qty"), QStringLiteral("yyyy-mm-dd"), QStringLiteral("0"), false);
+    dest.AddDestField(QStringLiteral("day"), QStringLiteral("dd.mm.yyyy"), QString(), false);
+    EXPECT_EQ(dest.DateFormat(QStringLiteral("qty")), "");
+    EXPECT_EQ(dest.NullIf(QStringLiteral("qty")), "0");
+    EXPECT_EQ(dest.DateFormat(QStringLiteral("day")), "dd.mm.yyyy");
+    // A stored field map loads as written.
+    dest.FieldsFromText(QStringLiteral("qty;int;yyyy;0"));
+    EXPECT_EQ(dest.DateFormat(QStringLiteral("qty")), "yyyy");
+
+    // Detection from source preview rows answers for the destination's date columns only.
+    const TSampleRows rows = {{"7", "23/04/2009"}};
+    EXPECT_EQ(dest.DateFormatMatcher()->Match(QStringLiteral("day"), 1, rows), "%d/%m/%Y");
+    EXPECT_EQ(dest.DateFormatMatcher()->Match(QStringLiteral("qty"), 0, rows), "");
 }

@@ -4,6 +4,7 @@
 #include "dac/UUniConnection.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "schema/UTableStruct.h"
+#include "support/ScopedEnv.h"
 #include "write/UUniDBWriter.h"
 
 #include <QFile>
@@ -23,10 +24,9 @@ class WriteOracleTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
-        FOldLibraryPath = qgetenv("LD_LIBRARY_PATH");
-        qputenv("LD_LIBRARY_PATH", QByteArray(PENDRAKE_BINARY_DIR) + "/tests/fakeoci/lib");
-        qunsetenv("PENDRAKE_FAKEOCI_SCRIPT");
-        qputenv("PENDRAKE_FAKEOCI_LOG", FDir.filePath(QStringLiteral("oci.log")).toUtf8());
+        Env.Set("LD_LIBRARY_PATH", QByteArray(PENDRAKE_BINARY_DIR) + "/tests/fakeoci/lib");
+        Env.Set("PENDRAKE_FAKEOCI_SCRIPT", QByteArray());
+        Env.Set("PENDRAKE_FAKEOCI_LOG", FDir.filePath(QStringLiteral("oci.log")).toUtf8());
         Connection.ProviderName = QStringLiteral("Oracle");
         Connection.Server = QStringLiteral("fakehost:1521/FAKE");
         Connection.Username = QStringLiteral("scott");
@@ -34,11 +34,7 @@ protected:
         Connection.Connect();
     }
 
-    void TearDown() override {
-        Connection.Disconnect();
-        qunsetenv("PENDRAKE_FAKEOCI_LOG");
-        qputenv("LD_LIBRARY_PATH", FOldLibraryPath);
-    }
+    void TearDown() override { Connection.Disconnect(); }
 
     void MakeStruct(std::initializer_list<TFieldSpec> fields, const char* loadType) {
         Struct.SetDBType(QStringLiteral("Oracle"));
@@ -79,7 +75,7 @@ protected:
     }
 
     QTemporaryDir FDir;
-    QByteArray FOldLibraryPath;
+    TScopedEnv Env;
     TUniConnection Connection;
     TTableStruct Struct;
 };

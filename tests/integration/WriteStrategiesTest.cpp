@@ -195,15 +195,15 @@ TEST_F(WriteStrategiesTest, LoaderRollsARefusedLoadBackAndFailsRowsWithoutNumber
 
     const TRunResult result = Run(writer, kSource);
 
-    // Row 7: no numeric null marks here. Rows 2001-4000 (less row 7 before them): one refused load.
-    ASSERT_EQ(result.Errors, 2);
-    EXPECT_EQ(result.Messages[0],
-              QStringLiteral("TLoaderExecutor.SetValue qty\r\n'' is not a valid integer value"));
-    EXPECT_TRUE(result.Messages[1].startsWith(QStringLiteral("load into `") + Database + "`.`wdst`\r\n"));
-    EXPECT_EQ(result.LostRows, 1 + 2000);
-    EXPECT_EQ(DataLines(result.BadFile), 1 + 2000);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id = 7 or id between 2002 and 4001")),
+    // Row 7's NULL stays NULL. Rows 2001-4000: one refused load, of which only the held row is there.
+    ASSERT_EQ(result.Errors, 1);
+    EXPECT_TRUE(result.Messages[0].startsWith(QStringLiteral("load into `") + Database + "`.`wdst`\r\n"));
+    EXPECT_EQ(result.LostRows, 2000);
+    EXPECT_EQ(DataLines(result.BadFile), 2000);
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id between 2001 and 4000")),
               QStringLiteral("1"));
-    const QString kept = QStringLiteral("id <> 7 and id not between 2002 and 4001");
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id = 7 and qty is null")),
+              QStringLiteral("1"));
+    const QString kept = QStringLiteral("id not between 2001 and 4000");
     EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
 }

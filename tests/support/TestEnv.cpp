@@ -49,3 +49,13 @@ QStringList LogLines(const QString& path) {
     }
     return lines;
 }
+
+TStringList MysqlLogonParams(const TMysqlTestServer& server) {
+    TStringList params;
+    params.Add("mysql_server=" + server.host);
+    params.Add("mysql_port=" + QString::number(server.port));
+    params.Add("mysql_username=" + server.user);
+    params.Add("mysql_password=" + server.password);
+    params.Add("mysql_database=" + server.database);
+    return params;
+}

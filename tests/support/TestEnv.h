@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "core/UStringList.h"
+
 struct TMysqlTestServer {
     QString host;
     int port = 0;
@@ -18,6 +20,9 @@ struct TMysqlTestServer {
 // The private server's settings; fails the calling test (never skips) when test.sh did not start one.
 // Use as: TMysqlTestServer s; ASSERT_TRUE(GetMysqlTestServer(s));
 bool GetMysqlTestServer(TMysqlTestServer& server);
+
+// The command-line logon parameters that reach the private server.
+TStringList MysqlLogonParams(const TMysqlTestServer& server);
 
 // Points XDG_CONFIG_HOME at a fresh temporary folder for the lifetime of the object and re-reads
 // config.ini; restores the previous value afterwards.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "support/QtPrinters.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -201,18 +202,15 @@ TEST(DBHelper, OracleLoaderNeedsClientProgramAndDirectOff) {
     loader.write("#!/bin/sh\n");
     loader.close();
     loader.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QByteArray oldHome = qgetenv("ORACLE_HOME");
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", "/nonexistent");
+    TScopedEnv env;
+    env.Set("PATH", "/nonexistent");
     TUniConnection connection;
     connection.SpecificOptions.SetValues("Direct", "FALSE");
-    qputenv("ORACLE_HOME", QFile::encodeName(home.path() + "/none"));
+    env.Set("ORACLE_HOME", QFile::encodeName(home.path() + "/none"));
     EXPECT_FALSE(Oracle.CanUseLoader(&connection));
-    qputenv("ORACLE_HOME", QFile::encodeName(home.path()));
+    env.Set("ORACLE_HOME", QFile::encodeName(home.path()));
     EXPECT_TRUE(Oracle.CanUseLoader(&connection));
     EXPECT_FALSE(Mysql.CanUseLoader(&connection));
     connection.SpecificOptions.SetValues("Direct", "True");
     EXPECT_FALSE(Oracle.CanUseLoader(&connection));
-    qputenv("ORACLE_HOME", oldHome);
-    qputenv("PATH", oldPath);
 }

@@ -67,6 +67,49 @@ TEST(LogonOption, OracleParamsTextComposesServer) {
     EXPECT_EQ(reread.GetConnectionServer(), option.GetConnectionServer());
 }
 
+TEST(LogonOption, OracleDatabaseParameterIsTheWholeConnectText) {
+    const QString descriptor = QStringLiteral(
+        "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=dbhost)(PORT=1521))(CONNECT_DATA=(SERVICE_NAME=pdb)))");
+    struct TCase {
+        QString database;
+        QString direct;
+    };
+    const TCase cases[] = {
+        {"ORCL", "False"},            // TNS alias
+        {"dbhost:1521:ORCL", "True"}, // host:port:SID or service
+        {"dbhost:1521/pdb", "False"}, // Easy Connect
+        {"dbhost/pdb", "False"},
+        {descriptor, "False"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        TOracleDBLogonOption option;
+        option.LoadFromParams(Params({"oracle_database=" + c.database}));
+        TUniConnection connection;
+        option.ApplyToConnection(connection);
+        EXPECT_EQ(connection.Server, c.database);
+        EXPECT_EQ(connection.SpecificOptions.Values(QStringLiteral("Direct")), c.direct);
+        // A dialog logon read back from its connection keeps the same text, and so do its parameters.
+        TOracleDBLogonOption reread;
+        reread.LoadFromConnection(connection);
+        EXPECT_EQ(reread.GetConnectionServer(), c.database);
+        EXPECT_TRUE(reread.GetParamsText().contains("oracle_database=\"" + c.database + "\""));
+    }
+
+    // The parameters of an alias logon made in the dialog log on by that alias again.
+    TOracleDBLogonOption alias;
+    alias.Protocol = TOracleDBLogonOption::OciConnect;
+    alias.Server = QStringLiteral("h");
+    alias.Database = QStringLiteral("SALES");
+    TOracleDBLogonOption fromParams;
+    fromParams.LoadFromParams(Params({"oracle_database=SALES"}));
+    EXPECT_EQ(fromParams.GetConnectionServer(), alias.GetConnectionServer());
+    // A complete connect text typed as the database of a direct logon is not composed again.
+    alias.Protocol = TOracleDBLogonOption::TcpConnect;
+    alias.Database = QStringLiteral("dbhost:1521/pdb");
+    EXPECT_EQ(alias.GetConnectionServer(), QStringLiteral("dbhost:1521/pdb"));
+}
+
 TEST(LogonOption, ValidateStopsAtFirstMissingField) {
     struct TCase {
         QString username, password, server, port, expected;

@@ -1,5 +1,6 @@
 #include "db/oracle/UOracleHome.h"
 #include "db/oracle/UOracleTnsNames.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,24 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sets (or with a null value unsets) environment variables for one test and restores them.
-class TScopedEnv {
-public:
-    void Set(const char* name, const QByteArray& value) {
-        FSaved.emplace_back(name,
-                            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~TScopedEnv() {
-        for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
-            it->second ? qputenv(it->first, *it->second) : qunsetenv(it->first);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
-};
 
 void WriteFile(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());

@@ -61,7 +61,7 @@ TEST(TableCreator, OracleCreateTableAndIndexes) {
                                            "\"ID\" number not null ,\r\n"
                                            "\"NAME\" nvarchar2(50),\r\n"
                                            "\"NOTE\" nclob,\r\n"
-                                           "\"CODE\" nvarchar2(10) not null ,\r\n"
+                                           "\"CODE\" nvarchar2(10),\r\n"
                                            "CONSTRAINT pk_ORDERS PRIMARY KEY(\"ID\")\r\n"
                                            ")");
     EXPECT_EQ(creator.GetIndexSqls(),
@@ -89,7 +89,7 @@ TEST(TableCreator, MysqlCreateTableAndIndexes) {
                                            "`name` varchar(50),\r\n"
                                            "`qty` int DEFAULT '0' ,\r\n"
                                            "CONSTRAINT pk_orders PRIMARY KEY(`id`)\r\n"
-                                           ") default charset utf8 COLLATE utf8_general_ci");
+                                           ") default charset utf8mb4 COLLATE utf8mb4_general_ci");
     EXPECT_EQ(creator.GetIndexSqls(), QStringList({"create index idx on `shop`.`orders` (`name`)"}));
 }
 
@@ -127,6 +127,10 @@ TEST(TableCreator, DefaultClauses) {
         {false, "datetime", "x", " DEFAULT NOW() "},
         {false, "boolean", "1", " DEFAULT 1 "},
         {false, "bit", "b'1'", " DEFAULT b'1' "},
+        // full column types of a copy between MySQL databases
+        {false, "timestamp(3)", "x", " DEFAULT CURRENT_TIMESTAMP(3) "},
+        {false, "datetime(6)", "x", " DEFAULT NOW(6) "},
+        {false, "bit(8)", "b'101'", " DEFAULT b'101' "},
         {false, "bit", "1; drop table t", " DEFAULT '1; drop table t' "},
         {false, "varchar(10)", "O'Brien\\", " DEFAULT 'O\\'Brien\\\\' "},
         {true, "date", "CURRENT_DATE", " DEFAULT sysdate "},

@@ -44,6 +44,22 @@ QString TMysqlDBHelper::GetUpsertSql(const QString& schema, const QString& table
            QStringLiteral("ON DUPLICATE KEY UPDATE ") + JoinAssignments(values, fields, keyField);
 }
 
+namespace {
+QString HexParamExpression(const QString& paramName, TFieldType dbType) {
+    const QString param = QLatin1Char(':') + paramName;
+    return dbType == ftBytes || dbType == ftVarBytes ? QStringLiteral("unhex(") + param + QLatin1Char(')')
+                                                     : param;
+}
+} // namespace
+
+QString TMysqlDBHelper::GetParamExpression(const QString& paramName, TFieldType dbType) const {
+    return HexParamExpression(paramName, dbType);
+}
+
+QString TMysqlDBHelper::GetLobParamExpression(const QString& paramName, TFieldType dbType) const {
+    return HexParamExpression(paramName, dbType);
+}
+
 bool TMysqlDBHelper::HasStringToDateFunction() const {
     return true;
 }

@@ -11,6 +11,9 @@ public:
     int GetCommitInterval() const override;
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
                          const QStringList& fields, const QString& keyField) const override;
+    // Binary and varbinary columns receive the hexadecimal texts that binary values travel as.
+    QString GetParamExpression(const QString& paramName, TFieldType dbType) const override;
+    QString GetLobParamExpression(const QString& paramName, TFieldType dbType) const override;
     bool HasStringToDateFunction() const override;
     QString GetStringToDateFunction(TFieldType fieldType) const override;
     QString GetTestConnectionSql() const override;

@@ -14,15 +14,23 @@ std::unique_ptr<TDBHelper> TMysqlTableCreator::CreateDialectHelper() const {
     return std::make_unique<TMysqlDBHelper>();
 }
 
+// Types may carry a width or fractional-second digits ("bit(8)", "timestamp(3)"); a current-time
+// default has to name the same digits.
 QString TMysqlTableCreator::GetDefaultClause() const {
     const QString& type = CurrentField().DataType;
-    if (type == QLatin1String("timestamp")) {
-        return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP ");
+    const QString base = type.section(QLatin1Char('('), 0, 0).trimmed();
+    const QString digits = base.size() < type.size() ? type.mid(base.size()).trimmed() : QString();
+    if (base == QLatin1String("timestamp")) {
+        return QStringLiteral(" DEFAULT CURRENT_TIMESTAMP") + digits + QLatin1Char(' ');
     }
-    if (type == QLatin1String("date") || type == QLatin1String("datetime")) {
+    if (type == QLatin1String("date")) {
         return QStringLiteral(" DEFAULT NOW() ");
     }
-    if (type == QLatin1String("boolean") || type == QLatin1String("bit")) {
+    if (base == QLatin1String("datetime")) {
+        return QStringLiteral(" DEFAULT NOW") + (digits.isEmpty() ? QStringLiteral("()") : digits) +
+               QLatin1Char(' ');
+    }
+    if (type == QLatin1String("boolean") || base == QLatin1String("bit")) {
         return PlainDefaultClause();
     }
     return QuotedDefaultClause();
@@ -32,8 +40,9 @@ QString TMysqlTableCreator::GetAutoIncrementClause() const {
     return QStringLiteral(" AUTO_INCREMENT");
 }
 
+// The four-byte character set: the three-byte one refuses or mangles characters beyond the BMP.
 QString TMysqlTableCreator::GetTableOptions() const {
-    return QStringLiteral(" default charset utf8 COLLATE utf8_general_ci");
+    return QStringLiteral(" default charset utf8mb4 COLLATE utf8mb4_general_ci");
 }
 
 void TMysqlTableCreator::FillDataTypes() {

@@ -22,7 +22,8 @@ bool TOracleDBLogonOption::Validate() {
 }
 
 void TOracleDBLogonOption::LoadFromParams(const TStringList& params) {
-    // Protocol, server and port are not parameters: a direct logon gives host:port:SID as database.
+    // Protocol, server and port are not parameters: the database text is the whole connect text
+    // (an alias, host:port:SID or service, host:port/service, or a descriptor).
     Username = ParamValue(params, QStringLiteral("oracle_username"), QStringLiteral("username"));
     Password = ParamValue(params, QStringLiteral("oracle_password"), QStringLiteral("password"));
     Database = ParamValue(params, QStringLiteral("oracle_database"), QStringLiteral("database"));
@@ -48,8 +49,18 @@ QString TOracleDBLogonOption::GetComposedServer() const {
     return Server + QLatin1Char(':') + Port + QLatin1Char(':') + Database;
 }
 
+bool TOracleDBLogonOption::IsCompleteConnectText(const QString& text) {
+    return text.count(QLatin1Char(':')) >= 2 || text.contains(QLatin1Char('/')) ||
+           text.startsWith(QLatin1Char('('));
+}
+
 QString TOracleDBLogonOption::GetConnectionServer() const {
-    return Database.count(QLatin1Char(':')) >= 2 ? Database : GetComposedServer();
+    // Without a host (a logon from parameters never has one) there is nothing to compose with: the
+    // database text is the whole connect text, an alias included.
+    if (IsCompleteConnectText(Database) || Server.trimmed().isEmpty()) {
+        return Database;
+    }
+    return GetComposedServer();
 }
 
 QString TOracleDBLogonOption::ModeToConnectMode(const QString& mode) {
@@ -90,7 +101,10 @@ void TOracleDBLogonOption::LoadFromConnection(const TUniConnection& connection) 
     Username = connection.Username;
     Password = connection.Password;
     const QString& server = connection.Server;
-    if (!server.contains(QLatin1Char(':'))) {
+    // Only host:port:name splits into the direct fields; an alias, an Easy Connect text or a
+    // descriptor stays whole.
+    if (!server.contains(QLatin1Char(':')) || server.contains(QLatin1Char('/')) ||
+        server.startsWith(QLatin1Char('('))) {
         Protocol = OciConnect;
         Database = server;
     } else {

@@ -25,8 +25,11 @@ public:
 
     // Server + ":" + Port + ":" + Database, or the alias alone for "OCI Connect".
     QString GetComposedServer() const;
-    // The server text a connection gets: Database itself when it already is host:port:SID.
+    // The server text a connection gets: Database itself when it is a complete connect text or no
+    // host is set, else the composed server.
     QString GetConnectionServer() const;
+    // host:port:name, host:port/service (Easy Connect) or a "(DESCRIPTION=...)" descriptor.
+    static bool IsCompleteConnectText(const QString& text);
     static QString ModeToConnectMode(const QString& mode);
     static QString ConnectModeToMode(const QString& connectMode);
 
