@@ -43,21 +43,16 @@ int SkipQuoted(const QString& text, int i, bool backslashEscapes) {
     return i;
 }
 
-// Replaces every occurrence of target that stands outside literals and quoted names and is not the
-// start of a longer name, so that neither a value already written nor a parameter such as
-// :p_a_0_001 is touched when :p_a_0 is replaced.
-QString ReplaceOutsideLiterals(const QString& text, const QString& target, const QString& replacement,
-                               bool backslashEscapes) {
+// Where target stands outside literals and quoted names and is not the start of a longer name, so
+// that neither a value already written nor a parameter such as :p_a_0_001 is taken for :p_a_0.
+QList<int> FindOutsideLiterals(const QString& text, const QString& target, bool backslashEscapes) {
+    QList<int> positions;
     if (target.isEmpty()) {
-        return text;
+        return positions;
     }
     const bool identifierEnd = IsIdentifierChar(target.back());
     const QChar first = target.front();
     const QStringView view(text);
-    QString out;
-    out.reserve(text.size() + replacement.size());
-    // Runs of unchanged text are copied at once: this runs for every value of every row written.
-    int copied = 0;
     int i = 0;
     while (i < text.size()) {
         const QChar c = text.at(i);
@@ -68,17 +63,31 @@ QString ReplaceOutsideLiterals(const QString& text, const QString& target, const
         const int after = i + static_cast<int>(target.size());
         if (c == first && view.mid(i).startsWith(target) &&
             !(identifierEnd && after < text.size() && IsIdentifierChar(text.at(after)))) {
-            out += view.mid(copied, i - copied);
-            out += replacement;
+            positions.append(i);
             i = after;
-            copied = i;
             continue;
         }
         ++i;
     }
-    if (copied < text.size()) {
-        out += view.mid(copied);
+    return positions;
+}
+
+QString ReplaceOutsideLiterals(const QString& text, const QString& target, const QString& replacement,
+                               bool backslashEscapes) {
+    const QList<int> positions = FindOutsideLiterals(text, target, backslashEscapes);
+    if (positions.isEmpty()) {
+        return text;
     }
+    const QStringView view(text);
+    QString out;
+    out.reserve(text.size() + positions.size() * replacement.size());
+    int copied = 0;
+    for (const int at : positions) {
+        out += view.mid(copied, at - copied);
+        out += replacement;
+        copied = at + static_cast<int>(target.size());
+    }
+    out += view.mid(copied);
     return out;
 }
 
@@ -474,11 +483,10 @@ QString TSqlCreator::BooleanLiteral(int index, const QString& value) {
     return QString::number(n);
 }
 
-QString TSqlCreator::GetValueSql(const QString& statement, int index, const QString& value) {
+void TSqlCreator::ValueLiteral(int index, const QString& value, QString& target, QString& literal) {
     const QString& field = FTableStruct->FieldNames[index];
     const QString v = value.isNull() || IsNullValue(field, value) ? kNull : value;
-    QString target = PlainExpression(index);
-    QString literal;
+    target = PlainExpression(index);
     if (IsDateField(field)) {
         literal = DateLiteral(index, v, target);
     } else if (GetFieldType(index) == ftBoolean) {
@@ -488,5 +496,86 @@ QString TSqlCreator::GetValueSql(const QString& statement, int index, const QStr
     } else {
         literal = v == kNull ? kNull : TextLiteral(RemoveAmpersandQuote(v));
     }
+}
+
+QString TSqlCreator::GetValueSql(const QString& statement, int index, const QString& value) {
+    QString target;
+    QString literal;
+    ValueLiteral(index, value, target, literal);
     return ReplaceOutsideLiterals(statement, target, literal, FBackslashEscapes);
+}
+
+void TSqlCreator::SetRowValue(TSqlRowTemplate& row, int index, const QString& value) {
+    QString target;
+    QString literal;
+    ValueLiteral(index, value, target, literal);
+    row.Set(index, std::move(target), std::move(literal));
+}
+
+void TSqlRowTemplate::SetText(const QString& text, bool backslashEscapes) {
+    FText = text;
+    FBackslashEscapes = backslashEscapes;
+    FValues.clear();
+}
+
+void TSqlRowTemplate::Clear() {
+    for (TValue& value : FValues) {
+        value.set = false;
+    }
+}
+
+void TSqlRowTemplate::Set(int index, QString target, QString literal) {
+    if (index >= static_cast<int>(FValues.size())) {
+        FValues.resize(index + 1);
+    }
+    TValue& value = FValues[index];
+    if (value.positionsOf != target) {
+        value.positions = FindOutsideLiterals(FText, target, FBackslashEscapes);
+        value.positionsOf = target;
+    }
+    value.target = std::move(target);
+    value.literal = std::move(literal);
+    value.set = true;
+}
+
+QString TSqlRowTemplate::Fill() {
+    FSpans.clear();
+    qsizetype length = FText.size();
+    for (int index = 0; index < static_cast<int>(FValues.size()); ++index) {
+        const TValue& value = FValues[index];
+        if (!value.set) {
+            continue;
+        }
+        for (const int at : value.positions) {
+            FSpans.push_back({at, static_cast<int>(value.target.size()), index});
+            length += value.literal.size();
+        }
+    }
+    std::sort(FSpans.begin(), FSpans.end(), [](const TSpan& a, const TSpan& b) { return a.at < b.at; });
+    for (size_t k = 1; k < FSpans.size(); ++k) {
+        if (FSpans[k].at < FSpans[k - 1].at + FSpans[k - 1].length) {
+            return FillOneByOne(); // targets that share text: replace in field order, as one at a time
+        }
+    }
+    const QStringView view(FText);
+    QString out;
+    out.reserve(length);
+    int copied = 0;
+    for (const TSpan& span : FSpans) {
+        out += view.mid(copied, span.at - copied);
+        out += FValues[span.index].literal;
+        copied = span.at + span.length;
+    }
+    out += view.mid(copied);
+    return out;
+}
+
+QString TSqlRowTemplate::FillOneByOne() const {
+    QString out = FText;
+    for (const TValue& value : FValues) {
+        if (value.set) {
+            out = ReplaceOutsideLiterals(out, value.target, value.literal, FBackslashEscapes);
+        }
+    }
+    return out;
 }

@@ -19,6 +19,40 @@ class TDBHelper;
 class TFieldTypeMap;
 class TTableStruct;
 
+// One row's statement text with its value placeholders found once: a row's values go in with a single
+// copy of the text instead of a rescan of the whole row for every value.
+class TSqlRowTemplate {
+public:
+    void SetText(const QString& text, bool backslashEscapes);
+    const QString& Text() const { return FText; }
+    // Starts a new row: the values set so far are forgotten.
+    void Clear();
+    // The text that replaces every occurrence of target (outside literals) in this row.
+    void Set(int index, QString target, QString literal);
+    // The text with every value set since Clear in place of its target.
+    QString Fill();
+
+private:
+    struct TValue {
+        QString target;
+        QString literal;
+        bool set = false;
+        QString positionsOf; // the target the positions were found for
+        QList<int> positions;
+    };
+    struct TSpan {
+        int at;
+        int length;
+        int index;
+    };
+    QString FillOneByOne() const;
+
+    QString FText;
+    bool FBackslashEscapes = false;
+    std::vector<TValue> FValues;
+    std::vector<TSpan> FSpans;
+};
+
 class TSqlCreator : public TObject {
     PD_CLASS(TSqlCreator)
 public:
@@ -67,6 +101,9 @@ public:
 
     // The statement with the field's parameter replaced by the literal SQL form of value.
     virtual QString GetValueSql(const QString& statement, int index, const QString& value);
+    // The same value put into a row template (the row is filled once all its values are set).
+    void SetRowValue(TSqlRowTemplate& row, int index, const QString& value);
+    bool BackslashEscapes() const { return FBackslashEscapes; }
 
     // The field's number text in the target's form ("DB" or "SQL"); the field's number format is
     // learned from the first value it sees.
@@ -88,6 +125,8 @@ private:
     QString NumericLiteral(int index, const QString& value);
     QString BooleanLiteral(int index, const QString& value);
     QString TextLiteral(const QString& value) const;
+    // The text that stands for the field in a statement (target) and the SQL form of value for it.
+    void ValueLiteral(int index, const QString& value, QString& target, QString& literal);
     QString InsertSql(const QStringList& values) const;
     // The update key as spelled in the field list; empty when it is not one of the fields.
     QString KeyField() const;

@@ -31,19 +31,19 @@ void TSqlWriter::BeforeWork() {
     if (TableStruct != nullptr && TableStruct->LoadType.toLower() == QLatin1String("replace")) {
         WriteText(SqlCreator->GetDeleteSql() + StatementEnd);
     }
-    RowTemplate = SqlCreator->GetWriteSql() + StatementEnd;
+    Row.SetText(SqlCreator->GetWriteSql() + StatementEnd, SqlCreator->BackslashEscapes());
 }
 
 void TSqlWriter::BeginRecord() {
-    CurrentRow = RowTemplate;
+    Row.Clear();
 }
 
 void TSqlWriter::SetValue(int index, const QString& value) {
-    CurrentRow = SqlCreator->GetValueSql(CurrentRow, index, value);
+    SqlCreator->SetRowValue(Row, index, value);
 }
 
 void TSqlWriter::Write() {
-    WriteText(CurrentRow);
+    WriteText(Row.Fill());
 }
 
 void TSqlWriter::AfterWork() {

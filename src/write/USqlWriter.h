@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema/USqlCreator.h"
 #include "write/UFlatFileWriter.h"
 
 #include <memory>
@@ -32,6 +33,5 @@ public:
 private:
     std::unique_ptr<TSqlCreator> SqlCreator;
     TTableStruct* TableStruct = nullptr; // borrowed
-    QString RowTemplate;
-    QString CurrentRow;
+    TSqlRowTemplate Row;                 // the statement of the row being written
 };

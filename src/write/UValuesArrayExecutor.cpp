@@ -24,19 +24,19 @@ void TValuesArrayExecutor::Prepare() {
     Head = sql.left(at) + kValues;
     RowTemplate = kCRLF + sql.mid(at + kValues.size());
     Pending.clear();
-    CurrentRow = RowTemplate;
+    Row.SetText(RowTemplate, SqlCreator->BackslashEscapes());
 }
 
 void TValuesArrayExecutor::SetValue(int, int fieldIndex, const QString& value) {
     if (fieldIndex == 0) {
-        CurrentRow = RowTemplate; // a row abandoned before its Write leaves nothing behind
+        Row.Clear(); // a row abandoned before its Write leaves nothing behind
     }
-    CurrentRow = SqlCreator->GetValueSql(CurrentRow, fieldIndex, value);
+    SqlCreator->SetRowValue(Row, fieldIndex, value);
 }
 
 void TValuesArrayExecutor::Write(int rowIndex) {
-    Pending.append(CurrentRow);
-    CurrentRow = RowTemplate;
+    Pending.append(Row.Fill());
+    Row.Clear();
     if ((rowIndex + 1) % BatchSize == 0) {
         Flush();
     }

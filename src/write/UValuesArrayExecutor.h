@@ -1,5 +1,6 @@
 #pragma once
 
+#include "schema/USqlCreator.h"
 #include "write/UDBWriteExecutor.h"
 
 // Multi-row inserts of 100 rows with the values written into the statement text. A batch the
@@ -15,7 +16,7 @@ public:
 
     QString Head;        // the statement up to and including "values"
     QString RowTemplate; // CR LF + one row's values text with placeholders
-    QString CurrentRow;
+    TSqlRowTemplate Row; // the row being set
     QStringList Pending; // the rows of the next batch
 
 private:

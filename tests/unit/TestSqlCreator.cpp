@@ -284,6 +284,44 @@ TEST(SqlCreator, LiteralsTouchOnlyTheirOwnParameter) {
         << sql.toStdString();
 }
 
+// A row template filled in one pass must give exactly what replacing one value at a time gives, for
+// every statement kind, null dates that replace their whole expression, and values that spell
+// parameters.
+TEST(SqlCreator, RowTemplateFillsAsOneValueAtATime) {
+    TFormatSettingsScope locale(PointLocale());
+    const std::vector<std::vector<const char*>> rows = {
+        {"1", "O'Brien", "2020-01-31 10:00:00", "yes", "a"},
+        {"(2)", ":p_NAME_1 it's", "N/A", "0", ":p_NOTE_4"},
+        {"", "null", "SYSDATE", "", "line\r\nbreak"},
+        {"3", "only three set", "", nullptr, nullptr},
+    };
+    for (const char* dbType : {"Oracle", "Mysql"}) {
+        Target t(dbType, kLiteralFields);
+        t.table->UpdateKey = QStringLiteral("ID");
+        for (const QString& statement :
+             {t.creator.GetInsertSql(), t.creator.GetUpdateSql(), t.creator.GetUpsertSql()}) {
+            TSqlRowTemplate row;
+            row.SetText(statement, t.creator.BackslashEscapes());
+            for (const auto& values : rows) {
+                row.Clear();
+                QString expected = statement;
+                for (int field = 0; field < static_cast<int>(values.size()) && values[field] != nullptr;
+                     ++field) {
+                    expected = t.creator.GetValueSql(expected, field, Q(values[field]));
+                    t.creator.SetRowValue(row, field, Q(values[field]));
+                }
+                EXPECT_EQ(row.Fill().toStdString(), expected.toStdString()) << dbType << ": " << values[0];
+            }
+        }
+    }
+    // Targets that share text fall back to replacing in field order.
+    TSqlRowTemplate row;
+    row.SetText(QStringLiteral("f(:a) + :a"), false);
+    row.Set(0, QStringLiteral("f(:a)"), QStringLiteral("X"));
+    row.Set(1, QStringLiteral(":a"), QStringLiteral("Y"));
+    EXPECT_EQ(row.Fill(), QStringLiteral("X + Y"));
+}
+
 TEST(SqlCreator, NumberFormatIsLearnedFromTheFirstValueOfAField) {
     TFormatSettingsScope locale(PointLocale());
     Target t("Oracle", {{"A", ftFloat, "", ""}, {"B", ftFloat, "", ""}});
