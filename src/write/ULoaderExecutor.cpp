@@ -7,7 +7,7 @@
 #include "read/UDateFormatParser.h"
 #include "schema/USqlCreator.h"
 #include "schema/UTableStruct.h"
-#include "write/UCanonicalDateText.h"
+#include "read/UCanonicalDateText.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
@@ -59,15 +59,15 @@ void TLoaderExecutor::Prepare() {
     }
     Table->Open();
     Table->Append();
-    RowTexts.clear();
+    RowTexts.assign(1, QStringList());
     RowTexts.reserve(BatchSize);
-    RowTexts.emplace_back();
+    FilledRows = 0;
 }
 
 void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
-    QStringList& texts = RowTexts.back();
+    QStringList& texts = RowTexts[FilledRows];
     if (fieldIndex == 0) {
-        texts.clear();
+        texts.clear(); // keeps its capacity for the row
         texts.reserve(FieldNames.size());
     }
     texts.append(value);
@@ -140,6 +140,7 @@ QDateTime TLoaderExecutor::CanonicalDateOf(int fieldIndex, const QString& value)
 }
 
 void TLoaderExecutor::Write(int rowIndex) {
+    ++FilledRows;
     if ((rowIndex + 1) % BatchSize == 0) {
         try {
             Load();
@@ -153,12 +154,13 @@ void TLoaderExecutor::Write(int rowIndex) {
 
 void TLoaderExecutor::NextRecord() {
     Table->Append();
-    RowTexts.emplace_back();
+    if (RowTexts.size() == static_cast<size_t>(FilledRows)) {
+        RowTexts.emplace_back();
+    }
 }
 
 void TLoaderExecutor::Finish() {
     Table->DeleteLast(); // the empty record waiting for the next row
-    RowTexts.pop_back();
     try {
         Load();
     } catch (...) {
@@ -179,13 +181,21 @@ void TLoaderExecutor::Load() {
         CommitBatchTransaction(started);
     } catch (const std::exception& e) {
         RollbackBatchTransaction(started);
-        for (const QStringList& texts : RowTexts) {
-            AddFailedRow(QuotedRowText(texts));
+        for (int i = 0; i < FilledRows; ++i) {
+            AddFailedRow(QuotedRowText(RowTexts[i]));
         }
         Table->Clear();
-        RowTexts.clear();
+        ForgetRowTexts();
         throw Exception(QStringLiteral("load into ") + Loader->TableName + kCRLF + ExceptionMessage(e));
     }
     Table->Clear();
-    RowTexts.clear();
+    ForgetRowTexts();
+}
+
+// The lists keep their capacity for the next batch; their texts go now.
+void TLoaderExecutor::ForgetRowTexts() {
+    for (int i = 0; i < FilledRows; ++i) {
+        RowTexts[i].clear();
+    }
+    FilledRows = 0;
 }

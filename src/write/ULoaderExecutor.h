@@ -34,8 +34,10 @@ private:
     QDateTime CanonicalDateOf(int fieldIndex, const QString& value);
     void Load();
     void NextRecord();
+    void ForgetRowTexts();
 
     std::vector<TFieldType> FieldTypes;
     std::vector<std::optional<QString>> DateMasks; // the mask of each date field, once it is known
     std::vector<QStringList> RowTexts;             // value texts of the rows in Table, for FailedRows
+    int FilledRows = 0; // rows of RowTexts written; the one after them takes the current row
 };

@@ -1,5 +1,5 @@
 #include "read/UDateFormatParser.h"
-#include "write/UCanonicalDateText.h"
+#include "read/UCanonicalDateText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "write/UCanonicalDateText.h"
+#include "read/UCanonicalDateText.h"
 
 namespace {
 
@@ -62,9 +62,9 @@ QLatin1StringView CanonicalDateMask(QStringView text) {
     return FractionMask(length - 20);
 }
 
-QDateTime CanonicalDateValue(QStringView text) {
-    const QDate date(NumberAt(text, 0, 4), NumberAt(text, 5, 2), NumberAt(text, 8, 2));
-    QTime time(0, 0);
+bool CanonicalDateParts(QStringView text, QDate& date, QTime& time) {
+    date = QDate(NumberAt(text, 0, 4), NumberAt(text, 5, 2), NumberAt(text, 8, 2));
+    time = QTime(0, 0);
     if (text.size() >= 19) {
         // Milliseconds are the first three fraction digits, a short fraction padded with zeros.
         int msec = 0;
@@ -73,7 +73,13 @@ QDateTime CanonicalDateValue(QStringView text) {
         }
         time = QTime(NumberAt(text, 11, 2), NumberAt(text, 14, 2), NumberAt(text, 17, 2), msec);
     }
-    if (!date.isValid() || !time.isValid()) {
+    return date.isValid() && time.isValid();
+}
+
+QDateTime CanonicalDateValue(QStringView text) {
+    QDate date;
+    QTime time;
+    if (!CanonicalDateParts(text, date, time)) {
         return {};
     }
     return QDateTime(date, time, Qt::UTC);
