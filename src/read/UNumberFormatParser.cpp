@@ -167,7 +167,9 @@ QString TNumberFormatParser::Normalize(const QString& text, TNumberFormat format
         s = NormalizeNormal(text, db);
         break;
     }
-    if (db && DecimalSeparator != QLatin1Char(',') && DecimalSeparator != QLatin1Char(' ')) {
+    // A point stays a point: replacing it with itself would still copy the text.
+    if (db && DecimalSeparator != QLatin1Char(',') && DecimalSeparator != QLatin1Char(' ') &&
+        DecimalSeparator != QLatin1Char('.')) {
         s.replace(QLatin1Char('.'), DecimalSeparator);
     }
     s = DequotedText(s, QLatin1Char('\''));

@@ -9,6 +9,7 @@
 #include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
 #include "read/UBlobUnloadOptions.h"
+#include "read/UCanonicalDateText.h"
 #include "schema/UFieldTypeUtil.h"
 
 #include <QRegularExpression>
@@ -201,6 +202,18 @@ QString TUniDBReader::GetValue(int index) {
 }
 
 namespace {
+// True when the server's text is what DateTimeFieldText would make of the value (a date, or a date
+// and time to the second, naming the same day and second), so that the text can be kept as it is.
+bool TextShowsValue(const QString& text, TFieldType type, const QDateTime& value) {
+    QDate date;
+    QTime time;
+    if (text.size() != (type == ftDate ? 10 : 19) || CanonicalDateMask(text).isEmpty() || !value.isValid() ||
+        !CanonicalDateParts(text, date, time) || value.date() != date) {
+        return false;
+    }
+    return type == ftDate || value.time().msecsSinceStartOfDay() / 1000 == time.msecsSinceStartOfDay() / 1000;
+}
+
 // The server's own text when it is already canonical: it keeps what a date-time value cannot hold
 // (microseconds, times beyond one day or below zero).
 QString CanonicalDateTimeText(TUniField& field, TFieldType type) {
@@ -213,7 +226,15 @@ QString CanonicalDateTimeText(TUniField& field, TFieldType type) {
             return text;
         }
     }
-    return DateTimeFieldText(type, field.AsDateTime());
+    const QDateTime value = field.AsDateTime();
+    if (type == ftDate || type == ftDateTime) {
+        // Formatting every date of every row again costs more than the rest of the value.
+        QString text = field.AsString();
+        if (TextShowsValue(text, type, value)) {
+            return text;
+        }
+    }
+    return DateTimeFieldText(type, value);
 }
 } // namespace
 

@@ -4,7 +4,10 @@
 #include "dac/UUniLoader.h"
 #include "dac/UUniQuery.h"
 #include "dac/UVirtualTable.h"
+#include "read/UDateFormatParser.h"
 #include "schema/USqlCreator.h"
+#include "schema/UTableStruct.h"
+#include "read/UCanonicalDateText.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
@@ -17,6 +20,16 @@ int DeclaredSize(const QString& typeName) {
         return 0;
     }
     return typeName.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+
+// The mask the parser reads a date format as (a mask or a database format, without case); empty
+// when it knows neither.
+QString ResolvedMask(const TDateFormatParser& parser, const QString& format) {
+    if (!parser.MaskToPattern(format).isEmpty()) {
+        return format.toLower();
+    }
+    const QString mask = parser.DbFormatToMask(format);
+    return parser.MaskToPattern(mask).isEmpty() ? QString() : mask.toLower();
 }
 } // namespace
 
@@ -37,6 +50,7 @@ void TLoaderExecutor::Prepare() {
     SqlCreator->Prepare();
     Table->ClearFields();
     FieldTypes.clear();
+    DateMasks.assign(FieldNames.size(), std::nullopt);
     for (int i = 0; i < FieldNames.size(); ++i) {
         const TFieldType type = SqlCreator->GetFieldType(i);
         const bool text = type == ftString || type == ftWideString;
@@ -45,15 +59,15 @@ void TLoaderExecutor::Prepare() {
     }
     Table->Open();
     Table->Append();
-    RowTexts.clear();
+    RowTexts.assign(1, QStringList());
     RowTexts.reserve(BatchSize);
-    RowTexts.emplace_back();
+    FilledRows = 0;
 }
 
 void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
-    QStringList& texts = RowTexts.back();
+    QStringList& texts = RowTexts[FilledRows];
     if (fieldIndex == 0) {
-        texts.clear();
+        texts.clear(); // keeps its capacity for the row
         texts.reserve(FieldNames.size());
     }
     texts.append(value);
@@ -94,6 +108,9 @@ QVariant TLoaderExecutor::DateOf(int fieldIndex, const QString& value) {
     if (v.isEmpty()) {
         return QVariant(); // how readers give a null date
     }
+    if (const QDateTime fast = CanonicalDateOf(fieldIndex, v); fast.isValid()) {
+        return fast;
+    }
     const QDateTime result = SqlCreator->ParseDate(fieldIndex, v);
     // The parser answers 1 January 1900 for a text that fits no layout; that is no date to store.
     const QDateTime notMatched(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC);
@@ -103,7 +120,27 @@ QVariant TLoaderExecutor::DateOf(int fieldIndex, const QString& value) {
     return result;
 }
 
+QDateTime TLoaderExecutor::CanonicalDateOf(int fieldIndex, const QString& value) {
+    const QLatin1StringView mask = CanonicalDateMask(value);
+    if (mask.isEmpty()) {
+        return {};
+    }
+    std::optional<QString>& fieldMask = DateMasks[fieldIndex];
+    if (!fieldMask) {
+        // The field's format stays unknown until the parser has detected it from the first value.
+        const TTableStruct& table = *SqlCreator->TableStruct();
+        const QString format = table.DateFormats.Values(table.FieldNames[fieldIndex]);
+        if (format.isEmpty()) {
+            return {};
+        }
+        fieldMask = ResolvedMask(*table.DateFormatParser(), format);
+    }
+    // Only the field's own layout reads the text as written; any other format is the parser's.
+    return *fieldMask == mask ? CanonicalDateValue(value) : QDateTime();
+}
+
 void TLoaderExecutor::Write(int rowIndex) {
+    ++FilledRows;
     if ((rowIndex + 1) % BatchSize == 0) {
         try {
             Load();
@@ -117,12 +154,13 @@ void TLoaderExecutor::Write(int rowIndex) {
 
 void TLoaderExecutor::NextRecord() {
     Table->Append();
-    RowTexts.emplace_back();
+    if (RowTexts.size() == static_cast<size_t>(FilledRows)) {
+        RowTexts.emplace_back();
+    }
 }
 
 void TLoaderExecutor::Finish() {
     Table->DeleteLast(); // the empty record waiting for the next row
-    RowTexts.pop_back();
     try {
         Load();
     } catch (...) {
@@ -143,13 +181,21 @@ void TLoaderExecutor::Load() {
         CommitBatchTransaction(started);
     } catch (const std::exception& e) {
         RollbackBatchTransaction(started);
-        for (const QStringList& texts : RowTexts) {
-            AddFailedRow(QuotedRowText(texts));
+        for (int i = 0; i < FilledRows; ++i) {
+            AddFailedRow(QuotedRowText(RowTexts[i]));
         }
         Table->Clear();
-        RowTexts.clear();
+        ForgetRowTexts();
         throw Exception(QStringLiteral("load into ") + Loader->TableName + kCRLF + ExceptionMessage(e));
     }
     Table->Clear();
-    RowTexts.clear();
+    ForgetRowTexts();
+}
+
+// The lists keep their capacity for the next batch; their texts go now.
+void TLoaderExecutor::ForgetRowTexts() {
+    for (int i = 0; i < FilledRows; ++i) {
+        RowTexts[i].clear();
+    }
+    FilledRows = 0;
 }

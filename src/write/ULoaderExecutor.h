@@ -3,6 +3,7 @@
 #include "write/UDBWriteExecutor.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TUniLoader;
@@ -29,9 +30,14 @@ public:
 private:
     QVariant ValueOf(TFieldType type, int fieldIndex, const QString& value);
     QVariant DateOf(int fieldIndex, const QString& value);
+    // The value of a date text already in the field's own layout; invalid when the parser must read it.
+    QDateTime CanonicalDateOf(int fieldIndex, const QString& value);
     void Load();
     void NextRecord();
+    void ForgetRowTexts();
 
     std::vector<TFieldType> FieldTypes;
-    std::vector<QStringList> RowTexts; // value texts of the rows in Table, for FailedRows
+    std::vector<std::optional<QString>> DateMasks; // the mask of each date field, once it is known
+    std::vector<QStringList> RowTexts;             // value texts of the rows in Table, for FailedRows
+    int FilledRows = 0; // rows of RowTexts written; the one after them takes the current row
 };

@@ -207,3 +207,24 @@ TEST_F(WriteStrategiesTest, LoaderRollsARefusedLoadBackAndFailsRowsWithoutNumber
     const QString kept = QStringLiteral("id not between 2001 and 4000");
     EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
 }
+
+TEST_F(WriteStrategiesTest, LoaderReadsDatesInTheColumnsChosenFormat) {
+    MakeSource(kSource, 30, {.NullNumbers = false});
+    MakeTable(kTarget);
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    target->DateFormats.SetValues(QStringLiteral("day"), QStringLiteral("yyyy-mm-dd"));
+    // The read texts carry seconds, which this format has no place for.
+    target->DateFormats.SetValues(QStringLiteral("made"), QStringLiteral("yyyy-mm-dd hh24:mi"));
+    TModeWriter writer(QStringLiteral("loader"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const TRunResult result = Run(writer, kSource);
+
+    // Every row with a made value is refused; the four without one (seq % 9 = 1) are copied whole.
+    EXPECT_EQ(result.Errors, 26);
+    ASSERT_FALSE(result.Messages.isEmpty());
+    EXPECT_TRUE(result.Messages[0].contains(QStringLiteral("is not a valid date")))
+        << result.Messages[0].toStdString();
+    EXPECT_EQ(TableRows(kTarget), TableRows(kSource, QStringLiteral("made is null")));
+}

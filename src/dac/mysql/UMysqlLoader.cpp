@@ -38,7 +38,7 @@ private:
         if (FRow >= FTable.RecordCount()) {
             return false;
         }
-        FPending.clear();
+        FPending.truncate(0); // keeps the buffer for the next row
         FPos = 0;
         for (int field = 0; field < FTable.FieldCount(); ++field) {
             if (field > 0) {
@@ -73,6 +73,9 @@ private:
             return;
         case QMetaType::QTime:
             FPending += value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
+            return;
+        case QMetaType::QString:
+            AppendEscaped(static_cast<const QString*>(value.constData())->toUtf8());
             return;
         default:
             AppendEscaped(value.toString().toUtf8());
