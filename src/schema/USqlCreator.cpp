@@ -91,7 +91,38 @@ QString ReplaceOutsideLiterals(const QString& text, const QString& target, const
     return out;
 }
 
+// ASCII digits with an optional sign, point and exponent: the common form of a parsed number.
+bool IsAsciiPlainNumber(QStringView text) {
+    qsizetype i = !text.isEmpty() && (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
+    const auto digits = [&text, &i]() {
+        const qsizetype start = i;
+        while (i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9') {
+            ++i;
+        }
+        return i - start;
+    };
+    qsizetype mantissa = digits();
+    if (i < text.size() && text.at(i) == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) {
+        return false;
+    }
+    if (i < text.size() && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        ++i;
+        i += i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-') ? 1 : 0;
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return i == text.size();
+}
+
 bool IsPlainNumber(const QString& text) {
+    if (IsAsciiPlainNumber(text)) {
+        return true; // checked without the pattern: this runs for every number written
+    }
     static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
     return plain.match(text).hasMatch();
 }
@@ -118,6 +149,7 @@ TSqlCreator::~TSqlCreator() = default;
 
 void TSqlCreator::SetTableStruct(TTableStruct* tableStruct) {
     FTableStruct = tableStruct;
+    FLiteralKinds.clear();
     FHelper = TRttiUtil::CreateObjectAs<TDBHelper>(
         ComposeClassName(tableStruct->DBType(), QStringLiteral("DBHelper")));
     FBackslashEscapes = FHelper->EscapeString(QStringLiteral("\\")) != QLatin1String("\\");
@@ -139,6 +171,7 @@ void TSqlCreator::ReadSourceSample(const TSampleRows& rows) {
         FDateFields.insert(FTableStruct->DateFormats.Names(k).toLower());
     }
     FDateFormatCache.clear();
+    FLiteralKinds.clear();
 }
 
 void TSqlCreator::Prepare() {
@@ -191,9 +224,14 @@ void TSqlCreator::MakeParamNames() {
         taken.insert(name.toLower());
         FParamNames.append(name);
     }
+    FPlainExpressions.clear();
+    for (const QString& name : FParamNames) {
+        FPlainExpressions.append(QLatin1Char(':') + name);
+    }
 }
 
 void TSqlCreator::ClassifyFields() {
+    FLiteralKinds.clear();
     FDateFields.clear();
     FNumericFields.clear();
     FLobFields.clear();
@@ -224,7 +262,7 @@ void TSqlCreator::ClassifyFields() {
 }
 
 QString TSqlCreator::PlainExpression(int index) const {
-    return QLatin1Char(':') + FParamNames.at(index);
+    return FPlainExpressions.at(index);
 }
 
 void TSqlCreator::BuildValueExpressions() {
@@ -483,18 +521,38 @@ QString TSqlCreator::BooleanLiteral(int index, const QString& value) {
     return QString::number(n);
 }
 
+TSqlCreator::TLiteralKind TSqlCreator::LiteralKindOf(int index) {
+    if (index >= static_cast<int>(FLiteralKinds.size())) {
+        FLiteralKinds.resize(index + 1, TLiteralKind::Unknown);
+    }
+    TLiteralKind& kind = FLiteralKinds[index];
+    if (kind == TLiteralKind::Unknown) {
+        const QString& field = FTableStruct->FieldNames[index];
+        kind = IsDateField(field)                 ? TLiteralKind::Date
+               : GetFieldType(index) == ftBoolean ? TLiteralKind::Boolean
+               : IsNumericField(field)            ? TLiteralKind::Numeric
+                                                  : TLiteralKind::Text;
+    }
+    return kind;
+}
+
 void TSqlCreator::ValueLiteral(int index, const QString& value, QString& target, QString& literal) {
     const QString& field = FTableStruct->FieldNames[index];
     const QString v = value.isNull() || IsNullValue(field, value) ? kNull : value;
     target = PlainExpression(index);
-    if (IsDateField(field)) {
+    switch (LiteralKindOf(index)) {
+    case TLiteralKind::Date:
         literal = DateLiteral(index, v, target);
-    } else if (GetFieldType(index) == ftBoolean) {
+        return;
+    case TLiteralKind::Boolean:
         literal = BooleanLiteral(index, v);
-    } else if (IsNumericField(field)) {
+        return;
+    case TLiteralKind::Numeric:
         literal = NumericLiteral(index, v);
-    } else {
+        return;
+    default:
         literal = v == kNull ? kNull : TextLiteral(RemoveAmpersandQuote(v));
+        return;
     }
 }
 

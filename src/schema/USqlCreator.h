@@ -127,6 +127,9 @@ private:
     QString TextLiteral(const QString& value) const;
     // The text that stands for the field in a statement (target) and the SQL form of value for it.
     void ValueLiteral(int index, const QString& value, QString& target, QString& literal);
+    enum class TLiteralKind : unsigned char { Unknown, Date, Boolean, Numeric, Text };
+    // The field's class for literals, looked up once per field (cleared when the classes change).
+    TLiteralKind LiteralKindOf(int index);
     QString InsertSql(const QStringList& values) const;
     // The update key as spelled in the field list; empty when it is not one of the fields.
     QString KeyField() const;
@@ -138,6 +141,8 @@ private:
     QSet<QString> FNumericFields;
     QSet<QString> FLobFields;
     QStringList FValueExpressions;
+    QStringList FPlainExpressions; // ":" + parameter name, by field
+    std::vector<TLiteralKind> FLiteralKinds;
     QStringList FNumericFieldsFromTypes;
     TNumberFormatParser FNumberParser;
     std::vector<TNumberFormat> FNumberFormats;
