@@ -3,6 +3,7 @@
 //
 //   bench_read <rows> [table]   (server from PENDRAKE_MYSQL_HOST/PORT/USER/PASSWORD/DATABASE)
 
+#include "BenchConnection.h"
 #include "app/UAppInit.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
@@ -32,13 +33,7 @@ int main(int argc, char** argv) {
     const QString table = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("bench_rows");
     try {
         TUniConnection connection;
-        connection.ProviderName = QStringLiteral("MySQL");
-        connection.Server = qEnvironmentVariable("PENDRAKE_MYSQL_HOST");
-        connection.Port = qEnvironmentVariableIntValue("PENDRAKE_MYSQL_PORT");
-        connection.Username = qEnvironmentVariable("PENDRAKE_MYSQL_USER");
-        connection.Password = qEnvironmentVariable("PENDRAKE_MYSQL_PASSWORD");
-        connection.Database = qEnvironmentVariable("PENDRAKE_MYSQL_DATABASE");
-        connection.Connect();
+        ConnectFromEnvironment(connection);
         const long connectedKb = PeakRssKb();
 
         TUniQuery query;

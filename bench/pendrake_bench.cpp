@@ -12,6 +12,7 @@
 // command exists so the other strategies and a MySQL destination can be timed through the same
 // executor, without changing the product.
 
+#include "BenchConnection.h"
 #include "app/UAppInit.h"
 #include "app/UConvertGlobalStore.h"
 #include "app/UVeltrix.h"
@@ -74,13 +75,7 @@ int Usage() {
 int Read(const QString& table) {
     ConvertGlobalStore::SetDateTimeAsText(true); // as the conversion application reads
     TUniConnection connection;
-    connection.ProviderName = QStringLiteral("MySQL");
-    connection.Server = qEnvironmentVariable("PENDRAKE_MYSQL_HOST");
-    connection.Port = qEnvironmentVariableIntValue("PENDRAKE_MYSQL_PORT");
-    connection.Username = qEnvironmentVariable("PENDRAKE_MYSQL_USER");
-    connection.Password = qEnvironmentVariable("PENDRAKE_MYSQL_PASSWORD");
-    connection.Database = qEnvironmentVariable("PENDRAKE_MYSQL_DATABASE");
-    connection.Connect();
+    ConnectFromEnvironment(connection);
 
     TUniDBReader reader;
     reader.SetConnection(&connection);
