@@ -4,10 +4,10 @@
 #include "dac/UUniLoader.h"
 #include "dac/UUniQuery.h"
 #include "dac/UVirtualTable.h"
+#include "read/UCanonicalDateText.h"
 #include "read/UDateFormatParser.h"
 #include "schema/USqlCreator.h"
 #include "schema/UTableStruct.h"
-#include "read/UCanonicalDateText.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");

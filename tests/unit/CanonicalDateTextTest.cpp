@@ -1,5 +1,5 @@
-#include "read/UDateFormatParser.h"
 #include "read/UCanonicalDateText.h"
+#include "read/UDateFormatParser.h"
 
 #include <gtest/gtest.h>
 
