@@ -35,6 +35,8 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // See IProviderConnection::AllowsWorkerThread; false when not connected.
+    bool AllowsWorkerThread() const { return Connected() && FNative->AllowsWorkerThread(); }
     QString ServerVersion() const;
     void ExecSQL(const QString& sql);
 

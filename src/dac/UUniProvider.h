@@ -103,6 +103,9 @@ public:
     // Fills table with the rows of a metadata kind ("Tables", "Columns", "Indexes", "IndexColumns")
     // under the given restrictions (name=value, e.g. TABLE_SCHEMA=..., TABLE_NAME=...).
     virtual void GetMetaData(const QString& kind, const TStringList& restrictions, TVirtualTable& table) = 0;
+    // True when the connection may be used from another thread than the one that opened it (one
+    // thread at a time), so that a writer can run its statements beside the conversion.
+    virtual bool AllowsWorkerThread() const { return false; }
 };
 
 // How a provider's SQL text is scanned for parameters: which quotes and comments hide a ":name".

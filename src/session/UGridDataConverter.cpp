@@ -79,7 +79,7 @@ void TGridDataConverter::EndConvert() {
     try {
         if (!ConvertItem()->SkipsWriterFinish()) {
             Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
-            FWriter->AfterWork();
+            FinishWriter();
         }
         if (FBadFileCreator->HasBadRows()) {
             RecordEvent(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName() +
@@ -94,6 +94,20 @@ void TGridDataConverter::EndConvert() {
         const QString message = ExceptionMessage(e);
         RecordEvent(message);
         throw Exception(message);
+    }
+}
+
+void TGridDataConverter::FinishWriter() {
+    try {
+        FWriter->AfterWork();
+    } catch (const std::exception& e) {
+        if (!FWriter->IsBatchWrite() || FWriter->GetFailedRowCount() == 0) {
+            throw;
+        }
+        FBadFileCreator->WriteText(FWriter->GetFailedRows());
+        RecordError(QStringLiteral("Write Data Error, at the end of the rows") + CrLf + ExceptionMessage(e));
+        // Counted as the loop counts a failed write.
+        Status().ConvertedRows = qMax(0, Status().ConvertedRows - 1);
     }
 }
 

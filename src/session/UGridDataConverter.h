@@ -30,6 +30,9 @@ private:
     void ReadError(const QString& message);
     void SetValueError(int column, const QString& value, const QString& message);
     void WriteError(const QString& message);
+    // AfterWork; rows of its last batches that the database refused are row errors like those of
+    // earlier batches, anything else fails the item.
+    void FinishWriter();
 
     int FColumnCount = 0;
     TDataReader* FReader = nullptr;

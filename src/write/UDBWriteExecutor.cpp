@@ -97,6 +97,10 @@ void TDBWriteExecutor::ClearFailedRows() {
 }
 
 void TDBWriteExecutor::AddFailedRow(const QString& row) {
+    if (FFreshReport) {
+        ClearFailedRows();
+        FFreshReport = false;
+    }
     FailedRows += kCRLF;
     FailedRows += row;
     ++FailedRowCount;

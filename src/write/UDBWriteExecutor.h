@@ -42,8 +42,14 @@ protected:
     void CommitBatchTransaction(bool started);
     void RollbackBatchTransaction(bool started);
     void ClearFailedRows();
+    // The next AddFailedRow replaces what FailedRows holds: the rows of a failure stay readable until
+    // the next one, and one failure may gather rows of two batches.
+    void StartFailureReport() { FFreshReport = true; }
     // Adds one row to FailedRows: CR LF + the row.
     void AddFailedRow(const QString& row);
+
+private:
+    bool FFreshReport = false;
 };
 
 // How a destination column's value text is bound.

@@ -1,6 +1,7 @@
 #include "write/ULoaderExecutor.h"
 
 #include "core/UException.h"
+#include "dac/UUniConnection.h"
 #include "dac/UUniLoader.h"
 #include "dac/UUniQuery.h"
 #include "dac/UVirtualTable.h"
@@ -33,8 +34,11 @@ QString ResolvedMask(const TDateFormatParser& parser, const QString& format) {
 }
 } // namespace
 
-TLoaderExecutor::TLoaderExecutor()
-    : Loader(std::make_unique<TUniLoader>()), Table(std::make_unique<TVirtualTable>()) {}
+TLoaderExecutor::TLoaderExecutor() : Loader(std::make_unique<TUniLoader>()) {
+    for (TBatch& batch : FBatches) {
+        batch.Table = std::make_unique<TVirtualTable>();
+    }
+}
 
 TLoaderExecutor::~TLoaderExecutor() = default;
 
@@ -48,36 +52,48 @@ void TLoaderExecutor::Prepare() {
     Loader->TableName = SqlCreator->GetTableName();
     // Prepare forgets the formats the builder cached; the configured formats of the table stay.
     SqlCreator->Prepare();
-    Table->ClearFields();
     FieldTypes.clear();
     DateMasks.assign(FieldNames.size(), std::nullopt);
     for (int i = 0; i < FieldNames.size(); ++i) {
-        const TFieldType type = SqlCreator->GetFieldType(i);
-        const bool text = type == ftString || type == ftWideString;
-        Table->AddField(FieldNames.at(i), type, text ? DeclaredSize(SqlCreator->GetFieldTypeName(i)) : 0);
-        FieldTypes.push_back(type);
+        FieldTypes.push_back(SqlCreator->GetFieldType(i));
     }
-    Table->Open();
-    Table->Append();
-    RowTexts.assign(1, QStringList());
-    RowTexts.reserve(BatchSize);
-    FilledRows = 0;
+    for (TBatch& batch : FBatches) {
+        PrepareBatch(batch);
+    }
+    FCurrent = 0;
+    Current().Table->Append();
+    Worker.SetConcurrent(Query->Connection != nullptr && Query->Connection->AllowsWorkerThread());
+}
+
+void TLoaderExecutor::PrepareBatch(TBatch& batch) {
+    TVirtualTable& table = *batch.Table;
+    table.ClearFields();
+    for (int i = 0; i < FieldNames.size(); ++i) {
+        const TFieldType type = FieldTypes[i];
+        const bool text = type == ftString || type == ftWideString;
+        table.AddField(FieldNames.at(i), type, text ? DeclaredSize(SqlCreator->GetFieldTypeName(i)) : 0);
+    }
+    table.Open();
+    batch.RowTexts.assign(1, QStringList());
+    batch.RowTexts.reserve(BatchSize);
+    batch.FilledRows = 0;
 }
 
 void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
-    QStringList& texts = RowTexts[FilledRows];
+    TBatch& batch = Current();
+    QStringList& texts = batch.RowTexts[batch.FilledRows];
     if (fieldIndex == 0) {
         texts.clear(); // keeps its capacity for the row
         texts.reserve(FieldNames.size());
     }
     texts.append(value);
     // Set in every case: the current record keeps nothing of a row abandoned before its Write.
-    Table->SetValue(fieldIndex, QVariant());
+    batch.Table->SetValue(fieldIndex, QVariant());
     if (IsNullMarker(fieldIndex, value)) {
         return;
     }
     try {
-        Table->SetValue(fieldIndex, ValueOf(FieldTypes[fieldIndex], fieldIndex, value));
+        batch.Table->SetValue(fieldIndex, ValueOf(FieldTypes[fieldIndex], fieldIndex, value));
     } catch (const std::exception& e) {
         RaiseSetValueError(fieldIndex, e);
     }
@@ -140,7 +156,7 @@ QDateTime TLoaderExecutor::CanonicalDateOf(int fieldIndex, const QString& value)
 }
 
 void TLoaderExecutor::Write(int rowIndex) {
-    ++FilledRows;
+    ++Current().FilledRows;
     if ((rowIndex + 1) % BatchSize == 0) {
         try {
             Load();
@@ -153,49 +169,98 @@ void TLoaderExecutor::Write(int rowIndex) {
 }
 
 void TLoaderExecutor::NextRecord() {
-    Table->Append();
-    if (RowTexts.size() == static_cast<size_t>(FilledRows)) {
-        RowTexts.emplace_back();
+    TBatch& batch = Current();
+    batch.Table->Append();
+    if (batch.RowTexts.size() == static_cast<size_t>(batch.FilledRows)) {
+        batch.RowTexts.emplace_back();
     }
 }
 
 void TLoaderExecutor::Finish() {
-    Table->DeleteLast(); // the empty record waiting for the next row
+    Current().Table->DeleteLast(); // the empty record waiting for the next row
+    // One report for the load in flight and the last one: the caller hears of both at once.
+    ClearFailedRows();
+    QString errors;
     try {
-        Load();
+        errors = CompleteInFlight();
+        if (Current().FilledRows > 0) {
+            SendCurrent();
+            errors += CompleteInFlight();
+        }
     } catch (...) {
-        Table->Close();
-        Table->ClearFields();
+        CloseTables();
         throw;
     }
-    Table->Close();
-    Table->ClearFields();
+    CloseTables();
+    if (!errors.isEmpty()) {
+        errors.chop(kCRLF.size());
+        throw Exception(errors);
+    }
+}
+
+void TLoaderExecutor::CloseTables() {
+    for (TBatch& batch : FBatches) {
+        batch.Table->Close();
+        batch.Table->ClearFields();
+        ForgetRowTexts(batch);
+    }
 }
 
 void TLoaderExecutor::Load() {
-    ClearFailedRows();
+    StartFailureReport();
+    QString errors = CompleteInFlight();
+    SendCurrent();
+    if (!Worker.Concurrent()) {
+        errors += CompleteInFlight();
+    }
+    if (!errors.isEmpty()) {
+        errors.chop(kCRLF.size());
+        throw Exception(errors);
+    }
+}
+
+void TLoaderExecutor::SendCurrent() {
+    TBatch& batch = Current();
+    FCurrent = 1 - FCurrent;
+    Worker.Start([this, &batch] { LoadBatch(batch); });
+}
+
+void TLoaderExecutor::LoadBatch(TBatch& batch) {
     bool started = false;
     try {
         started = BeginBatchTransaction();
-        Loader->LoadFromDataSet(*Table);
+        Loader->LoadFromDataSet(*batch.Table);
         CommitBatchTransaction(started);
-    } catch (const std::exception& e) {
+    } catch (...) {
         RollbackBatchTransaction(started);
-        for (int i = 0; i < FilledRows; ++i) {
-            AddFailedRow(QuotedRowText(RowTexts[i]));
-        }
-        Table->Clear();
-        ForgetRowTexts();
-        throw Exception(QStringLiteral("load into ") + Loader->TableName + kCRLF + ExceptionMessage(e));
+        throw;
     }
-    Table->Clear();
-    ForgetRowTexts();
+}
+
+QString TLoaderExecutor::CompleteInFlight() {
+    if (!Worker.Pending()) {
+        return {};
+    }
+    TBatch& batch = FBatches[1 - FCurrent];
+    QString error;
+    try {
+        Worker.Wait();
+    } catch (const std::exception& e) {
+        for (int i = 0; i < batch.FilledRows; ++i) {
+            AddFailedRow(QuotedRowText(batch.RowTexts[i]));
+        }
+        error = QStringLiteral("load into ") + Loader->TableName + kCRLF + ExceptionMessage(e) + kCRLF;
+    }
+    // Freed here, where the rows were made: the allocator is slow to take memory back across threads.
+    batch.Table->Clear();
+    ForgetRowTexts(batch);
+    return error;
 }
 
 // The lists keep their capacity for the next batch; their texts go now.
-void TLoaderExecutor::ForgetRowTexts() {
-    for (int i = 0; i < FilledRows; ++i) {
-        RowTexts[i].clear();
+void TLoaderExecutor::ForgetRowTexts(TBatch& batch) {
+    for (int i = 0; i < batch.FilledRows; ++i) {
+        batch.RowTexts[i].clear();
     }
-    FilledRows = 0;
+    batch.FilledRows = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "write/UDBWriteExecutor.h"
+#include "write/UWriteWorker.h"
 
 #include <memory>
 #include <optional>
@@ -11,7 +12,9 @@ class TVirtualTable;
 
 // Bulk load: rows collect in an in-memory table that the loader sends every 2000 rows and at Finish,
 // each load in a transaction of its own. A load the database refuses is rolled back whole and all
-// its rows are reported in FailedRows.
+// its rows are reported in FailedRows. Where the connection allows it, a load runs on a worker thread
+// while the next batch collects in a second table; its failure is then reported with the next load,
+// or by Finish.
 class TLoaderExecutor : public TDBWriteExecutor {
     PD_CLASS(TLoaderExecutor)
 public:
@@ -25,19 +28,36 @@ public:
     void SetValue(int rowIndex, int fieldIndex, const QString& value) override;
 
     std::unique_ptr<TUniLoader> Loader;
-    std::unique_ptr<TVirtualTable> Table;
 
 private:
+    // One batch: its rows and their value texts, kept for FailedRows.
+    struct TBatch {
+        std::unique_ptr<TVirtualTable> Table;
+        std::vector<QStringList> RowTexts;
+        int FilledRows = 0; // rows of RowTexts written; the one after them takes the current row
+    };
+
+    TBatch& Current() { return FBatches[FCurrent]; }
     QVariant ValueOf(TFieldType type, int fieldIndex, const QString& value);
     QVariant DateOf(int fieldIndex, const QString& value);
     // The value of a date text already in the field's own layout; invalid when the parser must read it.
     QDateTime CanonicalDateOf(int fieldIndex, const QString& value);
+    void PrepareBatch(TBatch& batch);
+    // Waits for the load in flight and sends the current batch; raises the error of a refused load.
     void Load();
+    void SendCurrent();
+    // On the worker: loads the batch in a transaction.
+    void LoadBatch(TBatch& batch);
+    // Waits for the load in flight; when it was refused, its rows go to FailedRows and its message is
+    // returned.
+    QString CompleteInFlight();
     void NextRecord();
-    void ForgetRowTexts();
+    static void ForgetRowTexts(TBatch& batch);
+    void CloseTables();
 
     std::vector<TFieldType> FieldTypes;
     std::vector<std::optional<QString>> DateMasks; // the mask of each date field, once it is known
-    std::vector<QStringList> RowTexts;             // value texts of the rows in Table, for FailedRows
-    int FilledRows = 0; // rows of RowTexts written; the one after them takes the current row
+    TBatch FBatches[2];
+    int FCurrent = 0;    // the batch collecting rows; the other one may be in flight
+    TWriteWorker Worker; // last member: it waits for its job before the batches go
 };

@@ -1,6 +1,7 @@
 #include "write/UValuesArrayExecutor.h"
 
 #include "core/UException.h"
+#include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
 #include "schema/USqlCreator.h"
 
@@ -24,6 +25,8 @@ void TValuesArrayExecutor::Prepare() {
     Head = sql.left(at) + kValues;
     RowTemplate = kCRLF + sql.mid(at + kValues.size());
     Pending.clear();
+    InFlight.clear();
+    Worker.SetConcurrent(Query->Connection != nullptr && Query->Connection->AllowsWorkerThread());
     Row.SetText(RowTemplate, SqlCreator->BackslashEscapes());
 }
 
@@ -43,36 +46,67 @@ void TValuesArrayExecutor::Write(int rowIndex) {
 }
 
 void TValuesArrayExecutor::Finish() {
+    // One report for the batch in flight and the last one: the caller hears of both at once.
+    StartFailureReport();
+    QString errors = CompleteInFlight();
     if (!Pending.isEmpty()) {
-        Flush();
+        SendPending();
+        errors += CompleteInFlight();
+    }
+    if (!errors.isEmpty()) {
+        throw Exception(errors);
     }
 }
 
 void TValuesArrayExecutor::Flush() {
-    if (Pending.isEmpty()) {
-        return;
+    StartFailureReport();
+    QString errors = CompleteInFlight();
+    if (!Pending.isEmpty()) {
+        SendPending();
+        if (!Worker.Concurrent()) {
+            errors += CompleteInFlight();
+        }
+    }
+    if (!errors.isEmpty()) {
+        throw Exception(errors);
+    }
+}
+
+void TValuesArrayExecutor::SendPending() {
+    InFlight.swap(Pending);
+    Worker.Start([this] {
+        // Joined here: the text of a batch is the largest work outside the conversion.
+        Query->SetSQL(Head + InFlight.join(QLatin1Char(',')));
+        Query->Execute();
+    });
+}
+
+QString TValuesArrayExecutor::CompleteInFlight() {
+    if (!Worker.Pending()) {
+        return {};
     }
     try {
-        Query->SetSQL(Head + Pending.join(QLatin1Char(',')));
-        Query->Execute();
-        Pending.clear();
-        return;
+        Worker.Wait();
+        InFlight.clear();
+        return {};
     } catch (const std::exception&) {
         // Retried row by row below.
+    } catch (...) {
+        InFlight.clear();
+        throw;
     }
     try {
-        RetryRowByRow();
+        return RetryRowByRow();
     } catch (...) {
-        Pending.clear();
+        InFlight.clear();
         throw;
     }
 }
 
-void TValuesArrayExecutor::RetryRowByRow() {
-    ClearFailedRows();
+QString TValuesArrayExecutor::RetryRowByRow() {
     QString errors;
-    const QStringList rows = std::move(Pending);
-    Pending.clear();
+    const QStringList rows = std::move(InFlight);
+    InFlight.clear();
     for (const QString& row : rows) {
         try {
             Query->SetSQL(Head + row);
@@ -82,9 +116,7 @@ void TValuesArrayExecutor::RetryRowByRow() {
             errors += ExceptionMessage(e) + kCRLF;
         }
     }
-    if (!errors.isEmpty()) {
-        throw Exception(errors);
-    }
+    return errors;
 }
 
 QString TValuesArrayExecutor::ValueList(const QString& row) {

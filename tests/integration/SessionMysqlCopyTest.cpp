@@ -402,3 +402,30 @@ TEST_F(SessionMysqlCopy, TableMadeForAQueryTakesTheKindsOfItsColumns) {
                Dest + "' AND table_name = 'from_query' ORDER BY ordinal_position"),
         (QStringList{"id bigint(20)", "vc varchar(255)", "fl float", "d date", "tm time", "bl longblob"}));
 }
+
+TEST_F(SessionMysqlCopy, RowsRefusedInTheLastBatchGoToTheBadFileAndTheOthersStay) {
+    // The destination holds customer 3 already: the single, last batch is refused at the end of the
+    // rows and retried row by row.
+    ResetDest({"customers"});
+    Exec("INSERT INTO " + Dest + ".customers (id, name) VALUES (3, 'held')");
+    const TSessionRun run = RunSession(SessionFile("held.uld", TableLoad("customers", "customers", "0")));
+
+    EXPECT_EQ(Column("SELECT id, name FROM " + Dest + ".customers ORDER BY id"),
+              (QStringList{"1 Ann", "2 Bob", "3 held", "4 D'Arcy"}));
+    const QString joined = run.log.join('\n');
+    EXPECT_TRUE(joined.contains("Duplicate entry '3' for key 'PRIMARY'")) << joined.toStdString();
+    EXPECT_TRUE(joined.contains("1 rows can not convert.")) << joined.toStdString();
+    EXPECT_TRUE(joined.contains("Total Convert Records: 3")) << joined.toStdString();
+    EXPECT_EQ(run.failedItems.size(), 1); // done in part
+    const QRegularExpressionMatch bad =
+        QRegularExpression(QStringLiteral("Please see the Bad File: (.+)\\.$"),
+                           QRegularExpression::MultilineOption)
+            .match(joined);
+    ASSERT_TRUE(bad.hasMatch()) << joined.toStdString();
+    QFile file(bad.captured(1));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString rows = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(rows.contains(QStringLiteral("3,null,'Çelik','-2.25'"))) << rows.toStdString();
+    EXPECT_EQ(rows.count(QStringLiteral("Çelik")), 1);
+    EXPECT_FALSE(rows.contains(QStringLiteral("Ann")));
+}

@@ -19,11 +19,13 @@ int DataLines(const QByteArray& badFile) {
 
 class WriteStrategiesTest : public WriteTest {
 protected:
-    // A target that already holds the source row id with qty -1, so that writing the row fails.
-    void MakeTargetHolding(int id) {
+    // A target that already holds the source rows of these ids with qty -1, so that writing them fails.
+    void MakeTargetHolding(const QList<int>& ids) {
         MakeTable(kTarget);
-        Exec(QStringLiteral("insert into wdst select * from wsrc where id = %1").arg(id));
-        Exec(QStringLiteral("update wdst set qty = -1 where id = %1").arg(id));
+        for (const int id : ids) {
+            Exec(QStringLiteral("insert into wdst select * from wsrc where id = %1").arg(id));
+            Exec(QStringLiteral("update wdst set qty = -1 where id = %1").arg(id));
+        }
     }
 
     // The target equals the source, except for the listed rows, which kept what the target held.
@@ -47,7 +49,7 @@ protected:
 
 TEST_F(WriteStrategiesTest, OneByOneCommitsEveryIntervalAndTheRestAtFinish) {
     MakeSource(kSource, 90, {.NullNumbers = true, .BinaryBlobs = true});
-    MakeTargetHolding(75);
+    MakeTargetHolding({75});
     auto target = TargetStruct(kTarget, QStringLiteral("Append"));
     TDBConvertObjectFactory factory;
     factory.SetConnection(&Connection());
@@ -81,7 +83,7 @@ TEST_F(WriteStrategiesTest, OneByOneCommitsEveryIntervalAndTheRestAtFinish) {
 
 TEST_F(WriteStrategiesTest, ValuesArrayRetriesTheRefusedBatchRowByRow) {
     MakeSource(kSource, 250, {});
-    MakeTargetHolding(130);
+    MakeTargetHolding({130});
     auto target = TargetStruct(kTarget, QStringLiteral("Append"));
     TModeWriter writer(QStringLiteral("values_array"));
     writer.SetConnection(&Connection());
@@ -102,6 +104,56 @@ TEST_F(WriteStrategiesTest, ValuesArrayRetriesTheRefusedBatchRowByRow) {
     ExpectCopiedExcept(QStringLiteral("130"));
     EXPECT_EQ(DataLines(result.BadFile), 1);
     EXPECT_FALSE(Connection().InTransaction());
+}
+
+// A batch is written while the next one is converted: its refusal is reported with the next batch, and
+// Finish reports the batch in flight and the last one together.
+TEST_F(WriteStrategiesTest, BatchStrategiesReportEachRefusedBatchOnceWithItsOwnRows) {
+    struct Case {
+        const char* mode;
+        int rows;
+        QList<int> held;
+        QList<int> lostPerReport; // rows each failure report lost
+        QString lostIds;          // every source row that must be missing from the target
+    };
+    const Case cases[] = {
+        // Batches of 100: the second fails and is reported with the third; the fourth, in flight at
+        // the end, and the fifth are reported by Finish.
+        {"values_array", 450, {130, 360, 440}, {1, 2}, QStringLiteral("130,360,440")},
+        // Batches of 2000: the first is reported with the second; the third and the last, at the end.
+        {"loader",
+         6500,
+         {100, 4100, 6100},
+         {2000, 2500},
+         QStringLiteral("select seq from seq_1_to_2000 union select seq from seq_4001_to_6500")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        MakeSource(kSource, c.rows, {.NullNumbers = false});
+        MakeTargetHolding(c.held);
+        auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+        TModeWriter writer(QString::fromLatin1(c.mode));
+        writer.SetConnection(&Connection());
+        writer.SetTableStruct(target.get());
+
+        const TRunResult result = Run(writer, kSource);
+
+        ASSERT_EQ(result.Messages.size(), c.lostPerReport.size()) << result.Messages.join('\n').toStdString();
+        int lost = 0;
+        for (const int n : c.lostPerReport) {
+            lost += n;
+        }
+        EXPECT_EQ(result.LostRows, lost);
+        EXPECT_EQ(DataLines(result.BadFile), lost);
+        EXPECT_EQ(writer.GetFailedRowCount(), c.lostPerReport.last());
+        const QString kept = QStringLiteral("id not in (") + c.lostIds + ")";
+        EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where qty = -1")),
+                  QString::number(c.held.size()));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst")),
+                  QString::number(c.rows - lost + c.held.size()));
+        EXPECT_FALSE(Connection().InTransaction());
+    }
 }
 
 TEST_F(WriteStrategiesTest, SimpleUpsertUpdatesInsertsAndGoesOnAfterAFailedRow) {
@@ -149,7 +201,7 @@ TEST_F(WriteStrategiesTest, BatchOperateBindsArraysOfAThousand) {
 
 TEST_F(WriteStrategiesTest, BatchOperateRollsARefusedBatchBackAndReportsAllItsRows) {
     MakeSource(kSource, 2500, {});
-    MakeTargetHolding(1500);
+    MakeTargetHolding({1500});
     auto target = TargetStruct(kTarget, QStringLiteral("Append"));
     TModeWriter writer(QStringLiteral("batch_operate"));
     writer.SetConnection(&Connection());
@@ -187,7 +239,7 @@ TEST_F(WriteStrategiesTest, LoaderLoadsInBatchesOfTwoThousand) {
 TEST_F(WriteStrategiesTest, LoaderRollsARefusedLoadBackAndFailsRowsWithoutNumbers) {
     MakeSource(kSource, 4500, {.NullNumbers = false});
     Exec(QStringLiteral("update wsrc set qty = null where id = 7"));
-    MakeTargetHolding(2100);
+    MakeTargetHolding({2100});
     auto target = TargetStruct(kTarget, QStringLiteral("Append"));
     TModeWriter writer(QStringLiteral("loader"));
     writer.SetConnection(&Connection());

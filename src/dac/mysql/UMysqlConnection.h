@@ -32,6 +32,8 @@ public:
     std::unique_ptr<IProviderLoader> CreateLoader() override;
     QStringList SplitScript(const QString& script) const override;
     void GetMetaData(const QString& kind, const TStringList& restrictions, TVirtualTable& table) override;
+    // The client library keeps no per-thread state for a connection.
+    bool AllowsWorkerThread() const override { return true; }
 
     // For the provider's own classes.
     st_mysql* Handle() const;
