@@ -163,10 +163,13 @@ check_copy() {
   rm -f "$TMP/copy.log"
 }
 
-# With PENDRAKE_BENCH_PERF set, Pendrake's runs are recorded by perf into $BENCH_DATA/perf-<run>.data
-# (the figures are then not comparable).
+# With PENDRAKE_BENCH_PERF set, Pendrake's runs are recorded by perf into $BENCH_DATA/perf-<run>.data;
+# with PENDRAKE_BENCH_CALLGRIND set, they run under callgrind into $BENCH_DATA/callgrind-<run>.out
+# (instruction counts do not swing with the machine's load). The figures are then not comparable.
 profiler() {
-  if [ -n "${PENDRAKE_BENCH_PERF:-}" ]; then
+  if [ -n "${PENDRAKE_BENCH_CALLGRIND:-}" ]; then
+    echo "valgrind -q --tool=callgrind --callgrind-out-file=$BENCH_DATA/callgrind-$1.out"
+  elif [ -n "${PENDRAKE_BENCH_PERF:-}" ]; then
     echo "perf record -q -F 1999 ${PENDRAKE_BENCH_PERF_ARGS:--g} -o $BENCH_DATA/perf-$1.data --"
   fi
 }

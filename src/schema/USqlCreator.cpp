@@ -134,6 +134,10 @@ bool IsReplacedInParamName(QChar c) {
 }
 
 QString RemoveAmpersandQuote(QString text) {
+    // A character search first: the text search builds a matcher for every value of every row.
+    if (!text.contains(QLatin1Char('&'))) {
+        return text;
+    }
     return text.replace(QStringLiteral("'&"), QStringLiteral("&"));
 }
 

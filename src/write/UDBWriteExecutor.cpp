@@ -50,7 +50,9 @@ bool IsPlainDecimal(QStringView text) {
 
 bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const {
     // A null text is how readers hand over a NULL; an empty text is a value of its own.
-    if (value.isNull() || value == QLatin1String("null") || value == QLatin1String("(null)")) {
+    // Sizes first: every value of every row passes here.
+    if (value.isNull() || (value.size() == 4 && value == QLatin1String("null")) ||
+        (value.size() == 6 && value == QLatin1String("(null)"))) {
         return true;
     }
     return SqlCreator->IsNullValue(FieldNames.value(fieldIndex), value);

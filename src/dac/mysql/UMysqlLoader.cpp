@@ -96,21 +96,40 @@ private:
             return;
         }
         // Formatted by hand: every date of every row passes here, and the calendar's own formatting
-        // costs more than the rest of the row.
+        // (or printf) costs more than the rest of the row.
         const QDate d = value.date();
         const QTime t = value.time();
         char text[32];
-        int length = 0;
-        if (type == ftDate) {
-            length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, d.month(), d.day());
-        } else if (type == ftTime) {
-            length = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(),
-                                   t.msec());
-        } else {
-            length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", year, d.month(),
-                                   d.day(), t.hour(), t.minute(), t.second(), t.msec());
+        char* out = text;
+        if (type != ftTime) {
+            out = PutDigits(out, year, 4);
+            *out++ = '-';
+            out = PutDigits(out, d.month(), 2);
+            *out++ = '-';
+            out = PutDigits(out, d.day(), 2);
         }
-        FPending.append(text, length);
+        if (type != ftDate) {
+            if (type != ftTime) {
+                *out++ = ' ';
+            }
+            out = PutDigits(out, t.hour(), 2);
+            *out++ = ':';
+            out = PutDigits(out, t.minute(), 2);
+            *out++ = ':';
+            out = PutDigits(out, t.second(), 2);
+            *out++ = '.';
+            out = PutDigits(out, t.msec(), 3);
+        }
+        FPending.append(text, out - text);
+    }
+
+    // Writes value as exactly width digits, zero-padded; the value fits.
+    static char* PutDigits(char* out, int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        return out + width;
     }
 
     static const char* EscapeOf(char c) {

@@ -123,6 +123,14 @@ QDate ParseDate(const char* data, unsigned long length) {
     return QDate(year, month, day);
 }
 
+// ParseDate(...).isValid() without working out the day number: every date of every row is checked.
+bool IsValidDate(const char* data, unsigned long length) {
+    const int year = Digits(data, length, 0, 4);
+    const int month = Digits(data, length, 5, 2);
+    const int day = Digits(data, length, 8, 2);
+    return year > 0 && month > 0 && day > 0 && QDate::isValid(year, month, day);
+}
+
 // "hh:mm:ss[.ffffff]" at data[pos], hours of any width; milliseconds of the day (may pass 24 h).
 bool ParseClock(const char* data, unsigned long length, unsigned long pos, qint64& msecs) {
     qint64 hours = 0;
@@ -190,7 +198,7 @@ bool MysqlValueIsNull(TMysqlValueKind kind, const char* data, unsigned long leng
         return true;
     }
     if (kind == TMysqlValueKind::Date || kind == TMysqlValueKind::DateTime) {
-        return !ParseDate(data, length).isValid();
+        return !IsValidDate(data, length);
     }
     return false;
 }
