@@ -474,7 +474,14 @@ QString TSqlCreator::FormatDate(const QString& field, const QString& value) {
 }
 
 QString TSqlCreator::TextLiteral(const QString& value) const {
-    return QLatin1Char('\'') + FHelper->EscapeString(value) + QLatin1Char('\'');
+    // Built in one allocation: most values of a row pass here.
+    const QString escaped = FHelper->EscapeString(value);
+    QString literal;
+    literal.reserve(escaped.size() + 2);
+    literal += QLatin1Char('\'');
+    literal += escaped;
+    literal += QLatin1Char('\'');
+    return literal;
 }
 
 QString TSqlCreator::DateLiteral(int index, const QString& value, QString& target) {

@@ -47,7 +47,7 @@ void TValuesArrayExecutor::Write(int rowIndex) {
 
 void TValuesArrayExecutor::Finish() {
     // One report for the batch in flight and the last one: the caller hears of both at once.
-    StartFailureReport();
+    ClearFailedRows();
     QString errors = CompleteInFlight();
     if (!Pending.isEmpty()) {
         SendPending();

@@ -27,6 +27,10 @@ QString TMysqlDBHelper::QuoteName(const QString& name) const {
 }
 
 QString TMysqlDBHelper::EscapeString(const QString& text) const {
+    // Most texts hold neither character; the searches are much quicker than the replace passes.
+    if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('\''))) {
+        return text;
+    }
     QString result = text;
     result.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return result.replace(QLatin1Char('\''), QStringLiteral("\\'"));
