@@ -237,7 +237,12 @@ void TUniQuery::SetSQL(const QString& sql) {
     UnPrepare();
     FSQL = sql;
     FLexRules = Connection != nullptr ? UniProviderLexRules(Connection->ProviderName) : TSqlLexRules{};
-    RebuildParams();
+    if (ParamCheck) {
+        RebuildParams();
+    } else {
+        FOccurrences.clear();
+        FParams.clear();
+    }
 }
 
 void TUniQuery::RebuildParams() {

@@ -89,6 +89,9 @@ public:
     TUniConnection* Connection = nullptr;
     bool UniDirectional = false;
     int FetchRows = 25;
+    // Off: a text is sent as it is written, with no ":name" parameters looked for (for statements that
+    // carry their values in the text).
+    bool ParamCheck = true;
     TUniQueryOptions Options;
     TStringList SpecificOptions; // "FetchAll" ("True": read the whole result at once; default streams)
 

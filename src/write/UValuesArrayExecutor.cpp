@@ -10,6 +10,17 @@ const QString kCRLF = QStringLiteral("\r\n");
 const QString kValues = QStringLiteral("values");
 } // namespace
 
+TValuesArrayExecutor::TValuesArrayExecutor() : BatchQuery(std::make_unique<TUniQuery>()) {
+    BatchQuery->ParamCheck = false;
+}
+
+TValuesArrayExecutor::~TValuesArrayExecutor() = default;
+
+void TValuesArrayExecutor::SetQuery(TUniQuery* query) {
+    TDBWriteExecutor::SetQuery(query);
+    BatchQuery->Connection = query->Connection;
+}
+
 void TValuesArrayExecutor::Prepare() {
     BatchSize = 100;
     // A plain insert, never "insert ignore": ignoring would turn refused rows into warnings, and such
@@ -76,8 +87,8 @@ void TValuesArrayExecutor::SendPending() {
     InFlight.swap(Pending);
     Worker.Start([this] {
         // Joined here: the text of a batch is the largest work outside the conversion.
-        Query->SetSQL(Head + InFlight.join(QLatin1Char(',')));
-        Query->Execute();
+        BatchQuery->SetSQL(Head + InFlight.join(QLatin1Char(',')));
+        BatchQuery->Execute();
     });
 }
 
@@ -109,8 +120,8 @@ QString TValuesArrayExecutor::RetryRowByRow() {
     InFlight.clear();
     for (const QString& row : rows) {
         try {
-            Query->SetSQL(Head + row);
-            Query->Execute();
+            BatchQuery->SetSQL(Head + row);
+            BatchQuery->Execute();
         } catch (const std::exception& e) {
             AddFailedRow(SingleLineText(ValueList(row))); // one line per row in the bad-row file
             errors += ExceptionMessage(e) + kCRLF;

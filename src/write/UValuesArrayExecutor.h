@@ -4,6 +4,8 @@
 #include "write/UDBWriteExecutor.h"
 #include "write/UWriteWorker.h"
 
+#include <memory>
+
 // Multi-row inserts of 100 rows with the values written into the statement text. A batch the
 // database refuses is retried row by row: the rows that still fail are reported in FailedRows, the
 // others are written. Where the connection allows it, a batch runs on a worker thread while the next
@@ -11,16 +13,21 @@
 class TValuesArrayExecutor : public TDBWriteExecutor {
     PD_CLASS(TValuesArrayExecutor)
 public:
+    TValuesArrayExecutor();
+    ~TValuesArrayExecutor() override;
     void Prepare() override;
     void Finish() override;
     void Write(int rowIndex) override;
     void SetValue(int rowIndex, int fieldIndex, const QString& value) override;
+    void SetQuery(TUniQuery* query) override;
 
     QString Head;         // the statement up to and including "values"
     QString RowTemplate;  // CR LF + one row's values text with placeholders
     TSqlRowTemplate Row;  // the row being set
     QStringList Pending;  // the rows of the next batch
     QStringList InFlight; // the rows of the batch the worker runs
+    // The strategy's own statement: its texts carry the values, so no parameters are looked for.
+    std::unique_ptr<TUniQuery> BatchQuery;
 
 private:
     // Waits for the batch in flight and sends the pending one; raises the errors of rows that failed.
