@@ -5,6 +5,7 @@
 #include "dac/mysql/UMysqlConnection.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <errmsg.h>
@@ -57,7 +58,13 @@ private:
             FPending += "\\N";
             return;
         case QMetaType::QByteArray:
-            AppendEscaped(value.toByteArray());
+            AppendEscaped(*static_cast<const QByteArray*>(value.constData()));
+            return;
+        case QMetaType::LongLong:
+            AppendInteger(value.toLongLong());
+            return;
+        case QMetaType::Int:
+            AppendInteger(value.toInt());
             return;
         case QMetaType::Bool:
             FPending += value.toBool() ? '1' : '0';
@@ -75,7 +82,7 @@ private:
             FPending += value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
             return;
         case QMetaType::QString:
-            AppendEscaped(static_cast<const QString*>(value.constData())->toUtf8());
+            AppendText(*static_cast<const QString*>(value.constData()));
             return;
         default:
             AppendEscaped(value.toString().toUtf8());
@@ -121,6 +128,32 @@ private:
             out = PutDigits(out, t.msec(), 3);
         }
         FPending.append(text, out - text);
+    }
+
+    void AppendInteger(qlonglong value) {
+        char text[24];
+        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+        FPending.append(text, end.ptr - text);
+    }
+
+    // Plain ASCII goes in as it is; from the first character that needs an escape or more than one
+    // byte on, the rest goes through the UTF-8 encoder.
+    void AppendText(QStringView text) {
+        const qsizetype at = FPending.size();
+        FPending.resize(at + text.size());
+        char* out = FPending.data() + at;
+        qsizetype i = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= 0x80 || EscapeOf(static_cast<char>(c)) != nullptr) {
+                break;
+            }
+            out[i] = static_cast<char>(c);
+        }
+        FPending.truncate(at + i);
+        if (i < text.size()) {
+            AppendEscaped(text.mid(i).toUtf8());
+        }
     }
 
     // Writes value as exactly width digits, zero-padded; the value fits.
