@@ -76,23 +76,30 @@ bench_ensure_table "$ROWS"
 bench_reset_dest "$ROWS"
 
 RESULTS=()
-printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s\n' case rows seconds rows/s reference seconds rows/s ratio "peak MiB" "cpu s"
+printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s %8s %8s\n' case rows seconds rows/s reference seconds rows/s ratio \
+  "peak MiB" "cpu s" "srv cpu" "ref srv"
 
 # run_timed LABEL COMMAND...: runs the command (one of the exported functions below) REPEAT times under /usr/bin/time and keeps "seconds peak-KiB" of every run in
 # $TMP/LABEL, with the CPU seconds spent. The peak is that of the largest process the command ran.
 run_timed() {
-  local label=$1 i
+  local label=$1 i before
   shift
   : >"$TMP/$label"
+  : >"$TMP/$label.server"
   for ((i = 1; i <= REPEAT; i++)); do
+    before=$(server_ticks)
     if ! /usr/bin/time -f '%e %M %U %S' -o "$TMP/time" bash -c "$*" >"$TMP/out" 2>"$TMP/err"; then
       echo "FAILED: $label: $*" >&2
       tail -n 20 "$TMP/err" "$TMP/out" >&2
       return 1
     fi
+    # The server's CPU seconds during the run: on a small machine the copies share the cores with it.
+    echo "$(($(server_ticks) - before))" >>"$TMP/$label.server"
     tail -n 1 "$TMP/time" >>"$TMP/$label"
   done
 }
+server_ticks() { awk '{ print $14 + $15 }' "/proc/$PENDRAKE_MARIADB_PID/stat"; }
+server_cpu() { sort -n "$TMP/$1.server" | awk -v t="$(getconf CLK_TCK)" '{ s[NR] = $1 } END { printf "%.2f", s[int((NR + 1) / 2)] / t }'; }
 median_seconds() { sort -n "$TMP/$1" | awk '{ s[NR] = $1 } END { print (NR % 2) ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2 }'; }
 cpu_seconds() { awk '{ print $3 + $4 }' "$TMP/$1" | sort -n | awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }'; }
 peak_mib() { awk '$2 > m { m = $2 } END { printf "%.1f", m / 1024 }' "$TMP/$1"; }
@@ -106,8 +113,9 @@ report() {
   rs=$(median_seconds "$ref")
   r=$(rate "$s")
   rr=$(rate "$rs")
-  printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s\n' "$name" "$ROWS" "$s" "$r" "$refname" "$rs" "$rr" \
-    "$(ratio "$r" "$rr")" "$(peak_mib "$mine")" "$(cpu_seconds "$mine")"
+  printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s %8s %8s\n' "$name" "$ROWS" "$s" "$r" "$refname" "$rs" \
+    "$rr" "$(ratio "$r" "$rr")" "$(peak_mib "$mine")" "$(cpu_seconds "$mine")" "$(server_cpu "$mine")" \
+    "$(server_cpu "$ref")"
   RESULTS+=("RESULT $name $ROWS $r $rr $(ratio "$r" "$rr")")
 }
 report_memory() {

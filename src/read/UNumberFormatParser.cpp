@@ -132,6 +132,19 @@ QString TNumberFormatParser::NormalizeNethedland(QString text, bool db) const {
     return text.replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
+bool TNumberFormatParser::IsDigitsSignsAndPoints(QStringView text) {
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < u'0' || u > u'9') && u != u'.' && u != u'-' && u != u'+') {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString TNumberFormatParser::NormalizeNormal(QString text, bool db) const {
     if (db && DecimalSeparator == QLatin1Char(',')) {
         return text.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -141,6 +154,12 @@ QString TNumberFormatParser::NormalizeNormal(QString text, bool db) const {
 
 QString TNumberFormatParser::Normalize(const QString& text, TNumberFormat format,
                                        const QString& target) const {
+    // Digits, signs and points come out of the normal format as they go in when the point is the
+    // decimal separator; most numbers of most rows are such texts.
+    if ((format == nfNormal || format == nfUndefined) && DecimalSeparator == QLatin1Char('.') &&
+        IsDigitsSignsAndPoints(text)) {
+        return text;
+    }
     const bool db = target.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0;
     QString s;
     switch (format) {

@@ -36,4 +36,5 @@ private:
     bool IsNethedland(const QString& text) const;
     QString NormalizeNethedland(QString text, bool db) const;
     QString NormalizeNormal(QString text, bool db) const;
+    static bool IsDigitsSignsAndPoints(QStringView text);
 };
