@@ -83,12 +83,16 @@ void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
     TBatch& batch = Current();
     QStringList& texts = batch.RowTexts[batch.FilledRows];
     if (fieldIndex == 0) {
+        if (!texts.isEmpty()) {
+            // A row abandoned before its Write: the record keeps nothing of it.
+            for (int i = 0; i < FieldNames.size(); ++i) {
+                batch.Table->SetValue(i, QVariant());
+            }
+        }
         texts.clear(); // keeps its capacity for the row
         texts.reserve(FieldNames.size());
     }
     texts.append(value);
-    // Set in every case: the current record keeps nothing of a row abandoned before its Write.
-    batch.Table->SetValue(fieldIndex, QVariant());
     if (IsNullMarker(fieldIndex, value)) {
         return;
     }

@@ -262,6 +262,8 @@ TEST_F(WriteStrategiesTest, LoaderRollsARefusedLoadBackAndFailsRowsWithoutNumber
 
 TEST_F(WriteStrategiesTest, LoaderReadsDatesInTheColumnsChosenFormat) {
     MakeSource(kSource, 30, {.NullNumbers = false});
+    // Row 6 follows a refused row and takes its record: the name set for row 5 must not stay.
+    Exec(QStringLiteral("update wsrc set made = null, name = null where id = 6"));
     MakeTable(kTarget);
     auto target = TargetStruct(kTarget, QStringLiteral("Append"));
     target->DateFormats.SetValues(QStringLiteral("day"), QStringLiteral("yyyy-mm-dd"));
@@ -273,8 +275,8 @@ TEST_F(WriteStrategiesTest, LoaderReadsDatesInTheColumnsChosenFormat) {
 
     const TRunResult result = Run(writer, kSource);
 
-    // Every row with a made value is refused; the four without one (seq % 9 = 1) are copied whole.
-    EXPECT_EQ(result.Errors, 26);
+    // Every row with a made value is refused; the five without one are copied whole.
+    EXPECT_EQ(result.Errors, 25);
     ASSERT_FALSE(result.Messages.isEmpty());
     EXPECT_TRUE(result.Messages[0].contains(QStringLiteral("is not a valid date")))
         << result.Messages[0].toStdString();
