@@ -104,10 +104,12 @@ void TGridDataConverter::FinishWriter() {
         if (!FWriter->IsBatchWrite() || FWriter->GetFailedRowCount() == 0) {
             throw;
         }
+        const int rows = FWriter->GetFailedRowCount();
         FBadFileCreator->WriteText(FWriter->GetFailedRows());
-        RecordError(QStringLiteral("Write Data Error, at the end of the rows") + CrLf + ExceptionMessage(e));
-        // Counted as the loop counts a failed write.
-        Status().ConvertedRows = qMax(0, Status().ConvertedRows - 1);
+        RecordError(QStringLiteral("Write Data Error, at the end of the rows") + CrLf + ExceptionMessage(e),
+                    rows);
+        // The loop counted these rows as converted.
+        Status().ConvertedRows = qMax(0, Status().ConvertedRows - rows);
     }
 }
 
@@ -208,10 +210,13 @@ void TGridDataConverter::WriteError(const QString& message) {
         text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + value +
                 QStringLiteral("  Length: ") + QString::number(value.size()) + CrLf;
     }
+    int rows = 1;
     if (FWriter->IsBatchWrite()) {
         FBadFileCreator->WriteText(FWriter->GetFailedRows());
+        // Every row of the refused batch is lost, not only the current one.
+        rows = qMax(1, FWriter->GetFailedRowCount());
     } else {
         FBadFileCreator->WriteCurrentRow();
     }
-    RecordError(text + CrLf + message);
+    RecordError(text + CrLf + message, rows);
 }

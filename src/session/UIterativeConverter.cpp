@@ -72,8 +72,8 @@ bool TIterativeConverter::ShouldStop() {
     return !IsRecordCountUnknown() && FStatus.TotalRows >= 0 && FStatus.TotalRows < GetRowIndex();
 }
 
-void TIterativeConverter::RecordError(const QString& text) {
-    ++FStatus.ErrorCount;
+void TIterativeConverter::RecordError(const QString& text, int rows) {
+    FStatus.ErrorCount += rows;
     FStatus.LastError = text;
     FStatus.RaiseError();
     if (FLoggedErrors < LoggedErrorsPerItem) {

@@ -47,9 +47,9 @@ public:
     const QString& StepName() const { return FStepName; }
 
 protected:
-    // Counts a failed row and reports it: LastError, OnError, and the error log for the first 5 of
-    // the item.
-    void RecordError(const QString& text);
+    // Counts failed rows (one failure may lose a whole batch) and reports the failure: LastError,
+    // OnError, and the error log for the first 5 of the item.
+    void RecordError(const QString& text, int rows = 1);
     bool ShouldStop();
     // Lets queued events (such as a "Stop" click) through, at most every few milliseconds.
     virtual void ProcessMessages();

@@ -404,18 +404,18 @@ TEST_F(SessionMysqlCopy, TableMadeForAQueryTakesTheKindsOfItsColumns) {
 }
 
 TEST_F(SessionMysqlCopy, RowsRefusedInTheLastBatchGoToTheBadFileAndTheOthersStay) {
-    // The destination holds customer 3 already: the single, last batch is refused at the end of the
-    // rows and retried row by row.
+    // The destination holds customers 1 and 3 already: the single, last batch is refused at the end
+    // of the rows and retried row by row; two rows fail, and both count.
     ResetDest({"customers"});
-    Exec("INSERT INTO " + Dest + ".customers (id, name) VALUES (3, 'held')");
+    Exec("INSERT INTO " + Dest + ".customers (id, name) VALUES (1, 'held'), (3, 'held')");
     const TSessionRun run = RunSession(SessionFile("held.uld", TableLoad("customers", "customers", "0")));
 
     EXPECT_EQ(Column("SELECT id, name FROM " + Dest + ".customers ORDER BY id"),
-              (QStringList{"1 Ann", "2 Bob", "3 held", "4 D'Arcy"}));
+              (QStringList{"1 held", "2 Bob", "3 held", "4 D'Arcy"}));
     const QString joined = run.log.join('\n');
     EXPECT_TRUE(joined.contains("Duplicate entry '3' for key 'PRIMARY'")) << joined.toStdString();
-    EXPECT_TRUE(joined.contains("1 rows can not convert.")) << joined.toStdString();
-    EXPECT_TRUE(joined.contains("Total Convert Records: 3")) << joined.toStdString();
+    EXPECT_TRUE(joined.contains("2 rows can not convert.")) << joined.toStdString();
+    EXPECT_TRUE(joined.contains("Total Convert Records: 2")) << joined.toStdString();
     EXPECT_EQ(run.failedItems.size(), 1); // done in part
     const QRegularExpressionMatch bad =
         QRegularExpression(QStringLiteral("Please see the Bad File: (.+)\\.$"),
@@ -426,6 +426,7 @@ TEST_F(SessionMysqlCopy, RowsRefusedInTheLastBatchGoToTheBadFileAndTheOthersStay
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString rows = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(rows.contains(QStringLiteral("3,null,'Çelik','-2.25'"))) << rows.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("'Ann'"))) << rows.toStdString();
     EXPECT_EQ(rows.count(QStringLiteral("Çelik")), 1);
-    EXPECT_FALSE(rows.contains(QStringLiteral("Ann")));
+    EXPECT_FALSE(rows.contains(QStringLiteral("Bob")));
 }
