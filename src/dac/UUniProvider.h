@@ -68,6 +68,9 @@ public:
     virtual QString AsString(int field) const = 0;
     virtual QByteArray AsBytes(int field) const = 0;
     virtual QDateTime AsDateTime(int field) const = 0;
+    // True when AsDateTime reads its value from the very text AsString gives (the server's own
+    // rendering), so that a canonical text names the same value.
+    virtual bool DateTextIsValue() const { return false; }
     virtual void CloseCursor() = 0;
     // "FetchAll": when on, a result set is read into client memory at once, so the connection is free
     // for other statements while it is read; off (the default) streams it.

@@ -193,6 +193,10 @@ QDateTime TUniField::AsDateTime() const {
     return IsNull() ? QDateTime() : FQuery->Statement()->AsDateTime(FIndex);
 }
 
+bool TUniField::DateTextIsValue() const {
+    return FQuery->Statement()->DateTextIsValue();
+}
+
 qint64 TUniField::AsInteger() const {
     if (IsNull()) {
         return 0;

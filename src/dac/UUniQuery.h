@@ -64,6 +64,8 @@ public:
     QString AsString() const; // "" for null
     QByteArray AsBytes() const;
     QDateTime AsDateTime() const;
+    // See IProviderStatement::DateTextIsValue.
+    bool DateTextIsValue() const;
     qint64 AsInteger() const;
     double AsFloat() const;
     int Index() const { return FIndex; }

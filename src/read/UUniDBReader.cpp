@@ -202,13 +202,19 @@ QString TUniDBReader::GetValue(int index) {
 }
 
 namespace {
+// A date, or a date and time to the second, in the canonical layout and naming a day and second
+// the calendar knows; its parts in date and time.
+bool CanonicalDateText(const QString& text, TFieldType type, QDate& date, QTime& time) {
+    return text.size() == (type == ftDate ? 10 : 19) && !CanonicalDateMask(text).isEmpty() &&
+           CanonicalDateParts(text, date, time);
+}
+
 // True when the server's text is what DateTimeFieldText would make of the value (a date, or a date
 // and time to the second, naming the same day and second), so that the text can be kept as it is.
 bool TextShowsValue(const QString& text, TFieldType type, const QDateTime& value) {
     QDate date;
     QTime time;
-    if (text.size() != (type == ftDate ? 10 : 19) || CanonicalDateMask(text).isEmpty() || !value.isValid() ||
-        !CanonicalDateParts(text, date, time) || value.date() != date) {
+    if (!value.isValid() || !CanonicalDateText(text, type, date, time) || value.date() != date) {
         return false;
     }
     return type == ftDate || value.time().msecsSinceStartOfDay() / 1000 == time.msecsSinceStartOfDay() / 1000;
@@ -226,15 +232,18 @@ QString CanonicalDateTimeText(TUniField& field, TFieldType type) {
             return text;
         }
     }
-    const QDateTime value = field.AsDateTime();
     if (type == ftDate || type == ftDateTime) {
         // Formatting every date of every row again costs more than the rest of the value.
         QString text = field.AsString();
-        if (TextShowsValue(text, type, value)) {
+        QDate date;
+        QTime time;
+        if (field.DateTextIsValue() && CanonicalDateText(text, type, date, time)) {
             return text;
         }
+        const QDateTime value = field.AsDateTime();
+        return TextShowsValue(text, type, value) ? text : DateTimeFieldText(type, value);
     }
-    return DateTimeFieldText(type, value);
+    return DateTimeFieldText(type, field.AsDateTime());
 }
 } // namespace
 

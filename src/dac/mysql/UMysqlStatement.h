@@ -35,6 +35,8 @@ public:
     QString AsString(int field) const override;
     QByteArray AsBytes(int field) const override;
     QDateTime AsDateTime(int field) const override;
+    // Both read the same bytes of the row.
+    bool DateTextIsValue() const override { return true; }
     void CloseCursor() override;
     void SetFetchAll(bool value) override { FFetchAll = value; }
 
