@@ -253,16 +253,20 @@ QString TUniDBReader::FilteredValue(int index) {
 
 QString TUniDBReader::FieldText(int index, bool allowUnload) {
     TUniField* field = Query->Fields(index);
+    const TFieldType type = field->DataType();
+    const bool dateText = IsDateTimeFieldType(type) && ConvertGlobalStore::DateTimeAsText();
+    if (!dateText && !IsLobFieldType(type) && type != ftBytes && type != ftVarBytes) {
+        return field->AsString(); // a null text for NULL: no separate null check for most values
+    }
     if (field->IsNull()) {
         return {};
     }
-    const TFieldType type = field->DataType();
     if (type == ftBytes || type == ftVarBytes) {
         // An empty value is an empty text, never the null text that stands for NULL.
         const QByteArray bytes = field->AsBytes();
         return bytes.isEmpty() ? QStringLiteral("") : QString::fromLatin1(bytes.toHex().toUpper());
     }
-    if (IsDateTimeFieldType(type) && ConvertGlobalStore::DateTimeAsText()) {
+    if (dateText) {
         return CanonicalDateTimeText(*field, type);
     }
     if (!IsLobFieldType(type) || !allowUnload) {

@@ -8,6 +8,8 @@
 #include "schema/USqlCreator.h"
 #include "schema/UTableStruct.h"
 
+#include <optional>
+
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 
@@ -45,6 +47,22 @@ bool IsPlainDecimal(QStringView text) {
         ++i;
     }
     return i == text.size();
+}
+// Digits with an optional sign, at most 18 of them (never overflowing); empty for anything else.
+std::optional<qint64> PlainInteger(QStringView text) {
+    qsizetype i = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+') ? 1 : 0;
+    if (i == text.size() || text.size() - i > 18) {
+        return std::nullopt;
+    }
+    qint64 value = 0;
+    for (qsizetype k = i; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return text.front() == u'-' ? -value : value;
 }
 } // namespace
 
@@ -176,6 +194,9 @@ QString InsideParentheses(const QString& text) {
 }
 
 qint64 IntegerOfNumberText(const QString& text) {
+    if (const std::optional<qint64> plain = PlainInteger(text)) {
+        return *plain; // the common case, without the general conversion
+    }
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok) {
