@@ -33,24 +33,13 @@ QString& ForcedMode() {
     return mode;
 }
 
-// The MySQL writer with the strategy given on the command line.
-class TBenchMysqlWriter : public TMysqlWriter {
+// A destination writer with the strategy given on the command line.
+template <class TWriter> class TForcedModeWriter : public TWriter {
 public:
     void SetWriteMode() override {
-        TMysqlWriter::SetWriteMode();
+        TWriter::SetWriteMode();
         if (!ForcedMode().isEmpty()) {
-            WriteMode = ForcedMode();
-        }
-    }
-};
-
-// The Oracle writer with the strategy given on the command line.
-class TBenchOracleWriter : public TOracleWriter {
-public:
-    void SetWriteMode() override {
-        TOracleWriter::SetWriteMode();
-        if (!ForcedMode().isEmpty()) {
-            WriteMode = ForcedMode();
+            this->WriteMode = ForcedMode();
         }
     }
 };
@@ -102,8 +91,8 @@ int Copy(const QString& dest, const QString& mode, const QStringList& params) {
     TBenchApp::Code = QStringLiteral("MyTo") +
                       (dest == QLatin1String("Mysql") ? QStringLiteral("My") : QStringLiteral("Ora"));
     ForcedMode() = mode == QLatin1String("default") ? QString() : mode;
-    TRttiUtil::Register<TBenchMysqlWriter>(QStringLiteral("UMysqlWriter.TMysqlWriter"));
-    TRttiUtil::Register<TBenchOracleWriter>(QStringLiteral("UOracleWriter.TOracleWriter"));
+    TRttiUtil::Register<TForcedModeWriter<TMysqlWriter>>(QStringLiteral("UMysqlWriter.TMysqlWriter"));
+    TRttiUtil::Register<TForcedModeWriter<TOracleWriter>>(QStringLiteral("UOracleWriter.TOracleWriter"));
     auto app = TConvertApp::Create<TBenchApp>(QCoreApplication::applicationFilePath(), params);
     app->Run();
     return app->ExitCode();
