@@ -64,7 +64,8 @@ public:
     virtual const std::vector<TFieldDef>& Fields() const = 0;
     virtual bool Fetch() = 0; // moves to the next row; false at the end
     virtual bool IsNull(int field) const = 0;
-    // Value texts by the reader's rules: numbers exact, dates "yyyy-MM-dd hh:mm:ss[.fff]", bytes raw.
+    // Value texts by the reader's rules: numbers exact, dates "yyyy-MM-dd hh:mm:ss[.fff]", bytes raw;
+    // a null text for NULL (readers take that as the null check).
     virtual QString AsString(int field) const = 0;
     virtual QByteArray AsBytes(int field) const = 0;
     virtual QDateTime AsDateTime(int field) const = 0;

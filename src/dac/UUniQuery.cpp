@@ -170,12 +170,12 @@ bool TUniField::IsNull() const {
 }
 
 QString TUniField::AsString() const {
-    if (IsNull()) {
-        return QString();
+    QString text = FQuery->Statement()->AsString(FIndex); // null for NULL
+    if (!FQuery->Options.TrimFixedChar || text.isEmpty()) {
+        return text;
     }
-    QString text = FQuery->Statement()->AsString(FIndex);
     const TFieldType type = DataType();
-    if (FQuery->Options.TrimFixedChar && (type == ftFixedChar || type == ftFixedWideChar)) {
+    if (type == ftFixedChar || type == ftFixedWideChar) {
         qsizetype end = text.size();
         while (end > 0 && text[end - 1] == u' ') {
             --end;

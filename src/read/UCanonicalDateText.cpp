@@ -62,25 +62,72 @@ QLatin1StringView CanonicalDateMask(QStringView text) {
     return FractionMask(length - 20);
 }
 
-bool CanonicalDateParts(QStringView text, QDate& date, QTime& time) {
-    date = QDate(NumberAt(text, 0, 4), NumberAt(text, 5, 2), NumberAt(text, 8, 2));
-    time = QTime(0, 0);
+namespace {
+
+// The parts of a text CanonicalDateMask recognised; milliseconds from the first three fraction
+// digits, a short fraction padded with zeros.
+struct TDateParts {
+    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, Msec = 0;
+};
+
+TDateParts PartsOf(QStringView text) {
+    TDateParts p;
+    p.Year = NumberAt(text, 0, 4);
+    p.Month = NumberAt(text, 5, 2);
+    p.Day = NumberAt(text, 8, 2);
     if (text.size() >= 19) {
-        // Milliseconds are the first three fraction digits, a short fraction padded with zeros.
-        int msec = 0;
+        p.Hour = NumberAt(text, 11, 2);
+        p.Minute = NumberAt(text, 14, 2);
+        p.Second = NumberAt(text, 17, 2);
         for (qsizetype i = 20; i < 23; ++i) {
-            msec = msec * 10 + (i < text.size() ? text[i].unicode() - u'0' : 0);
+            p.Msec = p.Msec * 10 + (i < text.size() ? text[i].unicode() - u'0' : 0);
         }
-        time = QTime(NumberAt(text, 11, 2), NumberAt(text, 14, 2), NumberAt(text, 17, 2), msec);
     }
+    return p;
+}
+
+// What QDate and QTime accept: the calendar has no year 0, and four digits stay below 10000.
+bool IsValid(const TDateParts& p) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (p.Year < 1 || p.Month < 1 || p.Month > 12 || p.Day < 1 || p.Hour > 23 || p.Minute > 59 ||
+        p.Second > 59) {
+        return false;
+    }
+    const bool leap = p.Year % 4 == 0 && (p.Year % 100 != 0 || p.Year % 400 == 0);
+    return p.Day <= kDays[p.Month - 1] + (p.Month == 2 && leap ? 1 : 0);
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (year 1 or later), counted in
+// 400-year eras of 146097 days with the year starting in March.
+qint64 DaysSinceEpoch(const TDateParts& p) {
+    const int year = p.Year - (p.Month <= 2 ? 1 : 0);
+    const int era = year / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (p.Month + (p.Month > 2 ? -3 : 9)) + 2) / 5 + p.Day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+} // namespace
+
+bool CanonicalDateParts(QStringView text, QDate& date, QTime& time) {
+    const TDateParts p = PartsOf(text);
+    date = QDate(p.Year, p.Month, p.Day);
+    time = QTime(p.Hour, p.Minute, p.Second, p.Msec);
     return date.isValid() && time.isValid();
 }
 
+bool IsValidCanonicalDate(QStringView text) {
+    return !CanonicalDateMask(text).isEmpty() && IsValid(PartsOf(text));
+}
+
 QDateTime CanonicalDateValue(QStringView text) {
-    QDate date;
-    QTime time;
-    if (!CanonicalDateParts(text, date, time)) {
+    // Computed without QDate: every date of every row of a load passes here.
+    const TDateParts p = PartsOf(text);
+    if (!IsValid(p)) {
         return {};
     }
-    return QDateTime(date, time, Qt::UTC);
+    const qint64 msecs =
+        DaysSinceEpoch(p) * 86400000 + ((p.Hour * 60 + p.Minute) * 60 + p.Second) * qint64(1000) + p.Msec;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC);
 }

@@ -15,6 +15,10 @@ QLatin1StringView CanonicalDateMask(QStringView text);
 // from the first three fraction digits; false when the calendar rejects a component.
 bool CanonicalDateParts(QStringView text, QDate& date, QTime& time);
 
+// True when text has a layout CanonicalDateMask recognises and names a day and time the calendar
+// knows (what CanonicalDateParts accepts).
+bool IsValidCanonicalDate(QStringView text);
+
 // The wall-clock value of a text CanonicalDateMask recognised, with milliseconds from the first
 // three fraction digits and Qt::UTC, as the pattern parser gives it; invalid when the calendar
 // rejects a component (month 00, 30 February, hour 24, ...), which the caller leaves to the parser.

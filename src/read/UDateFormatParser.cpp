@@ -141,6 +141,7 @@ void TDateFormatParser::Initialize() {
 
 void TDateFormatParser::AddSupportedMask(const QString& mask) {
     FSupportedMasks.insert(mask.toLower());
+    FColumnMasks.clear();
 }
 
 bool TDateFormatParser::IsSupportedMask(const QString& mask) const {
@@ -211,14 +212,14 @@ QString TDateFormatParser::DetectColumnMask(const TSampleRows& rows, int columnI
 }
 
 QString TDateFormatParser::MaskOfColumnFormat(const QString& columnFormat, bool& supported) {
-    if (columnFormat != FLastColumnFormat || FLastColumnMask.isEmpty()) {
-        const QString mask = DbFormatToMask(columnFormat);
-        FLastColumnFormat = columnFormat;
-        FLastColumnMask = mask.isEmpty() ? columnFormat : mask;
-        FLastMaskSupported = IsSupportedMask(FLastColumnMask);
+    auto it = FColumnMasks.constFind(columnFormat);
+    if (it == FColumnMasks.constEnd()) {
+        const QString dbMask = DbFormatToMask(columnFormat);
+        const QString mask = dbMask.isEmpty() ? columnFormat : dbMask;
+        it = FColumnMasks.insert(columnFormat, {mask, IsSupportedMask(mask)});
     }
-    supported = FLastMaskSupported;
-    return FLastColumnMask;
+    supported = it->second;
+    return it->first;
 }
 
 QString TDateFormatParser::ConvertValue(const QString& value, const QString& columnFormat) {

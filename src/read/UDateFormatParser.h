@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <utility>
 
 class TDateFormatParser : public TObject {
     PD_CLASS(TDateFormatParser)
@@ -90,9 +91,8 @@ private:
     QSet<QString> FSupportedMasks; // lower-cased
     QSet<QString> FMonthNameMasks;
     QSet<QString> FAmPmMasks;
-    QString FLastColumnFormat; // cache of the last format -> mask lookup
-    QString FLastColumnMask;
-    bool FLastMaskSupported = false;
+    // Column format -> (mask, supported): a row's date columns take turns with their formats.
+    QHash<QString, std::pair<QString, bool>> FColumnMasks;
 };
 
 // Text of a spreadsheet serial number (days since 30 December 1899): a time below 1, a date and time

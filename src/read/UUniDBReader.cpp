@@ -235,9 +235,8 @@ QString CanonicalDateTimeText(TUniField& field, TFieldType type) {
     if (type == ftDate || type == ftDateTime) {
         // Formatting every date of every row again costs more than the rest of the value.
         QString text = field.AsString();
-        QDate date;
-        QTime time;
-        if (field.DateTextIsValue() && CanonicalDateText(text, type, date, time)) {
+        if (field.DateTextIsValue() && text.size() == (type == ftDate ? 10 : 19) &&
+            IsValidCanonicalDate(text)) {
             return text;
         }
         const QDateTime value = field.AsDateTime();

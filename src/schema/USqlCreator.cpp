@@ -417,7 +417,7 @@ bool TSqlCreator::IsNullValue(const QString& field, const QString& value) const 
     return k >= 0 && FTableStruct->NullValues.ValueFromIndex(k).compare(value, Qt::CaseInsensitive) == 0;
 }
 
-bool TSqlCreator::IsEmptyDate(const QString& value) {
+bool TSqlCreator::IsEmptyDate(QStringView value) {
     static const QStringList empty = {QStringLiteral("-"),
                                       QStringLiteral("--"),
                                       QStringLiteral("null"),
@@ -429,8 +429,11 @@ bool TSqlCreator::IsEmptyDate(const QString& value) {
                                       QStringLiteral("0000-00-00 00:00:00.0"),
                                       QStringLiteral("00-00-0000"),
                                       QStringLiteral("0/0/0 0:0:0.0")};
-    const QString text = value.trimmed();
-    return text.isEmpty() || empty.contains(text, Qt::CaseInsensitive);
+    const QStringView text = value.trimmed();
+    // Sizes first: every date of every row passes here.
+    return text.isEmpty() || std::any_of(empty.cbegin(), empty.cend(), [text](const QString& e) {
+               return e.size() == text.size() && text.compare(e, Qt::CaseInsensitive) == 0;
+           });
 }
 
 QString TSqlCreator::DateFormatOf(const QString& field) {
@@ -486,15 +489,16 @@ QString TSqlCreator::TextLiteral(const QString& value) const {
 
 QString TSqlCreator::DateLiteral(int index, const QString& value, QString& target) {
     const QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
-    const QString r = v.trimmed().toLower();
+    const QStringView r = QStringView(v).trimmed();
     if (IsEmptyDate(r)) {
         target = FValueExpressions.value(index);
         return kNull;
     }
+    // The server's clock in any case, e.g. "SYSDATE"; lowered only when the size fits.
     const QString now = FHelper->GetCurrentDateTimeSql();
-    if (!now.isEmpty() && r == now) {
+    if (!now.isEmpty() && r.size() == now.size() && r.toString().toLower() == now) {
         target = FValueExpressions.value(index);
-        return r;
+        return now;
     }
     // Escaped after the conversion, so that no clean-up step can split an escaped quote.
     return TextLiteral(FormatDate(FTableStruct->FieldNames[index], v));

@@ -97,7 +97,7 @@ public:
     void ClearDateFormats();
 
     bool IsNullValue(const QString& field, const QString& value) const;
-    static bool IsEmptyDate(const QString& value);
+    static bool IsEmptyDate(QStringView value);
 
     // The statement with the field's parameter replaced by the literal SQL form of value.
     virtual QString GetValueSql(const QString& statement, int index, const QString& value);

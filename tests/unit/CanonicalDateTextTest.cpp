@@ -86,6 +86,7 @@ TEST(CanonicalDateText, ValueEqualsThePatternParsersOrIsLeftToIt) {
         ASSERT_FALSE(CanonicalDateMask(text).isEmpty()) << c.text;
         const QDateTime fast = CanonicalDateValue(text);
         EXPECT_EQ(fast.isValid(), c.valid) << c.text;
+        EXPECT_EQ(IsValidCanonicalDate(text), c.valid) << c.text;
         if (fast.isValid()) {
             EXPECT_EQ(fast, ParsedByDetectedMask(parser, text)) << c.text;
             EXPECT_EQ(fast.timeSpec(), Qt::UTC) << c.text;
@@ -97,7 +98,7 @@ TEST(CanonicalDateText, ValueEqualsThePatternParsersOrIsLeftToIt) {
 TEST(CanonicalDateText, CalendarSweepEqualsThePatternParser) {
     TDateFormatParser parser;
     int checked = 0;
-    for (const int year : {1899, 1900, 1999, 2000, 2024}) {
+    for (const int year : {1, 4, 1600, 1899, 1900, 1969, 1970, 1999, 2000, 2024, 9999}) {
         for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
             const int n = day.dayOfYear();
             const QTime time(n % 24, (n * 7) % 60, (n * 13) % 60, (n * 37) % 1000);
@@ -113,7 +114,7 @@ TEST(CanonicalDateText, CalendarSweepEqualsThePatternParser) {
             }
         }
     }
-    EXPECT_GT(checked, 7000);
+    EXPECT_GT(checked, 16000);
 }
 
 } // namespace

@@ -94,7 +94,10 @@ private:
             FPending += "\\N";
             return;
         }
-        const int year = value.date().year();
+        // One calendar conversion for all three parts.
+        const QDate d = value.date();
+        int year = 0, month = 0, day = 0;
+        d.getDate(&year, &month, &day);
         if (year < 0 || year > 9999) {
             const char* format = type == ftDate   ? "yyyy-MM-dd"
                                  : type == ftTime ? "hh:mm:ss.zzz"
@@ -104,16 +107,15 @@ private:
         }
         // Formatted by hand: every date of every row passes here, and the calendar's own formatting
         // (or printf) costs more than the rest of the row.
-        const QDate d = value.date();
         const QTime t = value.time();
         char text[32];
         char* out = text;
         if (type != ftTime) {
             out = PutDigits(out, year, 4);
             *out++ = '-';
-            out = PutDigits(out, d.month(), 2);
+            out = PutDigits(out, month, 2);
             *out++ = '-';
-            out = PutDigits(out, d.day(), 2);
+            out = PutDigits(out, day, 2);
         }
         if (type != ftDate) {
             if (type != ftTime) {
