@@ -15,16 +15,30 @@ int NumberAt(QStringView text, qsizetype pos, int count) {
     return value;
 }
 
-// Digits everywhere except the separators of "yyyy-MM-dd HH:mm:ss.f..." up to length.
-bool HasLayout(QStringView text, qsizetype length) {
-    static constexpr char16_t kLayout[] = u"0000-00-00 00:00:00.";
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t expected = i < 20 ? kLayout[i] : u'0';
-        if (expected == u'0' ? !IsDigit(text[i]) : text[i] != expected) {
+bool AreDigits(QStringView text, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) {
+        if (!IsDigit(text[i])) {
             return false;
         }
     }
     return true;
+}
+
+// Digits everywhere except the separators of "yyyy-MM-dd HH:mm:ss.f..." up to length (10, 19 or
+// more); checked by position: every date of every row passes here.
+bool HasLayout(QStringView text, qsizetype length) {
+    if (text[4] != u'-' || text[7] != u'-' || !AreDigits(text, 0, 4) || !AreDigits(text, 5, 7) ||
+        !AreDigits(text, 8, 10)) {
+        return false;
+    }
+    if (length == 10) {
+        return true;
+    }
+    if (text[10] != u' ' || text[13] != u':' || text[16] != u':' || !AreDigits(text, 11, 13) ||
+        !AreDigits(text, 14, 16) || !AreDigits(text, 17, 19)) {
+        return false;
+    }
+    return length == 19 || (text[19] == u'.' && AreDigits(text, 20, length));
 }
 
 QLatin1StringView FractionMask(qsizetype digits) {

@@ -23,6 +23,19 @@ int DeclaredSize(const QString& typeName) {
     return typeName.mid(open + 1, close - open - 1).trimmed().toInt();
 }
 
+// value.trimmed(), without the call for the usual value that starts and ends with a visible ASCII
+// character (none of them is a space).
+QString Trimmed(const QString& value) {
+    if (!value.isEmpty()) {
+        const char16_t first = value.front().unicode();
+        const char16_t last = value.back().unicode();
+        if (first > u' ' && first < 0x7F && last > u' ' && last < 0x7F) {
+            return value;
+        }
+    }
+    return value.trimmed();
+}
+
 // The mask the parser reads a date format as (a mask or a database format, without case); empty
 // when it knows neither.
 QString ResolvedMask(const TDateFormatParser& parser, const QString& format) {
@@ -109,13 +122,13 @@ QVariant TLoaderExecutor::ValueOf(TFieldType type, int fieldIndex, const QString
         return BinaryTextBytes(value);
     case TValueClass::Integer:
         return static_cast<qlonglong>(
-            IntegerOfNumberText(SqlCreator->ParseNumber(fieldIndex, value.trimmed(), QStringLiteral("DB"))));
+            IntegerOfNumberText(SqlCreator->ParseNumber(fieldIndex, Trimmed(value), QStringLiteral("DB"))));
     case TValueClass::Boolean:
         return BooleanOfText(value);
     case TValueClass::Float:
-        return FloatOfNumberText(SqlCreator->ParseNumber(fieldIndex, value.trimmed(), QStringLiteral("DB")));
+        return FloatOfNumberText(SqlCreator->ParseNumber(fieldIndex, Trimmed(value), QStringLiteral("DB")));
     case TValueClass::ExactNumber:
-        return ExactNumberText(SqlCreator->ParseNumber(fieldIndex, value.trimmed(), QStringLiteral("DB")));
+        return ExactNumberText(SqlCreator->ParseNumber(fieldIndex, Trimmed(value), QStringLiteral("DB")));
     case TValueClass::Date:
         return DateOf(fieldIndex, value);
     default:
@@ -124,7 +137,7 @@ QVariant TLoaderExecutor::ValueOf(TFieldType type, int fieldIndex, const QString
 }
 
 QVariant TLoaderExecutor::DateOf(int fieldIndex, const QString& value) {
-    const QString v = value.trimmed();
+    const QString v = Trimmed(value);
     if (v.isEmpty()) {
         return QVariant(); // how readers give a null date
     }

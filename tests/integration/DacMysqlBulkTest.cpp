@@ -156,8 +156,10 @@ const QString kTrickyTexts[] = {
     "",
     "trailing\\",
     "ünï 😀 漢字",
+    "😀\tü\n漢\\ü", // escapes right between characters of more than one byte
     "quote \" and ' and `",
     QString(QChar(0)) + "nul",
+    QString(5000, QChar(0x6F22)) + "\t", // larger than any row before it
 };
 
 } // namespace

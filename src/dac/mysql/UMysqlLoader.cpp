@@ -5,29 +5,33 @@
 #include "dac/mysql/UMysqlConnection.h"
 
 #include <QLocale>
+#include <QStringEncoder>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <errmsg.h>
 #include <mysql.h>
+#include <vector>
 
 namespace {
 
 const char kRefusal[] = "LOAD DATA LOCAL is refused: rows are only sent from memory by the loader";
 
-// Produces the load "file" row by row on the server's demand.
+// Produces the load "file" row by row on the server's demand. Every value of every row passes here:
+// the row is written through a raw pointer into a buffer that only grows, with no temporary texts.
 class TRowFeeder {
 public:
-    explicit TRowFeeder(const TVirtualTable& table) : FTable(table) {}
+    explicit TRowFeeder(const TVirtualTable& table)
+        : FTable(table), FUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless) {}
 
     int Read(char* buffer, unsigned int length) {
         unsigned int written = 0;
         while (written < length) {
-            if (FPos == FPending.size() && !NextRow()) {
+            if (FPos == FLength && !NextRow()) {
                 break;
             }
-            const qsizetype count = std::min<qsizetype>(length - written, FPending.size() - FPos);
-            std::memcpy(buffer + written, FPending.constData() + FPos, static_cast<size_t>(count));
+            const size_t count = std::min<size_t>(length - written, FLength - FPos);
+            std::memcpy(buffer + written, FBuffer.data() + FPos, count);
             FPos += count;
             written += static_cast<unsigned int>(count);
         }
@@ -39,23 +43,38 @@ private:
         if (FRow >= FTable.RecordCount()) {
             return false;
         }
-        FPending.truncate(0); // keeps the buffer for the next row
+        FLength = 0;
         FPos = 0;
         for (int field = 0; field < FTable.FieldCount(); ++field) {
             if (field > 0) {
-                FPending += '\t';
+                Put("\t", 1);
             }
             AppendValue(FTable.Value(FRow, field), FTable.Field(field).DataType);
         }
-        FPending += '\n';
+        Put("\n", 1);
         ++FRow;
         return true;
     }
 
+    // Room for count more bytes at the end of the row; the caller moves FLength past what it wrote.
+    char* Room(size_t count) {
+        if (FBuffer.size() < FLength + count) {
+            FBuffer.resize(std::max(FBuffer.size() * 2, FLength + count + 4096));
+        }
+        return FBuffer.data() + FLength;
+    }
+
+    void Put(const char* bytes, size_t count) {
+        std::memcpy(Room(count), bytes, count);
+        FLength += count;
+    }
+
+    void Put(const QByteArray& bytes) { Put(bytes.constData(), static_cast<size_t>(bytes.size())); }
+
     void AppendValue(const QVariant& value, TFieldType type) {
         switch (value.typeId()) {
         case QMetaType::UnknownType:
-            FPending += "\\N";
+            Put("\\N", 2);
             return;
         case QMetaType::QByteArray:
             AppendEscaped(*static_cast<const QByteArray*>(value.constData()));
@@ -67,19 +86,19 @@ private:
             AppendInteger(value.toInt());
             return;
         case QMetaType::Bool:
-            FPending += value.toBool() ? '1' : '0';
+            Put(value.toBool() ? "1" : "0", 1);
             return;
         case QMetaType::Double:
-            FPending += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+            Put(QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1());
             return;
         case QMetaType::QDateTime:
             AppendDateTime(value.toDateTime(), type);
             return;
         case QMetaType::QDate:
-            FPending += value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+            Put(value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
             return;
         case QMetaType::QTime:
-            FPending += value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
+            Put(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1());
             return;
         case QMetaType::QString:
             AppendText(*static_cast<const QString*>(value.constData()));
@@ -91,7 +110,7 @@ private:
 
     void AppendDateTime(const QDateTime& value, TFieldType type) {
         if (!value.isValid()) {
-            FPending += "\\N";
+            Put("\\N", 2);
             return;
         }
         // One calendar conversion for all three parts.
@@ -102,13 +121,13 @@ private:
             const char* format = type == ftDate   ? "yyyy-MM-dd"
                                  : type == ftTime ? "hh:mm:ss.zzz"
                                                   : "yyyy-MM-dd hh:mm:ss.zzz";
-            FPending += value.toString(QLatin1String(format)).toLatin1();
+            Put(value.toString(QLatin1String(format)).toLatin1());
             return;
         }
-        // Formatted by hand: every date of every row passes here, and the calendar's own formatting
-        // (or printf) costs more than the rest of the row.
+        // Formatted by hand: the calendar's own formatting (or printf) costs more than the rest of
+        // the row.
         const QTime t = value.time();
-        char text[32];
+        char* const text = Room(32);
         char* out = text;
         if (type != ftTime) {
             out = PutDigits(out, year, 4);
@@ -129,33 +148,34 @@ private:
             *out++ = '.';
             out = PutDigits(out, t.msec(), 3);
         }
-        FPending.append(text, out - text);
+        FLength += static_cast<size_t>(out - text);
     }
 
     void AppendInteger(qlonglong value) {
-        char text[24];
-        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-        FPending.append(text, end.ptr - text);
+        char* const text = Room(24);
+        FLength += static_cast<size_t>(std::to_chars(text, text + 24, value).ptr - text);
     }
 
-    // Plain ASCII goes in as it is; from the first character that needs an escape or more than one
-    // byte on, the rest goes through the UTF-8 encoder.
+    // ASCII by hand with its escapes; each run of other characters through the UTF-8 encoder (the
+    // escaped characters are all ASCII, and a UTF-8 sequence never contains an ASCII byte).
     void AppendText(QStringView text) {
-        const qsizetype at = FPending.size();
-        FPending.resize(at + text.size());
-        char* out = FPending.data() + at;
-        qsizetype i = 0;
-        for (; i < text.size(); ++i) {
+        char* const start = Room(static_cast<size_t>(text.size()) * 3); // the most either way takes
+        char* out = start;
+        for (qsizetype i = 0; i < text.size();) {
             const char16_t c = text[i].unicode();
-            if (c >= 0x80 || EscapeOf(static_cast<char>(c)) != nullptr) {
-                break;
+            if (c < 0x80) {
+                out = PutEscaped(out, static_cast<char>(c));
+                ++i;
+                continue;
             }
-            out[i] = static_cast<char>(c);
+            qsizetype end = i + 1;
+            while (end < text.size() && text[end].unicode() >= 0x80) {
+                ++end;
+            }
+            out = FUtf8.appendToBuffer(out, text.sliced(i, end - i));
+            i = end;
         }
-        FPending.truncate(at + i);
-        if (i < text.size()) {
-            AppendEscaped(text.mid(i).toUtf8());
-        }
+        FLength += static_cast<size_t>(out - start);
     }
 
     // Writes value as exactly width digits, zero-padded; the value fits.
@@ -167,40 +187,49 @@ private:
         return out + width;
     }
 
-    static const char* EscapeOf(char c) {
+    // One byte, or its two-byte escape; out has room for two.
+    static char* PutEscaped(char* out, char c) {
+        char escaped = 0;
         switch (c) {
         case '\\':
-            return "\\\\";
+            escaped = '\\';
+            break;
         case '\t':
-            return "\\t";
+            escaped = 't';
+            break;
         case '\n':
-            return "\\n";
+            escaped = 'n';
+            break;
         case '\r':
-            return "\\r";
+            escaped = 'r';
+            break;
         case '\0':
-            return "\\0";
+            escaped = '0';
+            break;
         default:
-            return nullptr;
+            *out = c;
+            return out + 1;
         }
+        out[0] = '\\';
+        out[1] = escaped;
+        return out + 2;
     }
 
-    // Runs without special characters are copied at once.
     void AppendEscaped(const QByteArray& bytes) {
-        qsizetype copied = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            if (const char* escape = EscapeOf(bytes.at(i))) {
-                FPending.append(bytes.constData() + copied, i - copied);
-                FPending += escape;
-                copied = i + 1;
-            }
+        char* const start = Room(static_cast<size_t>(bytes.size()) * 2);
+        char* out = start;
+        for (const char c : bytes) {
+            out = PutEscaped(out, c);
         }
-        FPending.append(bytes.constData() + copied, bytes.size() - copied);
+        FLength += static_cast<size_t>(out - start);
     }
 
     const TVirtualTable& FTable;
+    QStringEncoder FUtf8;
     int FRow = 0;
-    QByteArray FPending;
-    qsizetype FPos = 0;
+    std::vector<char> FBuffer; // the row being handed over: [FPos, FLength) is still to go
+    size_t FLength = 0;
+    size_t FPos = 0;
 };
 
 int InfileInit(void** state, const char* fileName, void* feeder) {
