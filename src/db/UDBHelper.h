@@ -26,6 +26,9 @@ public:
     virtual QString GetCurrentDateTimeSql() const;
     virtual bool HasStringToDateFunction() const = 0;
     virtual QString GetStringToDateFunction(TFieldType fieldType) const;
+    // True when the server reads a date text "yyyy-MM-dd[ HH:mm:ss]" into a date or date-time column
+    // as the string-to-date function reads it with that layout.
+    virtual bool ReadsCanonicalDateText() const { return false; }
     virtual QString GetTestConnectionSql() const;
     virtual QString AddRowLimit(const QString& sql, int rowCount) const;
     virtual QString FormatDateColumn(const QString& name, const QString& format) const;

@@ -5,6 +5,7 @@
 #include "core/URttiUtil.h"
 #include "db/UDBHelper.h"
 #include "db/UDBTypeUtil.h"
+#include "read/UCanonicalDateText.h"
 #include "read/UDateFormatParser.h"
 #include "schema/UFieldTypeUtil.h"
 #include "schema/UTableStruct.h"
@@ -304,6 +305,10 @@ QString TSqlCreator::DateValueExpression(int index) const {
         QString expression = format;
         return expression.replace(expression.indexOf(QLatin1String("ParamName")), 9, PlainExpression(index));
     }
+    return StringToDateExpression(index, format, type);
+}
+
+QString TSqlCreator::StringToDateExpression(int index, const QString& format, TFieldType type) const {
     // The format comes from settings: escaped so that it stays one literal.
     return FHelper->GetStringToDateFunction(type) + QStringLiteral("(") + PlainExpression(index) +
            QStringLiteral(",'") + FHelper->EscapeString(format) + QStringLiteral("')");
@@ -500,6 +505,11 @@ QString TSqlCreator::DateLiteral(int index, const QString& value, QString& targe
         target = FValueExpressions.value(index);
         return now;
     }
+    const QLatin1StringView plain = LiteralOf(index).PlainDateMask;
+    if (!plain.isEmpty() && CanonicalDateMask(v) == plain && IsValidCanonicalDate(v)) {
+        target = FValueExpressions.value(index); // the whole expression gives way to the text
+        return TextLiteral(v);
+    }
     // Escaped after the conversion, so that no clean-up step can split an escaped quote.
     return TextLiteral(FormatDate(FTableStruct->FieldNames[index], v));
 }
@@ -536,26 +546,55 @@ QString TSqlCreator::BooleanLiteral(int index, const QString& value) {
     return QString::number(n);
 }
 
-TSqlCreator::TLiteralKind TSqlCreator::LiteralKindOf(int index) {
+const TSqlCreator::TFieldLiteral& TSqlCreator::LiteralOf(int index) {
     if (index >= static_cast<int>(FLiteralKinds.size())) {
-        FLiteralKinds.resize(index + 1, TLiteralKind::Unknown);
+        FLiteralKinds.resize(index + 1);
     }
-    TLiteralKind& kind = FLiteralKinds[index];
-    if (kind == TLiteralKind::Unknown) {
+    TFieldLiteral& literal = FLiteralKinds[index];
+    if (literal.Kind == TLiteralKind::Unknown) {
         const QString& field = FTableStruct->FieldNames[index];
-        kind = IsDateField(field)                 ? TLiteralKind::Date
-               : GetFieldType(index) == ftBoolean ? TLiteralKind::Boolean
-               : IsNumericField(field)            ? TLiteralKind::Numeric
-                                                  : TLiteralKind::Text;
+        literal.Kind = IsDateField(field)                 ? TLiteralKind::Date
+                       : GetFieldType(index) == ftBoolean ? TLiteralKind::Boolean
+                       : IsNumericField(field)            ? TLiteralKind::Numeric
+                                                          : TLiteralKind::Text;
+        if (literal.Kind == TLiteralKind::Date) {
+            literal.PlainDateMask = PlainDateMask(index);
+        }
     }
-    return kind;
+    return literal;
+}
+
+// The canonical layout whose texts the server reads into the field's column exactly as the field's
+// own expression in the statement would (the string-to-date function with that very layout);
+// empty when there is none. The parsing function costs the server a quarter of an insert.
+QLatin1StringView TSqlCreator::PlainDateMask(int index) const {
+    if (!FHelper->ReadsCanonicalDateText() || FTableStruct->FieldTypes.IsEmpty()) {
+        return {};
+    }
+    const TFieldType type = GetFieldType(index);
+    if (type != ftDate && type != ftDateTime && type != ftTimeStamp) {
+        return {};
+    }
+    TDateFormatParser& parser = *FTableStruct->DateFormatParser();
+    const QString& expression = FValueExpressions.value(index);
+    for (const QLatin1StringView mask :
+         {QLatin1StringView("yyyy-mm-dd"), QLatin1StringView("yyyy-mm-dd hh24:mi:ss")}) {
+        if (type == ftDate && mask.size() > 10) {
+            continue; // a date column would drop the time
+        }
+        const QString format = parser.GetSqlExpression(QString(mask), type);
+        if (!format.isEmpty() && expression == StringToDateExpression(index, format, type)) {
+            return mask;
+        }
+    }
+    return {};
 }
 
 void TSqlCreator::ValueLiteral(int index, const QString& value, QString& target, QString& literal) {
     const QString& field = FTableStruct->FieldNames[index];
     const QString v = value.isNull() || IsNullValue(field, value) ? kNull : value;
     target = PlainExpression(index);
-    switch (LiteralKindOf(index)) {
+    switch (LiteralOf(index).Kind) {
     case TLiteralKind::Date:
         literal = DateLiteral(index, v, target);
         return;

@@ -119,6 +119,8 @@ private:
     void ClassifyFields();
     void BuildValueExpressions();
     QString DateValueExpression(int index) const;
+    QString StringToDateExpression(int index, const QString& format, TFieldType type) const;
+    QLatin1StringView PlainDateMask(int index) const;
     QString PlainExpression(int index) const;
     QString DateFormatOf(const QString& field);
     QString DateLiteral(int index, const QString& value, QString& target);
@@ -128,8 +130,14 @@ private:
     // The text that stands for the field in a statement (target) and the SQL form of value for it.
     void ValueLiteral(int index, const QString& value, QString& target, QString& literal);
     enum class TLiteralKind : unsigned char { Unknown, Date, Boolean, Numeric, Text };
+    struct TFieldLiteral {
+        TLiteralKind Kind = TLiteralKind::Unknown;
+        // For a date field: the layout whose valid texts the statement may take as they are
+        // (see PlainDateMask); empty when every text goes through the string-to-date expression.
+        QLatin1StringView PlainDateMask;
+    };
     // The field's class for literals, looked up once per field (cleared when the classes change).
-    TLiteralKind LiteralKindOf(int index);
+    const TFieldLiteral& LiteralOf(int index);
     QString InsertSql(const QStringList& values) const;
     // The update key as spelled in the field list; empty when it is not one of the fields.
     QString KeyField() const;
@@ -142,7 +150,7 @@ private:
     QSet<QString> FLobFields;
     QStringList FValueExpressions;
     QStringList FPlainExpressions; // ":" + parameter name, by field
-    std::vector<TLiteralKind> FLiteralKinds;
+    std::vector<TFieldLiteral> FLiteralKinds;
     QStringList FNumericFieldsFromTypes;
     TNumberFormatParser FNumberParser;
     std::vector<TNumberFormat> FNumberFormats;

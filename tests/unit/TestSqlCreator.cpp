@@ -256,13 +256,29 @@ TEST(SqlCreator, OracleLiterals) {
 
 TEST(SqlCreator, MysqlLiterals) {
     TFormatSettingsScope locale(PointLocale());
-    Target t("Mysql",
-             {{"ID", ftInteger, "", ""}, {"NAME", ftString, "", ""}, {"D", ftDateTime, "", "%Y-%m-%d"}});
+    Target t("Mysql", {{"ID", ftInteger, "", ""},
+                       {"NAME", ftString, "", ""},
+                       {"D", ftDateTime, "", "%Y-%m-%d"},
+                       {"T", ftDateTime, "", "yyyy-mm-dd hh24:mi:ss"},
+                       {"DAY", ftDate, "", "%Y-%m-%d %H:%i:%s"},
+                       {"DMY", ftDateTime, "", "%d/%m/%Y"}});
     const LiteralCase cases[] = {
         {1, "O'Brien", "'O\\'Brien'"},
         {1, "back\\slash", "'back\\\\slash'"},
-        {2, "2020-01-31", "str_to_date('2020-01-31','%Y-%m-%d')"},
+        // a valid text in the very layout of the field's function goes in as it is
+        {2, "2020-01-31", "'2020-01-31'"},
+        {3, "2020-01-31 23:59:59", "'2020-01-31 23:59:59'"},
+        // anything else stays with the server's function
+        {2, "2020-01-31 10:00:00", "str_to_date('2020-01-31 10:00:00','%Y-%m-%d')"},
+        {2, "2021-02-29", "str_to_date('2021-02-29','%Y-%m-%d')"},
+        {2, "0000-00-00", "str_to_date('0000-00-00','%Y-%m-%d')"},
+        {2, " 2020-01-31", "str_to_date(' 2020-01-31','%Y-%m-%d')"},
+        {3, "2020-01-31 24:00:00", "str_to_date('2020-01-31 24:00:00','%Y-%m-%d %H:%i:%s')"},
+        {3, "2020-01-31 10:00:00.5", "str_to_date('2020-01-31 10:00:00.5','%Y-%m-%d %H:%i:%s')"},
+        {4, "2020-01-31 10:00:00", "str_to_date('2020-01-31 10:00:00','%Y-%m-%d %H:%i:%s')"},
+        {5, "2020-01-31", "str_to_date('2020-01-31','%d/%m/%Y')"},
         {2, "0000-00-00 00:00:00.0", "null"},
+        {3, "1900-01-01 00:00:00", "null"},
         {0, "(7)", "7"},
     };
     for (const auto& c : cases) {

@@ -16,6 +16,7 @@ public:
     QString GetLobParamExpression(const QString& paramName, TFieldType dbType) const override;
     bool HasStringToDateFunction() const override;
     QString GetStringToDateFunction(TFieldType fieldType) const override;
+    bool ReadsCanonicalDateText() const override { return true; }
     QString GetTestConnectionSql() const override;
     QString AddRowLimit(const QString& sql, int rowCount) const override;
     QString GetClobTypeName() const override;
