@@ -70,6 +70,8 @@ void TLoaderExecutor::Prepare() {
     for (int i = 0; i < FieldNames.size(); ++i) {
         FieldTypes.push_back(SqlCreator->GetFieldType(i));
     }
+    Worker.Abandon(); // nothing of an earlier run stays in flight
+    FLoading.clear();
     for (TBatch& batch : FBatches) {
         PrepareBatch(batch);
     }
@@ -199,12 +201,14 @@ void TLoaderExecutor::Finish() {
     ClearFailedRows();
     QString errors;
     try {
-        errors = CompleteInFlight();
         if (Current().FilledRows > 0) {
             SendCurrent();
-            errors += CompleteInFlight();
+        }
+        while (Worker.Pending() > 0) {
+            errors += CompleteOldest();
         }
     } catch (...) {
+        Worker.Abandon();
         CloseTables();
         throw;
     }
@@ -225,10 +229,13 @@ void TLoaderExecutor::CloseTables() {
 
 void TLoaderExecutor::Load() {
     StartFailureReport();
-    QString errors = CompleteInFlight();
     SendCurrent();
-    if (!Worker.Concurrent()) {
-        errors += CompleteInFlight();
+    // The load just sent stays in flight while the next batch collects in the other table, which the
+    // load before it frees here.
+    const int keep = Worker.Concurrent() ? 1 : 0;
+    QString errors;
+    while (Worker.Pending() > keep) {
+        errors += CompleteOldest();
     }
     if (!errors.isEmpty()) {
         errors.chop(kCRLF.size());
@@ -239,6 +246,7 @@ void TLoaderExecutor::Load() {
 void TLoaderExecutor::SendCurrent() {
     TBatch& batch = Current();
     FCurrent = 1 - FCurrent;
+    FLoading.push_back(&batch);
     Worker.Start([this, &batch] { LoadBatch(batch); });
 }
 
@@ -254,11 +262,12 @@ void TLoaderExecutor::LoadBatch(TBatch& batch) {
     }
 }
 
-QString TLoaderExecutor::CompleteInFlight() {
-    if (!Worker.Pending()) {
+QString TLoaderExecutor::CompleteOldest() {
+    if (FLoading.empty()) {
         return {};
     }
-    TBatch& batch = FBatches[1 - FCurrent];
+    TBatch& batch = *FLoading.front();
+    FLoading.pop_front();
     QString error;
     try {
         Worker.Wait();

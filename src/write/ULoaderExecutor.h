@@ -3,6 +3,7 @@
 #include "write/UDBWriteExecutor.h"
 #include "write/UWriteWorker.h"
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,9 +13,10 @@ class TVirtualTable;
 
 // Bulk load: rows collect in an in-memory table that the loader sends every 2000 rows and at Finish,
 // each load in a transaction of its own. A load the database refuses is rolled back whole and all
-// its rows are reported in FailedRows. Where the connection allows it, a load runs on a worker thread
-// while the next batch collects in a second table; its failure is then reported with the next load,
-// or by Finish.
+// its rows are reported in FailedRows. Where the connection allows it, loads run on a worker thread
+// while the next batch collects in a second table: a full batch is sent at once, queued behind the
+// load in flight, and then the load before it is waited for. A load's failure is reported with the
+// next load, or by Finish.
 class TLoaderExecutor : public TDBWriteExecutor {
     PD_CLASS(TLoaderExecutor)
 public:
@@ -43,14 +45,14 @@ private:
     // The value of a date text already in the field's own layout; invalid when the parser must read it.
     QDateTime CanonicalDateOf(int fieldIndex, const QString& value);
     void PrepareBatch(TBatch& batch);
-    // Waits for the load in flight and sends the current batch; raises the error of a refused load.
+    // Sends the current batch and waits for the load before it; raises the error of a refused load.
     void Load();
     void SendCurrent();
     // On the worker: loads the batch in a transaction.
     void LoadBatch(TBatch& batch);
-    // Waits for the load in flight; when it was refused, its rows go to FailedRows and its message is
-    // returned.
-    QString CompleteInFlight();
+    // Waits for the oldest load in flight; when it was refused, its rows go to FailedRows and its
+    // message is returned.
+    QString CompleteOldest();
     void NextRecord();
     static void ForgetRowTexts(TBatch& batch);
     void CloseTables();
@@ -58,6 +60,7 @@ private:
     std::vector<TFieldType> FieldTypes;
     std::vector<std::optional<QString>> DateMasks; // the mask of each date field, once it is known
     TBatch FBatches[2];
-    int FCurrent = 0;    // the batch collecting rows; the other one may be in flight
-    TWriteWorker Worker; // last member: it waits for its job before the batches go
+    int FCurrent = 0;             // the batch collecting rows; the other one may be in flight
+    std::deque<TBatch*> FLoading; // the batches sent and not yet waited for, oldest first
+    TWriteWorker Worker;          // last member: it waits for its jobs before the batches go
 };

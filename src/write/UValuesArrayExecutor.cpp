@@ -5,6 +5,9 @@
 #include "dac/UUniQuery.h"
 #include "schema/USqlCreator.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kValues = QStringLiteral("values");
@@ -36,6 +39,7 @@ void TValuesArrayExecutor::Prepare() {
     Head = sql.left(at) + kValues;
     RowTemplate = kCRLF + sql.mid(at + kValues.size());
     Pending.clear();
+    Worker.Abandon(); // nothing of an earlier run stays in flight
     InFlight.clear();
     Worker.SetConcurrent(Query->Connection != nullptr && Query->Connection->AllowsWorkerThread());
     Row.SetText(RowTemplate, SqlCreator->BackslashEscapes());
@@ -59,10 +63,12 @@ void TValuesArrayExecutor::Write(int rowIndex) {
 void TValuesArrayExecutor::Finish() {
     // One report for the batch in flight and the last one: the caller hears of both at once.
     ClearFailedRows();
-    QString errors = CompleteInFlight();
     if (!Pending.isEmpty()) {
         SendPending();
-        errors += CompleteInFlight();
+    }
+    QString errors;
+    while (Worker.Pending() > 0) {
+        errors += CompleteOldest();
     }
     if (!errors.isEmpty()) {
         throw Exception(errors);
@@ -71,12 +77,14 @@ void TValuesArrayExecutor::Finish() {
 
 void TValuesArrayExecutor::Flush() {
     StartFailureReport();
-    QString errors = CompleteInFlight();
     if (!Pending.isEmpty()) {
         SendPending();
-        if (!Worker.Concurrent()) {
-            errors += CompleteInFlight();
-        }
+    }
+    // The batch just sent stays in flight while the next one is converted.
+    const int keep = Worker.Concurrent() ? 1 : 0;
+    QString errors;
+    while (Worker.Pending() > keep) {
+        errors += CompleteOldest();
     }
     if (!errors.isEmpty()) {
         throw Exception(errors);
@@ -84,40 +92,53 @@ void TValuesArrayExecutor::Flush() {
 }
 
 void TValuesArrayExecutor::SendPending() {
-    InFlight.swap(Pending);
-    Worker.Start([this] {
+    InFlight.push_back(std::move(Pending));
+    Pending = QStringList();
+    const QStringList* rows = &InFlight.back(); // a deque keeps its elements in place
+    Worker.Start([this, rows] {
         // Joined here: the text of a batch is the largest work outside the conversion.
-        BatchQuery->SetSQL(Head + InFlight.join(QLatin1Char(',')));
+        BatchQuery->SetSQL(Head + rows->join(QLatin1Char(',')));
         BatchQuery->Execute();
     });
 }
 
-QString TValuesArrayExecutor::CompleteInFlight() {
-    if (!Worker.Pending()) {
-        return {};
-    }
+QString TValuesArrayExecutor::CompleteOldest() {
     try {
         Worker.Wait();
-        InFlight.clear();
+        InFlight.pop_front();
         return {};
     } catch (const std::exception&) {
         // Retried row by row below.
     } catch (...) {
+        Worker.Abandon();
         InFlight.clear();
         throw;
     }
-    try {
-        return RetryRowByRow();
-    } catch (...) {
-        InFlight.clear();
-        throw;
+    std::vector<bool> failed = {true};
+    while (Worker.Pending() > 0) {
+        try {
+            Worker.Wait();
+            failed.push_back(false);
+        } catch (const std::exception&) {
+            failed.push_back(true);
+        } catch (...) {
+            Worker.Abandon();
+            InFlight.clear();
+            throw;
+        }
     }
+    const std::deque<QStringList> batches = std::exchange(InFlight, {});
+    QString errors;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (failed[i]) {
+            errors += RetryRowByRow(batches[i]);
+        }
+    }
+    return errors;
 }
 
-QString TValuesArrayExecutor::RetryRowByRow() {
+QString TValuesArrayExecutor::RetryRowByRow(const QStringList& rows) {
     QString errors;
-    const QStringList rows = std::move(InFlight);
-    InFlight.clear();
     for (const QString& row : rows) {
         try {
             BatchQuery->SetSQL(Head + row);

@@ -9,7 +9,7 @@ TWriteWorker::~TWriteWorker() {
     }
     {
         std::unique_lock<std::mutex> lock(FLock);
-        FChanged.wait(lock, [this] { return FJobDone; });
+        FChanged.wait(lock, [this] { return FJobs.empty() && !FRunning; });
         FStopping = true;
     }
     FChanged.notify_all();
@@ -17,12 +17,11 @@ TWriteWorker::~TWriteWorker() {
 }
 
 void TWriteWorker::Start(std::function<void()> job) {
-    if (FPending) {
-        // Its error would be lost and its rows with it.
-        throw std::logic_error("TWriteWorker: a job started before the last one was waited for");
+    if (FPending >= MaxPending) {
+        // An error nobody waits for would be lost and its rows with it.
+        throw std::logic_error("TWriteWorker: more jobs started than waited for");
     }
-    FPending = true;
-    FError = nullptr;
+    ++FPending;
     if (FConcurrent && !FThread.joinable()) {
         try {
             FThread = std::thread([this] { Run(); });
@@ -36,45 +35,60 @@ void TWriteWorker::Start(std::function<void()> job) {
     }
     {
         std::lock_guard<std::mutex> lock(FLock);
-        FJob = std::move(job);
-        FJobDone = false;
+        FJobs.push_back(std::move(job));
     }
     FChanged.notify_all();
 }
 
 void TWriteWorker::RunHere(const std::function<void()>& job) {
+    std::exception_ptr error;
     try {
         job();
     } catch (...) {
-        FError = std::current_exception();
+        error = std::current_exception();
     }
+    std::lock_guard<std::mutex> lock(FLock);
+    FDone.push_back(std::move(error));
 }
 
 void TWriteWorker::Wait() {
-    if (!FPending) {
+    if (FPending == 0) {
         return;
     }
+    std::exception_ptr error;
     {
         std::unique_lock<std::mutex> lock(FLock);
-        FChanged.wait(lock, [this] { return FJobDone; });
+        FChanged.wait(lock, [this] { return !FDone.empty(); });
+        error = std::move(FDone.front());
+        FDone.pop_front();
     }
-    FPending = false;
-    if (std::exception_ptr error = std::exchange(FError, nullptr)) {
+    --FPending;
+    if (error) {
         std::rethrow_exception(error);
     }
 }
 
-void TWriteWorker::Run() {
-    for (;;) {
-        std::function<void()> job;
-        {
-            std::unique_lock<std::mutex> lock(FLock);
-            FChanged.wait(lock, [this] { return FStopping || !FJobDone; });
-            if (FStopping) {
-                return;
-            }
-            job = std::move(FJob);
+void TWriteWorker::Abandon() noexcept {
+    while (FPending > 0) {
+        try {
+            Wait();
+        } catch (...) {
+            // The caller reports its own failure.
         }
+    }
+}
+
+void TWriteWorker::Run() {
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+        FChanged.wait(lock, [this] { return FStopping || !FJobs.empty(); });
+        if (FJobs.empty()) {
+            return; // stopping, and the destructor saw every job done
+        }
+        std::function<void()> job = std::move(FJobs.front());
+        FJobs.pop_front();
+        FRunning = true;
+        lock.unlock();
         std::exception_ptr error;
         try {
             job();
@@ -82,15 +96,9 @@ void TWriteWorker::Run() {
             error = std::current_exception();
         }
         job = nullptr; // what the job holds goes before the owner hears it is done
-        Finish(error);
+        lock.lock();
+        FRunning = false;
+        FDone.push_back(std::move(error));
+        FChanged.notify_all();
     }
-}
-
-void TWriteWorker::Finish(std::exception_ptr error) {
-    {
-        std::lock_guard<std::mutex> lock(FLock);
-        FError = std::move(error);
-        FJobDone = true;
-    }
-    FChanged.notify_all();
 }
