@@ -79,23 +79,29 @@ RESULTS=()
 printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s %8s %8s\n' case rows seconds rows/s reference seconds rows/s ratio \
   "peak MiB" "cpu s" "srv cpu" "ref srv"
 
-# run_timed LABEL COMMAND...: runs the command (one of the exported functions below) REPEAT times under /usr/bin/time and keeps "seconds peak-KiB" of every run in
-# $TMP/LABEL, with the CPU seconds spent. The peak is that of the largest process the command ran.
-run_timed() {
-  local label=$1 i before
+# run_once LABEL COMMAND...: runs the command (one of the exported functions below) once under
+# /usr/bin/time and adds "seconds peak-KiB user-s system-s" to $TMP/LABEL and the server's CPU ticks
+# to $TMP/LABEL.server. The peak is that of the largest process the command ran.
+run_once() {
+  local label=$1 before
   shift
-  : >"$TMP/$label"
-  : >"$TMP/$label.server"
+  before=$(server_ticks)
+  if ! /usr/bin/time -f '%e %M %U %S' -o "$TMP/time" bash -c "$*" >"$TMP/out" 2>"$TMP/err"; then
+    echo "FAILED: $label: $*" >&2
+    tail -n 20 "$TMP/err" "$TMP/out" >&2
+    return 1
+  fi
+  # The server's CPU seconds during the run: on a small machine the copies share the cores with it.
+  echo "$(($(server_ticks) - before))" >>"$TMP/$label.server"
+  tail -n 1 "$TMP/time" >>"$TMP/$label"
+}
+# run_timed LABEL COMMAND...: run_once REPEAT times.
+run_timed() {
+  local i
+  : >"$TMP/$1"
+  : >"$TMP/$1.server"
   for ((i = 1; i <= REPEAT; i++)); do
-    before=$(server_ticks)
-    if ! /usr/bin/time -f '%e %M %U %S' -o "$TMP/time" bash -c "$*" >"$TMP/out" 2>"$TMP/err"; then
-      echo "FAILED: $label: $*" >&2
-      tail -n 20 "$TMP/err" "$TMP/out" >&2
-      return 1
-    fi
-    # The server's CPU seconds during the run: on a small machine the copies share the cores with it.
-    echo "$(($(server_ticks) - before))" >>"$TMP/$label.server"
-    tail -n 1 "$TMP/time" >>"$TMP/$label"
+    run_once "$@"
   done
 }
 server_ticks() { awk '{ print $14 + $15 }' "/proc/$PENDRAKE_MARIADB_PID/stat"; }
@@ -203,21 +209,34 @@ export CLIENT_CNF TABLE BENCH_DB BENCH_DEST_DB BENCH_DATA BIN TMP ROOT FAKE_LIB
 export -f profiler copy copy_into_oracle pendrake_read client_read dump_restore load_data
 
 run_read() {
-  run_timed client-read client_read
-  run_timed read pendrake_read
+  local round
+  : >"$TMP/client-read" && : >"$TMP/client-read.server" && : >"$TMP/read" && : >"$TMP/read.server"
+  for ((round = 1; round <= REPEAT; round++)); do
+    run_once client-read client_read
+    run_once read pendrake_read
+  done
   report read read "mariadb --quick --batch" client-read
 }
 
+# The copies and their references take turns, round after round, so that each median comes from the
+# same spells of a shared machine as the figure it is compared with.
 run_copies() {
+  local label round
   bench_ensure_csv "$ROWS"
-  run_timed dump-restore dump_restore
-  bench_same_rows "$ROWS" || { echo "FAILED: the dump-and-restore copy differs" >&2; exit 1; }
-  run_timed load-data load_data
-  bench_same_rows "$ROWS" || { echo "FAILED: the LOAD DATA copy differs" >&2; exit 1; }
-  run_timed copy-values-array copy mysql values_array
-  check_copy copy-values-array mysql
-  run_timed copy-loader copy mysql loader
-  check_copy copy-loader mysql
+  for label in dump-restore load-data copy-values-array copy-loader; do
+    : >"$TMP/$label"
+    : >"$TMP/$label.server"
+  done
+  for ((round = 1; round <= REPEAT; round++)); do
+    run_once dump-restore dump_restore
+    bench_same_rows "$ROWS" || { echo "FAILED: the dump-and-restore copy differs" >&2; exit 1; }
+    run_once copy-values-array copy mysql values_array
+    check_copy copy-values-array mysql
+    run_once load-data load_data
+    bench_same_rows "$ROWS" || { echo "FAILED: the LOAD DATA copy differs" >&2; exit 1; }
+    run_once copy-loader copy mysql loader
+    check_copy copy-loader mysql
+  done
 }
 
 run_copy() {
