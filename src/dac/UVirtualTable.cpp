@@ -8,14 +8,21 @@ void TVirtualTable::AddField(const QString& name, TFieldType type, int size, boo
     field.DataType = type;
     field.Size = size;
     field.Required = required;
-    FFields.push_back(field);
-    for (std::vector<QVariant>& row : FRows) {
-        row.emplace_back();
+    // The rows so far get a null value for the new field.
+    std::vector<QVariant> values;
+    values.reserve(static_cast<size_t>(FRowCount) * (FFields.size() + 1));
+    for (int row = 0; row < FRowCount; ++row) {
+        for (size_t f = 0; f < FFields.size(); ++f) {
+            values.push_back(std::move(FValues[At(row, static_cast<int>(f))]));
+        }
+        values.emplace_back();
     }
+    FValues = std::move(values);
+    FFields.push_back(field);
 }
 
 void TVirtualTable::ClearFields() {
-    FRows.clear();
+    Clear();
     FFields.clear();
     FActive = false;
 }
@@ -30,11 +37,18 @@ int TVirtualTable::FieldIndex(const QString& name) const {
 }
 
 void TVirtualTable::Append() {
-    FRows.emplace_back(FFields.size());
+    FValues.resize(FValues.size() + FFields.size());
+    ++FRowCount;
 }
 
 void TVirtualTable::Clear() {
-    FRows.clear();
+    FValues.clear();
+    FRowCount = 0;
+}
+
+void TVirtualTable::DeleteLast() {
+    FValues.resize(FValues.size() - FFields.size());
+    --FRowCount;
 }
 
 QString TVirtualTable::AsString(int row, const QString& fieldName) const {
@@ -42,7 +56,7 @@ QString TVirtualTable::AsString(int row, const QString& fieldName) const {
     if (field < 0) {
         return QString();
     }
-    const QVariant& value = FRows[row][field];
+    const QVariant& value = Value(row, field);
     switch (value.typeId()) {
     case QMetaType::UnknownType:
         return QString();

@@ -6,6 +6,7 @@
 #include "dac/UUniProvider.h"
 
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 class TVirtualTable : public TComponent {
@@ -24,16 +25,22 @@ public:
     bool Active() const { return FActive; }
 
     void Append(); // adds an all-null row and makes it current
-    void Clear();  // removes all rows
-    int RecordCount() const { return static_cast<int>(FRows.size()); }
-    void SetValue(int row, int field, const QVariant& value) { FRows[row][field] = value; }
-    void SetValue(int field, const QVariant& value) { FRows.back()[field] = value; }
-    const QVariant& Value(int row, int field) const { return FRows[row][field]; }
+    void Clear();  // removes all rows; the memory stays for the next rows
+    int RecordCount() const { return FRowCount; }
+    void SetValue(int row, int field, const QVariant& value) { FValues[At(row, field)] = value; }
+    void SetValue(int field, const QVariant& value) { FValues[At(FRowCount - 1, field)] = value; }
+    void SetValue(int field, QVariant&& value) { FValues[At(FRowCount - 1, field)] = std::move(value); }
+    const QVariant& Value(int row, int field) const { return FValues[At(row, field)]; }
     QString AsString(int row, const QString& fieldName) const;
-    void DeleteLast() { FRows.pop_back(); }
+    void DeleteLast();
 
 private:
+    size_t At(int row, int field) const { return static_cast<size_t>(row) * FFields.size() + field; }
+
     std::vector<TFieldDef> FFields;
-    std::vector<std::vector<QVariant>> FRows;
+    // The rows one after another, FieldCount values each: a bulk load fills and clears thousands of
+    // rows per batch, and one block keeps them from taking an allocation each.
+    std::vector<QVariant> FValues;
+    int FRowCount = 0;
     bool FActive = false;
 };

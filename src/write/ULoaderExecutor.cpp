@@ -89,25 +89,26 @@ void TLoaderExecutor::PrepareBatch(TBatch& batch) {
         table.AddField(FieldNames.at(i), type, text ? DeclaredSize(SqlCreator->GetFieldTypeName(i)) : 0);
     }
     table.Open();
-    batch.RowTexts.assign(1, QStringList());
-    batch.RowTexts.reserve(BatchSize);
-    batch.FilledRows = 0;
+    ForgetRowTexts(batch);
+    batch.RowEnds.reserve(BatchSize);
 }
 
 void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
     TBatch& batch = Current();
-    QStringList& texts = batch.RowTexts[batch.FilledRows];
     if (fieldIndex == 0) {
-        if (!texts.isEmpty()) {
-            // A row abandoned before its Write: the record keeps nothing of it.
+        const size_t rowStart = batch.WrittenValues();
+        if (batch.TextEnds.size() > rowStart) {
+            // A row abandoned before its Write: the record and the texts keep nothing of it.
             for (int i = 0; i < FieldNames.size(); ++i) {
                 batch.Table->SetValue(i, QVariant());
             }
+            batch.TextEnds.resize(rowStart);
+            batch.Texts.resize(rowStart == 0 ? 0 : batch.TextEnds.back());
         }
-        texts.clear(); // keeps its capacity for the row
-        texts.reserve(FieldNames.size());
     }
-    texts.append(value);
+    const QStringView text(value);
+    batch.Texts.append(text.utf16(), static_cast<size_t>(text.size()));
+    batch.TextEnds.push_back(batch.Texts.size());
     if (IsNullMarker(fieldIndex, value)) {
         return;
     }
@@ -116,6 +117,16 @@ void TLoaderExecutor::SetValue(int, int fieldIndex, const QString& value) {
     } catch (const std::exception& e) {
         RaiseSetValueError(fieldIndex, e);
     }
+}
+
+QStringList TLoaderExecutor::TBatch::RowTexts(int row) const {
+    const size_t first = row == 0 ? 0 : RowEnds[row - 1];
+    QStringList texts;
+    for (size_t i = first; i < RowEnds[row]; ++i) {
+        const size_t start = i == 0 ? 0 : TextEnds[i - 1];
+        texts.append(QString::fromUtf16(Texts.data() + start, static_cast<qsizetype>(TextEnds[i] - start)));
+    }
+    return texts;
 }
 
 QVariant TLoaderExecutor::ValueOf(TFieldType type, int fieldIndex, const QString& value) {
@@ -175,7 +186,9 @@ QDateTime TLoaderExecutor::CanonicalDateOf(int fieldIndex, const QString& value)
 }
 
 void TLoaderExecutor::Write(int rowIndex) {
-    ++Current().FilledRows;
+    TBatch& batch = Current();
+    batch.RowEnds.push_back(batch.TextEnds.size());
+    ++batch.FilledRows;
     if ((rowIndex + 1) % BatchSize == 0) {
         try {
             Load();
@@ -190,9 +203,6 @@ void TLoaderExecutor::Write(int rowIndex) {
 void TLoaderExecutor::NextRecord() {
     TBatch& batch = Current();
     batch.Table->Append();
-    if (batch.RowTexts.size() == static_cast<size_t>(batch.FilledRows)) {
-        batch.RowTexts.emplace_back();
-    }
 }
 
 void TLoaderExecutor::Finish() {
@@ -273,7 +283,7 @@ QString TLoaderExecutor::CompleteOldest() {
         Worker.Wait();
     } catch (const std::exception& e) {
         for (int i = 0; i < batch.FilledRows; ++i) {
-            AddFailedRow(QuotedRowText(batch.RowTexts[i]));
+            AddFailedRow(QuotedRowText(batch.RowTexts(i)));
         }
         error = QStringLiteral("load into ") + Loader->TableName + kCRLF + ExceptionMessage(e) + kCRLF;
     }
@@ -283,10 +293,10 @@ QString TLoaderExecutor::CompleteOldest() {
     return error;
 }
 
-// The lists keep their capacity for the next batch; their texts go now.
+// The buffers keep their capacity for the next batch.
 void TLoaderExecutor::ForgetRowTexts(TBatch& batch) {
-    for (int i = 0; i < batch.FilledRows; ++i) {
-        batch.RowTexts[i].clear();
-    }
+    batch.Texts.clear();
+    batch.TextEnds.clear();
+    batch.RowEnds.clear();
     batch.FilledRows = 0;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class TUniLoader;
@@ -32,11 +33,18 @@ public:
     std::unique_ptr<TUniLoader> Loader;
 
 private:
-    // One batch: its rows and their value texts, kept for FailedRows.
+    // One batch: its rows and their value texts, kept for FailedRows. The texts lie one after another
+    // in one buffer: a text kept per value would stay allocated until the batch is done, and so many
+    // allocations alive at once make every allocation of the conversion slow.
     struct TBatch {
         std::unique_ptr<TVirtualTable> Table;
-        std::vector<QStringList> RowTexts;
-        int FilledRows = 0; // rows of RowTexts written; the one after them takes the current row
+        std::u16string Texts;
+        std::vector<size_t> TextEnds; // where each value's text ends in Texts
+        std::vector<size_t> RowEnds;  // per written row: the number of TextEnds up to its end
+        int FilledRows = 0;           // rows written; the record after them takes the current row
+
+        size_t WrittenValues() const { return RowEnds.empty() ? 0 : RowEnds.back(); }
+        QStringList RowTexts(int row) const;
     };
 
     TBatch& Current() { return FBatches[FCurrent]; }
