@@ -4,6 +4,7 @@
 #include "core/UFormatSettings.h"
 #include "core/UTextUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,13 @@ const QHash<QString, QString>& RegexTokens() {
         {QStringLiteral(R"((\d{9}))"), QStringLiteral("F9_REG")},
     };
     return tokens;
+}
+
+// Digits, "-", ":", "." and blanks only.
+bool IsPlainDateText(const QString& value) {
+    return std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u':' || c == u'.' || c == u' ';
+    });
 }
 
 bool IsExcelMask(const QString& mask) {
@@ -211,15 +219,21 @@ QString TDateFormatParser::DetectColumnMask(const TSampleRows& rows, int columnI
     return result;
 }
 
-QString TDateFormatParser::MaskOfColumnFormat(const QString& columnFormat, bool& supported) {
+const TDateFormatParser::TColumnMask& TDateFormatParser::MaskOfColumnFormat(const QString& columnFormat) {
     auto it = FColumnMasks.constFind(columnFormat);
     if (it == FColumnMasks.constEnd()) {
         const QString dbMask = DbFormatToMask(columnFormat);
-        const QString mask = dbMask.isEmpty() ? columnFormat : dbMask;
-        it = FColumnMasks.insert(columnFormat, {mask, IsSupportedMask(mask)});
+        TColumnMask m;
+        m.Mask = dbMask.isEmpty() ? columnFormat : dbMask;
+        m.Supported = IsSupportedMask(m.Mask);
+        m.KeepsPlainText = !m.Supported && !IsExcelMask(m.Mask) &&
+                           !m.Mask.contains(QLatin1String("MON"), Qt::CaseInsensitive) &&
+                           !m.Mask.contains(QLatin1String("AM")) &&
+                           !m.Mask.contains(QLatin1String("ISODate")) &&
+                           !m.Mask.contains(QLatin1String("TZR")) && !m.Mask.contains(QLatin1String("dy"));
+        it = FColumnMasks.insert(columnFormat, m);
     }
-    supported = it->second;
-    return it->first;
+    return *it;
 }
 
 QString TDateFormatParser::ConvertValue(const QString& value, const QString& columnFormat) {
@@ -233,7 +247,13 @@ QString TDateFormatParser::ConvertValue(const QString& value, const QString& col
         FCurrentMask = FDetector->Detect(value);
         supported = IsSupportedMask(FCurrentMask);
     } else {
-        FCurrentMask = MaskOfColumnFormat(columnFormat, supported);
+        const TColumnMask& m = MaskOfColumnFormat(columnFormat);
+        FCurrentMask = m.Mask;
+        supported = m.Supported;
+        // Every date of every row passes here, most of them plain.
+        if (m.KeepsPlainText && IsPlainDateText(value)) {
+            return value;
+        }
     }
     if (supported) {
         FixValue();

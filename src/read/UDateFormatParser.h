@@ -80,7 +80,14 @@ protected:
 
 private:
     const TDatePattern* PatternRowOf(const QString& mask) const;
-    QString MaskOfColumnFormat(const QString& columnFormat, bool& supported);
+    struct TColumnMask {
+        QString Mask;
+        bool Supported = false;
+        // No step of the conversion changes a text of digits, "-", ":", "." and blanks under this
+        // mask: it names no dialect rule, spreadsheet serial, month, AM/PM, ISO date, zone or day.
+        bool KeepsPlainText = false;
+    };
+    const TColumnMask& MaskOfColumnFormat(const QString& columnFormat);
     QDateTime ParseByPattern(const QString& value, const TDatePattern& row, const QString& mask) const;
 
     std::unique_ptr<TDateFormatDetector> FDetector;
@@ -92,7 +99,7 @@ private:
     QSet<QString> FMonthNameMasks;
     QSet<QString> FAmPmMasks;
     // Column format -> (mask, supported): a row's date columns take turns with their formats.
-    QHash<QString, std::pair<QString, bool>> FColumnMasks;
+    QHash<QString, TColumnMask> FColumnMasks;
 };
 
 // Text of a spreadsheet serial number (days since 30 December 1899): a time below 1, a date and time

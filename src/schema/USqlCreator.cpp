@@ -92,6 +92,18 @@ QString ReplaceOutsideLiterals(const QString& text, const QString& target, const
     return out;
 }
 
+// text equals ascii (of the same size) when ASCII letters are compared without case; no other
+// character folds to an ASCII letter of those texts.
+bool SameAsciiTextIgnoringCase(QStringView text, const QString& ascii) {
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (lower(text[i].unicode()) != lower(ascii[i].unicode())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ASCII digits with an optional sign, point and exponent: the common form of a parsed number.
 bool IsAsciiPlainNumber(QStringView text) {
     qsizetype i = !text.isEmpty() && (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
@@ -143,6 +155,9 @@ QString RemoveAmpersandQuote(QString text) {
 }
 
 QString LineBreaksToBlanks(QString text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; })) {
+        return text; // one look at each character instead of two replace passes
+    }
     return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
@@ -435,9 +450,10 @@ bool TSqlCreator::IsEmptyDate(QStringView value) {
                                       QStringLiteral("00-00-0000"),
                                       QStringLiteral("0/0/0 0:0:0.0")};
     const QStringView text = value.trimmed();
-    // Sizes first: every date of every row passes here.
+    // Sizes first, then ASCII without case (all the texts above are ASCII): every date of every row
+    // passes here.
     return text.isEmpty() || std::any_of(empty.cbegin(), empty.cend(), [text](const QString& e) {
-               return e.size() == text.size() && text.compare(e, Qt::CaseInsensitive) == 0;
+               return e.size() == text.size() && SameAsciiTextIgnoringCase(text, e);
            });
 }
 
@@ -484,11 +500,11 @@ QString TSqlCreator::FormatDate(const QString& field, const QString& value) {
 QString TSqlCreator::TextLiteral(const QString& value) const {
     // Built in one allocation: most values of a row pass here.
     const QString escaped = FHelper->EscapeString(value);
-    QString literal;
-    literal.reserve(escaped.size() + 2);
-    literal += QLatin1Char('\'');
-    literal += escaped;
-    literal += QLatin1Char('\'');
+    QString literal(escaped.size() + 2, Qt::Uninitialized);
+    QChar* out = literal.data();
+    out[0] = QLatin1Char('\'');
+    std::copy(escaped.cbegin(), escaped.cend(), out + 1);
+    out[escaped.size() + 1] = QLatin1Char('\'');
     return literal;
 }
 
@@ -515,6 +531,11 @@ QString TSqlCreator::DateLiteral(int index, const QString& value, QString& targe
 }
 
 QString TSqlCreator::NumericLiteral(int index, const QString& value) {
+    if (IsAsciiPlainNumber(value)) {
+        // The usual value: nothing to clean up or to take for null; the number format still applies.
+        const QString number = ParseNumber(index, value, QStringLiteral("SQL"));
+        return IsPlainNumber(number) ? number : TextLiteral(number);
+    }
     QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
     const QString r = v.trimmed().toLower();
     if (r.contains(QLatin1Char('('))) {
@@ -660,7 +681,7 @@ QString TSqlRowTemplate::Fill() {
         }
         for (const int at : value.positions) {
             FSpans.push_back({at, static_cast<int>(value.target.size()), index});
-            length += value.literal.size();
+            length += value.literal.size() - value.target.size();
         }
     }
     std::sort(FSpans.begin(), FSpans.end(), [](const TSpan& a, const TSpan& b) { return a.at < b.at; });
@@ -669,16 +690,18 @@ QString TSqlRowTemplate::Fill() {
             return FillOneByOne(); // targets that share text: replace in field order, as one at a time
         }
     }
-    const QStringView view(FText);
-    QString out;
-    out.reserve(length);
+    // Copied into a text of the final size: appending piece by piece costs more than the copying.
+    QString out(length, Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* text = FText.constData();
     int copied = 0;
     for (const TSpan& span : FSpans) {
-        out += view.mid(copied, span.at - copied);
-        out += FValues[span.index].literal;
+        to = std::copy(text + copied, text + span.at, to);
+        const QString& literal = FValues[span.index].literal;
+        to = std::copy(literal.cbegin(), literal.cend(), to);
         copied = span.at + span.length;
     }
-    out += view.mid(copied);
+    std::copy(text + copied, text + FText.size(), to);
     return out;
 }
 

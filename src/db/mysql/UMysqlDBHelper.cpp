@@ -1,5 +1,7 @@
 #include "db/mysql/UMysqlDBHelper.h"
 
+#include <algorithm>
+
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
@@ -27,8 +29,8 @@ QString TMysqlDBHelper::QuoteName(const QString& name) const {
 }
 
 QString TMysqlDBHelper::EscapeString(const QString& text) const {
-    // Most texts hold neither character; the searches are much quicker than the replace passes.
-    if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('\''))) {
+    // Most texts hold neither character; one look at each is much quicker than the replace passes.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\\' || c == u'\''; })) {
         return text;
     }
     QString result = text;
