@@ -433,6 +433,9 @@ void TSqlCreator::ClearDateFormats() {
 }
 
 bool TSqlCreator::IsNullValue(const QString& field, const QString& value) const {
+    if (FTableStruct->NullValues.IsEmpty()) {
+        return false; // the usual case, asked for every value of every row
+    }
     const int k = FTableStruct->NullValues.IndexOfName(field);
     return k >= 0 && FTableStruct->NullValues.ValueFromIndex(k).compare(value, Qt::CaseInsensitive) == 0;
 }

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QStringEncoder>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,15 @@
 namespace {
 
 const char kRefusal[] = "LOAD DATA LOCAL is refused: rows are only sent from memory by the loader";
+
+// The ASCII characters that go into the load stream as they are (PutEscaped writes the others).
+constexpr std::array<bool, 128> kPlainAscii = [] {
+    std::array<bool, 128> plain{};
+    for (int c = 0; c < 128; ++c) {
+        plain[c] = c != '\\' && c != '\t' && c != '\n' && c != '\r' && c != '\0';
+    }
+    return plain;
+}();
 
 // Produces the load "file" row by row on the server's demand. Every value of every row passes here:
 // the row is written through a raw pointer into a buffer that only grows, with no temporary texts.
@@ -161,15 +171,21 @@ private:
     void AppendText(QStringView text) {
         char* const start = Room(static_cast<size_t>(text.size()) * 3); // the most either way takes
         char* out = start;
+        const char16_t* chars = text.utf16();
         for (qsizetype i = 0; i < text.size();) {
-            const char16_t c = text[i].unicode();
+            const char16_t c = chars[i];
             if (c < 0x80) {
-                out = PutEscaped(out, static_cast<char>(c));
+                // Most characters need no escape: one table look instead of the escape switch.
+                if (kPlainAscii[c]) {
+                    *out++ = static_cast<char>(c);
+                } else {
+                    out = PutEscaped(out, static_cast<char>(c));
+                }
                 ++i;
                 continue;
             }
             qsizetype end = i + 1;
-            while (end < text.size() && text[end].unicode() >= 0x80) {
+            while (end < text.size() && chars[end] >= 0x80) {
                 ++end;
             }
             out = FUtf8.appendToBuffer(out, text.sliced(i, end - i));
