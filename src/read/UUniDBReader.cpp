@@ -226,15 +226,17 @@ QString CanonicalDateTimeText(TUniField& field, TFieldType type) {
     static const QRegularExpression time(QStringLiteral("^-?\\d{2,3}:\\d\\d:\\d\\d(\\.\\d{1,9})?$"));
     static const QRegularExpression stamp(
         QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{1,9}$"));
+    const QString text = field.AsString();
+    if (text.isNull()) {
+        return text; // NULL
+    }
     if (type == ftTime || type == ftTimeStamp) {
-        const QString text = field.AsString();
         if ((type == ftTime ? time : stamp).match(text).hasMatch()) {
             return text;
         }
     }
     if (type == ftDate || type == ftDateTime) {
         // Formatting every date of every row again costs more than the rest of the value.
-        QString text = field.AsString();
         if (field.DateTextIsValue() && text.size() == (type == ftDate ? 10 : 19) &&
             IsValidCanonicalDate(text)) {
             return text;
@@ -257,23 +259,23 @@ QString TUniDBReader::FieldText(int index, bool allowUnload) {
     if (!dateText && !IsLobFieldType(type) && type != ftBytes && type != ftVarBytes) {
         return field->AsString(); // a null text for NULL: no separate null check for most values
     }
-    if (field->IsNull()) {
-        return {};
+    if (dateText) {
+        return CanonicalDateTimeText(*field, type); // checks for NULL itself, by its text
     }
     if (type == ftBytes || type == ftVarBytes) {
+        if (field->IsNull()) {
+            return {};
+        }
         // An empty value is an empty text, never the null text that stands for NULL.
         const QByteArray bytes = field->AsBytes();
         return bytes.isEmpty() ? QStringLiteral("") : QString::fromLatin1(bytes.toHex().toUpper());
     }
-    if (dateText) {
-        return CanonicalDateTimeText(*field, type);
-    }
-    if (!IsLobFieldType(type) || !allowUnload) {
-        return field->AsString();
-    }
-    const auto* unload = dynamic_cast<const TBlobUnloadOptions*>(LobOptions);
+    const auto* unload = allowUnload ? dynamic_cast<const TBlobUnloadOptions*>(LobOptions) : nullptr;
     if (unload == nullptr || !unload->ToSeparateFile) {
         return field->AsString();
+    }
+    if (field->IsNull()) {
+        return {};
     }
     return unload->SaveBlobFile(RowIndex, field->FieldName(), field->AsBytes());
 }

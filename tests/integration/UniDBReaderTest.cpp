@@ -123,7 +123,14 @@ TEST_F(UniDBReaderTest, ReadsEveryValueAsText) {
         {"2", "", "", "", "", "", ""},
         {"3", "c", "-1.00", "1999-12-31 23:59:59", "1999-12-31", "", "n3"},
     };
-    EXPECT_EQ(ReadAll(Reader), expected);
+    const QList<QStringList> rows = ReadAll(Reader);
+    EXPECT_EQ(rows, expected);
+    // NULL is the null text, an empty value an empty one: writers tell them apart.
+    ASSERT_EQ(rows.size(), 3);
+    for (int c = 1; c < 7; ++c) {
+        EXPECT_TRUE(rows[1][c].isNull()) << c;
+    }
+    EXPECT_FALSE(rows[2][5].isNull());
     EXPECT_FALSE(Reader.HasNext());
     Reader.Close();
     EXPECT_EQ(Reader.GetRecordCount(), 0);
