@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringEncoder>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -188,8 +188,12 @@ qsizetype MaxBytes(const TUniParam& param, int first, int count) {
 } // namespace
 
 TOracleBind::TOracleBind(const QString& name) : FName(name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_$#]+$"));
-    const bool asIs = name.startsWith(QLatin1Char('"')) || plain.match(name).hasMatch();
+    // Checked by hand: a statement that is prepared for every row makes its binds for every row.
+    const bool plain = !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+               c == u'_' || c == u'$' || c == u'#';
+    });
+    const bool asIs = name.startsWith(QLatin1Char('"')) || plain;
     FPlaceholder = (QStringLiteral(":") + (asIs ? name : QStringLiteral("\"%1\"").arg(name))).toUtf8();
 }
 
