@@ -235,7 +235,12 @@ private:
         char* const start = Room(static_cast<size_t>(bytes.size()) * 2);
         char* out = start;
         for (const char c : bytes) {
-            out = PutEscaped(out, c);
+            const auto u = static_cast<unsigned char>(c);
+            if (u >= 0x80 || kPlainAscii[u]) {
+                *out++ = c;
+            } else {
+                out = PutEscaped(out, c);
+            }
         }
         FLength += static_cast<size_t>(out - start);
     }
