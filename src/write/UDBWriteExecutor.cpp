@@ -73,7 +73,10 @@ bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const 
         (value.size() == 6 && value == QLatin1String("(null)"))) {
         return true;
     }
-    return SqlCreator->IsNullValue(FieldNames.value(fieldIndex), value);
+    if (fieldIndex < 0 || fieldIndex >= FieldNames.size()) {
+        return SqlCreator->IsNullValue(QString(), value);
+    }
+    return SqlCreator->IsNullValue(FieldNames.at(fieldIndex), value); // no copy of the name per value
 }
 
 void TDBWriteExecutor::RaiseSetValueError(int fieldIndex, const std::exception& e) const {
