@@ -260,6 +260,46 @@ TEST_F(WriteStrategiesTest, LoaderRollsARefusedLoadBackAndFailsRowsWithoutNumber
     EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
 }
 
+// A refused load lists its own rows with their texts exactly, also when rows abandoned at SetValue
+// lie between them in the batch.
+TEST_F(WriteStrategiesTest, ARefusedLoadListsTheTextsOfItsOwnRowsBetweenAbandonedOnes) {
+    MakeSource(kSource, 30, {.NullNumbers = false});
+    Exec(QStringLiteral("update wsrc set made = null, name = null where id = 6"));
+    MakeTargetHolding({10}); // one of the loaded rows: the load fails on its key
+    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+    // Only rows without a made value get through SetValue (see the test below).
+    target->DateFormats.SetValues(QStringLiteral("made"), QStringLiteral("yyyy-mm-dd hh24:mi"));
+    TModeWriter writer(QStringLiteral("loader"));
+    writer.SetConnection(&Connection());
+    writer.SetTableStruct(target.get());
+
+    const TRunResult result = Run(writer, kSource);
+
+    TUniDBReader source;
+    source.SetConnection(&SourceConnection);
+    source.SourceType = QStringLiteral("Table");
+    source.TableName = kSource;
+    source.Sql = QStringLiteral("select * from wsrc where made is null order by id");
+    source.Open();
+    source.GotoIndex(1);
+    QStringList loadedLines;
+    for (; source.HasNext(); source.Next()) {
+        QStringList texts;
+        for (int c = 0; c < source.GetFieldCount(); ++c) {
+            texts << source.FilteredValue(c);
+        }
+        loadedLines << QuotedRowText(texts);
+    }
+    source.Close();
+    ASSERT_EQ(loadedLines.size(), 5); // ids 1, 6, 10, 19, 28
+    EXPECT_EQ(DataLines(result.BadFile), 30);
+    const QString bad = QString::fromUtf8(result.BadFile);
+    for (const QString& line : loadedLines) {
+        EXPECT_EQ(bad.count(line + QStringLiteral("\r\n")), 1) << line.toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst")), QStringLiteral("1"));
+}
+
 TEST_F(WriteStrategiesTest, LoaderReadsDatesInTheColumnsChosenFormat) {
     MakeSource(kSource, 30, {.NullNumbers = false});
     // Row 6 follows a refused row and takes its record: the name set for row 5 must not stay.
