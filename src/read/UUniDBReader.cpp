@@ -71,6 +71,7 @@ void TUniDBReader::Open() {
     GlobalLog()->Debug(QStringLiteral("TUniDBReader.Open"));
     GlobalLog()->Debug(Sql);
     Query->Close();
+    FColumnTexts.clear();
     ReplaceQuery();
     const QString lower = Sql.toLower();
     // A PL/SQL block cannot run over a forward-only cursor; pivots cannot be counted by the data set.
@@ -94,6 +95,7 @@ void TUniDBReader::OpenFirst(int rowCount) {
     GlobalLog()->Debug(QStringLiteral("TUniDBReader.OpenFirst"));
     GlobalLog()->Debug(Sql);
     Query->Close();
+    FColumnTexts.clear();
     Query->UniDirectional = true;
     Query->SetSQL(Sql);
     // A preview that cannot open shows no columns; only a failed retry of "Invalid expression" raises.
@@ -156,6 +158,7 @@ void TUniDBReader::CountByQuery() {
 void TUniDBReader::Close() {
     FieldNames.clear();
     Query->Close();
+    FColumnTexts.clear();
     RecordCount = 0;
 }
 
@@ -252,17 +255,31 @@ QString TUniDBReader::FilteredValue(int index) {
     return FieldText(index, true);
 }
 
+TUniDBReader::TColumnText TUniDBReader::ColumnText(int index) {
+    if (index >= static_cast<int>(FColumnTexts.size())) {
+        FColumnTexts.resize(index + 1, TColumnText::Unknown);
+    }
+    TColumnText& kind = FColumnTexts[index];
+    if (kind == TColumnText::Unknown) {
+        const TFieldType type = Query->Fields(index)->DataType();
+        kind = IsDateTimeFieldType(type)               ? TColumnText::Date
+               : type == ftBytes || type == ftVarBytes ? TColumnText::Bytes
+               : IsLobFieldType(type)                  ? TColumnText::LargeObject
+                                                       : TColumnText::AsIs;
+    }
+    return kind;
+}
+
 QString TUniDBReader::FieldText(int index, bool allowUnload) {
     TUniField* field = Query->Fields(index);
-    const TFieldType type = field->DataType();
-    const bool dateText = IsDateTimeFieldType(type) && ConvertGlobalStore::DateTimeAsText();
-    if (!dateText && !IsLobFieldType(type) && type != ftBytes && type != ftVarBytes) {
+    const TColumnText kind = ColumnText(index);
+    if (kind == TColumnText::AsIs || (kind == TColumnText::Date && !ConvertGlobalStore::DateTimeAsText())) {
         return field->AsString(); // a null text for NULL: no separate null check for most values
     }
-    if (dateText) {
-        return CanonicalDateTimeText(*field, type); // checks for NULL itself, by its text
+    if (kind == TColumnText::Date) {
+        return CanonicalDateTimeText(*field, field->DataType()); // checks for NULL itself, by its text
     }
-    if (type == ftBytes || type == ftVarBytes) {
+    if (kind == TColumnText::Bytes) {
         if (field->IsNull()) {
             return {};
         }

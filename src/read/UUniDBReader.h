@@ -4,6 +4,7 @@
 #include "read/UDBReader.h"
 
 #include <memory>
+#include <vector>
 
 class EUniError;
 class TDBHelper;
@@ -44,7 +45,12 @@ private:
     void CountByQuery();
     void ScriptError(const EUniError& error, const QString& statement, TErrorAction& action);
 
+    // How a column's values become texts, by its type; found once per column of a result set.
+    enum class TColumnText : unsigned char { Unknown, AsIs, Date, Bytes, LargeObject };
+    TColumnText ColumnText(int index);
+
     std::unique_ptr<TUniQuery> Query;
+    std::vector<TColumnText> FColumnTexts; // cleared whenever the result set changes
     std::unique_ptr<TUniScript> Script;
     std::unique_ptr<TDBHelper> DBHelper;
     int RecNo = 0; // record number of the cursor, for the positioning log line

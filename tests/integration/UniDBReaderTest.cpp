@@ -135,6 +135,12 @@ TEST_F(UniDBReaderTest, ReadsEveryValueAsText) {
     Reader.Close();
     EXPECT_EQ(Reader.GetRecordCount(), 0);
     EXPECT_EQ(Reader.GetFieldCount(), 0);
+
+    // Opened again on other columns: each column is read by its own type again.
+    PointAtTable("rdr_items", "select raw, made, id from rdr_items where id = 1");
+    Reader.Open();
+    EXPECT_EQ(ReadAll(Reader), (QList<QStringList>{{"0A1B", "2009-03-01 14:05:09", "1"}}));
+    Reader.Close();
 }
 
 TEST_F(UniDBReaderTest, AFailedCountIsLoggedAndEveryRowIsStillRead) {
