@@ -100,15 +100,9 @@ TDateParts PartsOf(QStringView text) {
     return p;
 }
 
-// What QDate and QTime accept: the calendar has no year 0, and four digits stay below 10000.
+// What QDate and QTime accept, asked without building either.
 bool IsValid(const TDateParts& p) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (p.Year < 1 || p.Month < 1 || p.Month > 12 || p.Day < 1 || p.Hour > 23 || p.Minute > 59 ||
-        p.Second > 59) {
-        return false;
-    }
-    const bool leap = p.Year % 4 == 0 && (p.Year % 100 != 0 || p.Year % 400 == 0);
-    return p.Day <= kDays[p.Month - 1] + (p.Month == 2 && leap ? 1 : 0);
+    return QDate::isValid(p.Year, p.Month, p.Day) && QTime::isValid(p.Hour, p.Minute, p.Second, p.Msec);
 }
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar (year 1 or later), counted in
