@@ -39,6 +39,10 @@ public:
     bool AllowsWorkerThread() const { return Connected() && FNative->AllowsWorkerThread(); }
     QString ServerVersion() const;
     void ExecSQL(const QString& sql);
+    // See IProviderConnection: statements sent ahead of the outcome of those before them.
+    bool AllowsPipelining() const { return Connected() && FNative->AllowsPipelining(); }
+    void SendSQL(const QString& sql) { Native()->SendStatement(sql); }
+    void ReadSQLResult() { Native()->ReadStatementResult(); }
 
     // The open provider connection; raises EUniError "Connection is not open" when closed.
     IProviderConnection* Native() const;

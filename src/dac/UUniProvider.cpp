@@ -150,3 +150,11 @@ TSqlLexRules UniProviderLexRules(const QString& providerName) {
 std::vector<TParamOccurrence> ParseSqlParams(const QString& sql, const TSqlLexRules& rules) {
     return TParamScanner(sql, rules).Run();
 }
+
+void IProviderConnection::SendStatement(const QString&) {
+    throw EUniError(0, QStringLiteral("The provider cannot send statements ahead of their outcome"));
+}
+
+void IProviderConnection::ReadStatementResult() {
+    throw EUniError(0, QStringLiteral("The provider cannot send statements ahead of their outcome"));
+}

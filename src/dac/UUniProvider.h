@@ -110,6 +110,14 @@ public:
     // True when the connection may be used from another thread than the one that opened it (one
     // thread at a time), so that a writer can run its statements beside the conversion.
     virtual bool AllowsWorkerThread() const { return false; }
+    // True when statements that yield no rows may be sent before the outcome of those sent earlier
+    // is read, so that the server goes from one to the next without waiting for the client.
+    virtual bool AllowsPipelining() const { return false; }
+    // Sends such a statement and returns without waiting for its outcome; until every outcome is read,
+    // nothing else may use the connection.
+    virtual void SendStatement(const QString& sql);
+    // Waits for the outcome of the oldest statement sent and raises its error.
+    virtual void ReadStatementResult();
 };
 
 // How a provider's SQL text is scanned for parameters: which quotes and comments hide a ":name".

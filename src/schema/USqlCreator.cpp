@@ -132,6 +132,25 @@ bool IsAsciiPlainNumber(QStringView text) {
     return i == text.size();
 }
 
+// "-12.50": digits with an optional minus and decimal point, at most 65 digits (beyond that the
+// server takes an unquoted number for a floating-point one).
+bool IsPlainDecimal(QStringView text) {
+    qsizetype i = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+    qsizetype digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            ++digits;
+        } else if (c == u'.' && !point && digits > 0 && i + 1 < text.size()) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && digits <= 65;
+}
+
 bool IsPlainNumber(const QString& text) {
     if (IsAsciiPlainNumber(text)) {
         return true; // checked without the pattern: this runs for every number written
@@ -584,6 +603,8 @@ const TSqlCreator::TFieldLiteral& TSqlCreator::LiteralOf(int index) {
         if (literal.Kind == TLiteralKind::Date) {
             literal.PlainDateMask = PlainDateMask(index);
         }
+        literal.PlainDecimal = literal.Kind == TLiteralKind::Text && FHelper->ReadsPlainDecimals() &&
+                               !FTableStruct->FieldTypes.IsEmpty() && GetFieldType(index) == ftFMTBcd;
     }
     return literal;
 }
@@ -618,7 +639,8 @@ void TSqlCreator::ValueLiteral(int index, const QString& value, QString& target,
     const QString& field = FTableStruct->FieldNames[index];
     const QString v = value.isNull() || IsNullValue(field, value) ? kNull : value;
     target = PlainExpression(index);
-    switch (LiteralOf(index).Kind) {
+    const TFieldLiteral& kind = LiteralOf(index);
+    switch (kind.Kind) {
     case TLiteralKind::Date:
         literal = DateLiteral(index, v, target);
         return;
@@ -629,6 +651,11 @@ void TSqlCreator::ValueLiteral(int index, const QString& value, QString& target,
         literal = NumericLiteral(index, v);
         return;
     default:
+        if (kind.PlainDecimal && IsPlainDecimal(v)) {
+            // The same value as the quoted text, without the server converting a text for it.
+            literal = v;
+            return;
+        }
         literal = v == kNull ? kNull : TextLiteral(RemoveAmpersandQuote(v));
         return;
     }

@@ -42,6 +42,7 @@ void TValuesArrayExecutor::Prepare() {
     Worker.Abandon(); // nothing of an earlier run stays in flight
     InFlight.clear();
     Worker.SetConcurrent(Query->Connection != nullptr && Query->Connection->AllowsWorkerThread());
+    Pipelined = Worker.Concurrent() && Query->Connection->AllowsPipelining();
     Row.SetText(RowTemplate, SqlCreator->BackslashEscapes());
 }
 
@@ -80,8 +81,9 @@ void TValuesArrayExecutor::Flush() {
     if (!Pending.isEmpty()) {
         SendPending();
     }
-    // The batch just sent stays in flight while the next one is converted.
-    const int keep = Worker.Concurrent() ? 1 : 0;
+    // The batch just sent stays in flight while the next one is converted; when statements can be
+    // sent ahead, the one before it too, so that the server always finds the next one waiting.
+    const int keep = Pipelined ? 2 : Worker.Concurrent() ? 1 : 0;
     QString errors;
     while (Worker.Pending() > keep) {
         errors += CompleteOldest();
@@ -95,8 +97,14 @@ void TValuesArrayExecutor::SendPending() {
     InFlight.push_back(std::move(Pending));
     Pending = QStringList();
     const QStringList* rows = &InFlight.back(); // a deque keeps its elements in place
+    // Joined on the worker: the text of a batch is the largest work outside the conversion.
+    if (Pipelined) {
+        TUniConnection* connection = BatchQuery->Connection;
+        Worker.Start([this, rows, connection] { connection->SendSQL(Head + rows->join(QLatin1Char(','))); },
+                     [connection] { connection->ReadSQLResult(); });
+        return;
+    }
     Worker.Start([this, rows] {
-        // Joined here: the text of a batch is the largest work outside the conversion.
         BatchQuery->SetSQL(Head + rows->join(QLatin1Char(',')));
         BatchQuery->Execute();
     });

@@ -10,8 +10,8 @@
 // Multi-row inserts of 100 rows with the values written into the statement text. A batch the
 // database refuses is retried row by row: the rows that still fail are reported in FailedRows, the
 // others are written. Where the connection allows it, batches run on a worker thread while the next
-// one is converted, each sent as soon as it is full; a batch's failure is reported with the next
-// batch, or by Finish.
+// one is converted, each sent as soon as it is full (up to two ahead of the outcome read last); a
+// batch's failure is reported with a later batch, or by Finish.
 class TValuesArrayExecutor : public TDBWriteExecutor {
     PD_CLASS(TValuesArrayExecutor)
 public:
@@ -30,6 +30,7 @@ public:
     std::deque<QStringList> InFlight; // the rows of the batches sent and not yet waited for, oldest first
     // The strategy's own statement: its texts carry the values, so no parameters are looked for.
     std::unique_ptr<TUniQuery> BatchQuery;
+    bool Pipelined = false; // batches are sent before the outcome of the one before them is read
 
 private:
     // Sends the pending batch and waits for the one before it; raises the errors of rows that failed.

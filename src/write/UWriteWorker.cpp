@@ -3,13 +3,24 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace {
+std::exception_ptr RunStep(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+} // namespace
+
 TWriteWorker::~TWriteWorker() {
     if (!FThread.joinable()) {
         return;
     }
     {
         std::unique_lock<std::mutex> lock(FLock);
-        FChanged.wait(lock, [this] { return FJobs.empty() && !FRunning; });
+        FChanged.wait(lock, [this] { return FJobs.empty() && FSent.empty() && !FRunning; });
         FStopping = true;
     }
     FChanged.notify_all();
@@ -17,6 +28,10 @@ TWriteWorker::~TWriteWorker() {
 }
 
 void TWriteWorker::Start(std::function<void()> job) {
+    Start(std::move(job), nullptr);
+}
+
+void TWriteWorker::Start(std::function<void()> send, std::function<void()> finish) {
     if (FPending >= MaxPending) {
         // An error nobody waits for would be lost and its rows with it.
         throw std::logic_error("TWriteWorker: more jobs started than waited for");
@@ -29,6 +44,7 @@ void TWriteWorker::Start(std::function<void()> job) {
             FConcurrent = false;
         }
     }
+    TJob job{std::move(send), std::move(finish)};
     if (!FConcurrent) {
         RunHere(job);
         return;
@@ -40,12 +56,10 @@ void TWriteWorker::Start(std::function<void()> job) {
     FChanged.notify_all();
 }
 
-void TWriteWorker::RunHere(const std::function<void()>& job) {
-    std::exception_ptr error;
-    try {
-        job();
-    } catch (...) {
-        error = std::current_exception();
+void TWriteWorker::RunHere(const TJob& job) {
+    std::exception_ptr error = RunStep(job.Send);
+    if (!error && job.Finish) {
+        error = RunStep(job.Finish);
     }
     std::lock_guard<std::mutex> lock(FLock);
     FDone.push_back(std::move(error));
@@ -81,24 +95,55 @@ void TWriteWorker::Abandon() noexcept {
 void TWriteWorker::Run() {
     std::unique_lock<std::mutex> lock(FLock);
     for (;;) {
-        FChanged.wait(lock, [this] { return FStopping || !FJobs.empty(); });
-        if (FJobs.empty()) {
+        FChanged.wait(lock, [this] { return FStopping || !FJobs.empty() || !FSent.empty(); });
+        if (CanSendNext()) {
+            SendNext(lock);
+        } else if (!FSent.empty()) {
+            FinishOldest(lock);
+        } else {
             return; // stopping, and the destructor saw every job done
         }
-        std::function<void()> job = std::move(FJobs.front());
-        FJobs.pop_front();
-        FRunning = true;
-        lock.unlock();
-        std::exception_ptr error;
-        try {
-            job();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        job = nullptr; // what the job holds goes before the owner hears it is done
-        lock.lock();
-        FRunning = false;
-        FDone.push_back(std::move(error));
-        FChanged.notify_all();
     }
+}
+
+// A job in one step needs the connection to itself; one in two steps may follow others in flight.
+bool TWriteWorker::CanSendNext() const {
+    if (FJobs.empty()) {
+        return false;
+    }
+    if (FSent.empty()) {
+        return true;
+    }
+    return FJobs.front().Finish && static_cast<int>(FSent.size()) < MaxInFlight;
+}
+
+void TWriteWorker::SendNext(std::unique_lock<std::mutex>& lock) {
+    TJob job = std::move(FJobs.front());
+    FJobs.pop_front();
+    FRunning = true;
+    lock.unlock();
+    TSent sent;
+    sent.Error = RunStep(job.Send);
+    if (!sent.Error) {
+        sent.Finish = std::move(job.Finish);
+    }
+    job = {}; // what the job holds goes before the owner hears it is done
+    lock.lock();
+    FRunning = false;
+    FSent.push_back(std::move(sent));
+}
+
+void TWriteWorker::FinishOldest(std::unique_lock<std::mutex>& lock) {
+    TSent sent = std::move(FSent.front());
+    FSent.pop_front();
+    FRunning = true;
+    lock.unlock();
+    if (sent.Finish) {
+        sent.Error = RunStep(sent.Finish);
+        sent.Finish = nullptr;
+    }
+    lock.lock();
+    FRunning = false;
+    FDone.push_back(std::move(sent.Error));
+    FChanged.notify_all();
 }

@@ -193,6 +193,39 @@ TEST_F(DacMysqlTest, FetchAllAndCloseFreeTheConnection) {
     EXPECT_EQ(Scalar("SELECT 4"), "4");
 }
 
+// Statements sent ahead of their outcomes: each outcome is read in turn and carries its own error;
+// a failed one does not stop those behind it; the link is refused to others until all are read.
+TEST_F(DacMysqlTest, StatementsSentAheadReportTheirOwnOutcomes) {
+    ASSERT_TRUE(Connection.AllowsPipelining());
+    Exec("DROP TABLE IF EXISTS pipelined");
+    Exec("CREATE TABLE pipelined (id INT PRIMARY KEY, name VARCHAR(10))");
+    Connection.SendSQL("INSERT INTO pipelined VALUES (1, 'a'), (2, 'b')");
+    Connection.SendSQL("INSERT INTO pipelined VALUES (3, 'c'), (1, 'again')");
+    Connection.SendSQL("INSERT INTO pipelined VALUES (4, 'd')");
+    try {
+        Scalar("SELECT 1");
+        ADD_FAILURE() << "the link was shared while outcomes were unread";
+    } catch (const EUniError& e) {
+        EXPECT_EQ(e.ErrorCode(), 2014) << e.what();
+    }
+    EXPECT_NO_THROW(Connection.ReadSQLResult());
+    try {
+        Connection.ReadSQLResult();
+        ADD_FAILURE() << "the duplicate key was not reported";
+    } catch (const EUniError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1062) << e.what();
+        EXPECT_TRUE(e.Message().contains("Duplicate entry '1'")) << e.what();
+    }
+    EXPECT_NO_THROW(Connection.ReadSQLResult());
+    EXPECT_THROW(Connection.ReadSQLResult(), EUniError); // nothing left to read
+    // A statement with rows among them: its rows are dropped, the link stays in step.
+    Connection.SendSQL("SELECT * FROM pipelined");
+    Connection.SendSQL("DELETE FROM pipelined WHERE id = 4");
+    EXPECT_NO_THROW(Connection.ReadSQLResult());
+    EXPECT_NO_THROW(Connection.ReadSQLResult());
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM pipelined"), "1,2");
+}
+
 TEST_F(DacMysqlTest, RecordCountIsCountedBeforeTheRowsStream) {
     TUniQuery query;
     query.Connection = &Connection;

@@ -425,7 +425,7 @@ TEST_F(SessionMysqlCopy, RowsRefusedInTheLastBatchGoToTheBadFileAndTheOthersStay
     QFile file(bad.captured(1));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString rows = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(rows.contains(QStringLiteral("3,null,'Çelik','-2.25'"))) << rows.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("3,null,'Çelik',-2.25"))) << rows.toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("'Ann'"))) << rows.toStdString();
     EXPECT_EQ(rows.count(QStringLiteral("Çelik")), 1);
     EXPECT_FALSE(rows.contains(QStringLiteral("Bob")));

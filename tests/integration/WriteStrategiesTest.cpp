@@ -98,7 +98,7 @@ TEST_F(WriteStrategiesTest, ValuesArrayRetriesTheRefusedBatchRowByRow) {
     EXPECT_EQ(result.LostRows, 1);
     ASSERT_EQ(result.Messages.size(), 1);
     EXPECT_EQ(result.Messages[0], QStringLiteral("Duplicate entry '130' for key 'PRIMARY'\r\n"));
-    EXPECT_TRUE(writer.GetFailedRows().startsWith(QStringLiteral("\r\n130,390,'62.50',16.25,'it\\'s ")))
+    EXPECT_TRUE(writer.GetFailedRows().startsWith(QStringLiteral("\r\n130,390,62.50,16.25,'it\\'s ")))
         << writer.GetFailedRows().toStdString();
     EXPECT_EQ(writer.GetFailedRows().count(QStringLiteral("\r\n")), 1);
     ExpectCopiedExcept(QStringLiteral("130"));
@@ -117,9 +117,9 @@ TEST_F(WriteStrategiesTest, BatchStrategiesReportEachRefusedBatchOnceWithItsOwnR
         QString lostIds;          // every source row that must be missing from the target
     };
     const Case cases[] = {
-        // Batches of 100: the second fails and is reported with the third; the fourth, in flight at
-        // the end, and the fifth are reported by Finish.
-        {"values_array", 450, {130, 360, 440}, {1, 2}, QStringLiteral("130,360,440")},
+        // Batches of 100, two sent ahead: the second fails and is found when the fourth is sent; the
+        // fourth, in flight then, is reported with it; the fifth by Finish.
+        {"values_array", 450, {130, 360, 440}, {2, 1}, QStringLiteral("130,360,440")},
         // Batches of 2000: the first is reported with the second; the third and the last, at the end.
         {"loader",
          6500,

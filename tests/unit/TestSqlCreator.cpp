@@ -261,9 +261,26 @@ TEST(SqlCreator, MysqlLiterals) {
                        {"D", ftDateTime, "", "%Y-%m-%d"},
                        {"T", ftDateTime, "", "yyyy-mm-dd hh24:mi:ss"},
                        {"DAY", ftDate, "", "%Y-%m-%d %H:%i:%s"},
-                       {"DMY", ftDateTime, "", "%d/%m/%Y"}});
+                       {"DMY", ftDateTime, "", "%d/%m/%Y"},
+                       {"AMOUNT", ftFMTBcd, "", ""}});
     const LiteralCase cases[] = {
         {1, "O'Brien", "'O\\'Brien'"},
+        // a plain decimal goes into a fixed-point column unquoted; anything else stays a text
+        {6, "-0012.50", "-0012.50"},
+        {6, "7", "7"},
+        {6, "12345678901234567890123456789012345678901234567890123456789012345",
+         "12345678901234567890123456789012345678901234567890123456789012345"},
+        {6, "123456789012345678901234567890123456789012345678901234567890123456",
+         "'123456789012345678901234567890123456789012345678901234567890123456'"},
+        {6, "1e5", "'1e5'"},
+        {6, "+1", "'+1'"},
+        {6, "1.", "'1.'"},
+        {6, ".5", "'.5'"},
+        {6, "1.2.3", "'1.2.3'"},
+        {6, " 1", "' 1'"},
+        {6, "1,5", "'1,5'"},
+        {6, "1 or 1=1", "'1 or 1=1'"},
+        {6, "null", "null"},
         {1, "back\\slash", "'back\\\\slash'"},
         // a valid text in the very layout of the field's function goes in as it is
         {2, "2020-01-31", "'2020-01-31'"},

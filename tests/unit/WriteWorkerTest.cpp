@@ -1,8 +1,11 @@
 #include "core/UException.h"
 #include "write/UWriteWorker.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,27 +62,29 @@ TEST(WriteWorker, RunsTheJobBesideTheCallerAndReportsItsErrorOnWait) {
     EXPECT_NO_THROW(worker.Wait()); // nothing pending
 }
 
-// A queued job runs right after the one before it, without the caller; each Wait reports the oldest
+// Queued jobs run right after the one before them, without the caller; each Wait reports the oldest
 // job's own outcome, and no more jobs are taken than can be waited for.
 TEST(WriteWorker, QueuedJobsRunInOrderAndReportInOrder) {
     TWriteWorker worker;
     TGate gate;
     std::vector<int> order;
-    std::atomic<bool> secondDone = false;
+    std::atomic<int> done = 0;
     worker.Start([&] {
         gate.Pass();
         order.push_back(1);
         throw Exception(QStringLiteral("first refused"));
     });
-    worker.Start([&] {
-        order.push_back(2);
-        secondDone = true;
-    });
-    EXPECT_EQ(worker.Pending(), 2);
+    for (int i = 2; i <= TWriteWorker::MaxPending; ++i) {
+        worker.Start([&, i] {
+            order.push_back(i);
+            ++done;
+        });
+    }
+    EXPECT_EQ(worker.Pending(), TWriteWorker::MaxPending);
     EXPECT_THROW(worker.Start([] {}), std::logic_error); // its error could never be waited for
     gate.Release();
-    while (!secondDone) {
-        std::this_thread::yield(); // the second job runs although nobody has waited yet
+    while (done < TWriteWorker::MaxPending - 1) {
+        std::this_thread::yield(); // the queued jobs run although nobody has waited yet
     }
     try {
         worker.Wait();
@@ -87,9 +92,75 @@ TEST(WriteWorker, QueuedJobsRunInOrderAndReportInOrder) {
     } catch (const std::exception& e) {
         EXPECT_EQ(ExceptionMessage(e), QStringLiteral("first refused"));
     }
-    EXPECT_NO_THROW(worker.Wait());
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    std::vector<int> expected = {1};
+    for (int i = 2; i <= TWriteWorker::MaxPending; ++i) {
+        EXPECT_NO_THROW(worker.Wait());
+        expected.push_back(i);
+    }
+    EXPECT_EQ(order, expected);
     EXPECT_EQ(worker.Pending(), 0);
+}
+
+namespace {
+// What the steps of the jobs did, in the order they did it.
+struct TStepLog {
+    std::mutex Lock;
+    std::vector<std::string> Steps;
+
+    std::function<void()> Note(std::string step) {
+        return [this, step] {
+            std::lock_guard<std::mutex> lock(Lock);
+            Steps.push_back(step);
+        };
+    }
+    bool Has(const std::string& step) {
+        std::lock_guard<std::mutex> lock(Lock);
+        return std::find(Steps.begin(), Steps.end(), step) != Steps.end();
+    }
+};
+} // namespace
+
+// A job in two steps is sent while the outcome of the one before it is awaited, never more than
+// MaxInFlight at once; the outcomes are read and reported in the order the jobs were started.
+TEST(WriteWorker, TwoStepJobsAreSentAheadOfTheOutcomesBeforeThem) {
+    TWriteWorker worker;
+    TGate firstOutcome;
+    TStepLog log;
+    worker.Start(log.Note("send 1"), [&] {
+        firstOutcome.Pass();
+        log.Note("read 1")();
+        throw Exception(QStringLiteral("first refused"));
+    });
+    worker.Start(log.Note("send 2"), log.Note("read 2"));
+    worker.Start(log.Note("send 3"), log.Note("read 3"));
+    while (!log.Has("send 2")) {
+        std::this_thread::yield(); // sent while the first outcome is held back
+    }
+    firstOutcome.Release();
+    EXPECT_THROW(worker.Wait(), std::exception);
+    EXPECT_NO_THROW(worker.Wait());
+    EXPECT_NO_THROW(worker.Wait());
+    EXPECT_EQ(log.Steps,
+              (std::vector<std::string>{"send 1", "send 2", "read 1", "send 3", "read 2", "read 3"}));
+}
+
+// A failed send has no outcome to read; a job in one step needs the connection to itself and waits
+// for the outcomes of those sent before it.
+TEST(WriteWorker, FailedSendSkipsItsReadAndOneStepJobsWaitForTheOutcomes) {
+    TWriteWorker worker;
+    TStepLog log;
+    worker.Start([] { throw Exception(QStringLiteral("link lost")); }, log.Note("read 1"));
+    worker.Start(log.Note("send 2"), log.Note("read 2"));
+    worker.Start(log.Note("one step"));
+    try {
+        worker.Wait();
+        ADD_FAILURE() << "the failed send was not reported";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ExceptionMessage(e), QStringLiteral("link lost"));
+    }
+    EXPECT_NO_THROW(worker.Wait());
+    EXPECT_NO_THROW(worker.Wait());
+    EXPECT_EQ(log.Steps, (std::vector<std::string>{"send 2", "read 2", "one step"}));
 }
 
 TEST(WriteWorker, WithoutConcurrencyRunsTheJobAtOnceButStillReportsOnWait) {

@@ -92,6 +92,7 @@ void TMysqlConnection::Open(const TConnectionSettings& settings) {
     FMysql = mysql;
     FLost = false;
     FLinkOwner = nullptr;
+    FUnread = 0;
     const QString unicode =
         settings.SpecificOptions ? settings.SpecificOptions->Values(QStringLiteral("UseUnicode")) : "";
     FUseUnicode = TextToBool(unicode, true);
@@ -110,10 +111,8 @@ void TMysqlConnection::Close() {
     }
     FStatements.clear();
     FLinkOwner = nullptr;
-    for (MYSQL_STMT* stmt : FPendingCloses) {
-        mysql_stmt_close(stmt);
-    }
-    FPendingCloses.clear();
+    FUnread = 0;
+    ClosePendingStatementHandles();
     if (FMysql != nullptr) {
         mysql_close(FMysql);
         FMysql = nullptr;
@@ -195,6 +194,12 @@ void TMysqlConnection::ReleaseLink(TMysqlStatement* owner) {
         return;
     }
     FLinkOwner = nullptr;
+    if (FUnread == 0) {
+        ClosePendingStatementHandles();
+    }
+}
+
+void TMysqlConnection::ClosePendingStatementHandles() {
     for (MYSQL_STMT* stmt : FPendingCloses) {
         mysql_stmt_close(stmt);
     }
@@ -202,14 +207,53 @@ void TMysqlConnection::ReleaseLink(TMysqlStatement* owner) {
 }
 
 void TMysqlConnection::CloseStatementHandle(MYSQL_STMT* stmt) {
-    if (FLinkOwner != nullptr) {
+    if (FLinkOwner != nullptr || FUnread > 0) {
         FPendingCloses.push_back(stmt);
         return;
     }
     mysql_stmt_close(stmt);
 }
 
+void TMysqlConnection::SendStatement(const QString& sql) {
+    CheckLinkFree(&FUnread);
+    const QByteArray text = sql.toUtf8();
+    if (mysql_send_query(Handle(), text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+        RaiseError();
+    }
+    ++FUnread;
+}
+
+void TMysqlConnection::ReadStatementResult() {
+    if (FUnread == 0) {
+        throw EUniError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("No statement awaits its outcome"));
+    }
+    MYSQL* mysql = Handle();
+    --FUnread;
+    const bool failed = mysql_read_query_result(mysql) != 0;
+    if (!failed) {
+        // Rows or further results nobody asked for would stand in the way of the next outcome.
+        bool more = true;
+        while (more) {
+            if (MYSQL_RES* rows = mysql_store_result(mysql)) {
+                mysql_free_result(rows);
+            }
+            more = mysql_more_results(mysql) && mysql_next_result(mysql) == 0;
+        }
+    }
+    if (FUnread == 0 && FLinkOwner == nullptr) {
+        ClosePendingStatementHandles();
+    }
+    if (failed || mysql_errno(mysql) != 0) {
+        RaiseError();
+    }
+}
+
 void TMysqlConnection::CheckLinkFree(const void* asker) {
+    if (FUnread > 0 && asker != &FUnread) {
+        throw EUniError(CR_COMMANDS_OUT_OF_SYNC,
+                        QStringLiteral("Commands out of sync: statements sent on this connection still "
+                                       "await their outcome"));
+    }
     if (FLinkOwner == nullptr || FLinkOwner == asker) {
         return;
     }

@@ -34,6 +34,11 @@ public:
     void GetMetaData(const QString& kind, const TStringList& restrictions, TVirtualTable& table) override;
     // The client library keeps no per-thread state for a connection.
     bool AllowsWorkerThread() const override { return true; }
+    // The server reads the next statement from its socket as soon as it is done with one; the
+    // outcomes come back in the order the statements went.
+    bool AllowsPipelining() const override { return true; }
+    void SendStatement(const QString& sql) override;
+    void ReadStatementResult() override;
 
     // For the provider's own classes.
     st_mysql* Handle() const;
@@ -58,11 +63,14 @@ public:
     void CloseStatementHandle(st_mysql_stmt* stmt);
 
 private:
+    void ClosePendingStatementHandles();
+
     st_mysql* FMysql = nullptr;
     bool FLost = false;
     bool FUseUnicode = true;
     bool FBulkSupported = false;
     TMysqlStatement* FLinkOwner = nullptr;
+    int FUnread = 0; // statements sent whose outcome has not been read
     std::vector<TMysqlStatement*> FStatements;
     std::vector<st_mysql_stmt*> FPendingCloses;
 };
