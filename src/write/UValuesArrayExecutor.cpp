@@ -100,8 +100,20 @@ void TValuesArrayExecutor::SendPending() {
     // Joined on the worker: the text of a batch is the largest work outside the conversion.
     if (Pipelined) {
         TUniConnection* connection = BatchQuery->Connection;
-        Worker.Start([this, rows, connection] { connection->SendSQL(Head + rows->join(QLatin1Char(','))); },
-                     [connection] { connection->ReadSQLResult(); });
+        Worker.Start(
+            [this, rows, connection] {
+                // One text for every batch: allocated and freed anew, the worker's heap was
+                // given back to the system and taken again for each batch.
+                SendText.resize(0);
+                SendText.append(Head);
+                for (const QString& row : *rows) {
+                    SendText.append(row);
+                    SendText.append(QLatin1Char(','));
+                }
+                SendText.chop(1);
+                connection->SendSQL(SendText);
+            },
+            [connection] { connection->ReadSQLResult(); });
         return;
     }
     Worker.Start([this, rows] {

@@ -31,6 +31,7 @@ public:
     // The strategy's own statement: its texts carry the values, so no parameters are looked for.
     std::unique_ptr<TUniQuery> BatchQuery;
     bool Pipelined = false; // batches are sent before the outcome of the one before them is read
+    QString SendText;       // the statement being sent, used on the worker only
 
 private:
     // Sends the pending batch and waits for the one before it; raises the errors of rows that failed.

@@ -7,6 +7,7 @@
 #include "dac/mysql/UMysqlScriptSplitter.h"
 #include "dac/mysql/UMysqlStatement.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <errmsg.h>
 #include <mysql.h>
@@ -14,6 +15,7 @@
 #include <sys/socket.h>
 
 namespace {
+constexpr qsizetype kKeptSendBufferBytes = 16 * 1024 * 1024;
 
 constexpr unsigned kDefaultPort = 3306;
 constexpr unsigned kConnectTimeoutSeconds = 30;
@@ -216,8 +218,19 @@ void TMysqlConnection::CloseStatementHandle(MYSQL_STMT* stmt) {
 
 void TMysqlConnection::SendStatement(const QString& sql) {
     CheckLinkFree(&FUnread);
-    const QByteArray text = sql.toUtf8();
-    if (mysql_send_query(Handle(), text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+    // Encoded into a buffer that keeps its size: statements of a batch writer come one after another.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype space = encoder.requiredSpace(sql.size());
+    if (FSendBuffer.size() < space) {
+        FSendBuffer.resize(space);
+    }
+    const char* end = encoder.appendToBuffer(FSendBuffer.data(), sql);
+    const auto length = static_cast<unsigned long>(end - FSendBuffer.constData());
+    const int sent = mysql_send_query(Handle(), FSendBuffer.constData(), length);
+    if (FSendBuffer.size() > kKeptSendBufferBytes) {
+        FSendBuffer = QByteArray(); // a batch of large rows does not stay in memory
+    }
+    if (sent != 0) {
         RaiseError();
     }
     ++FUnread;

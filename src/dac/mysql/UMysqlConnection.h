@@ -6,6 +6,8 @@
 
 #include "dac/UUniProvider.h"
 
+#include <QByteArray>
+
 #include <vector>
 
 struct st_mysql;
@@ -71,6 +73,7 @@ private:
     bool FBulkSupported = false;
     TMysqlStatement* FLinkOwner = nullptr;
     int FUnread = 0; // statements sent whose outcome has not been read
+    QByteArray FSendBuffer;
     std::vector<TMysqlStatement*> FStatements;
     std::vector<st_mysql_stmt*> FPendingCloses;
 };
