@@ -83,7 +83,7 @@ void TValuesArrayExecutor::Flush() {
     }
     // The batch just sent stays in flight while the next one is converted; when statements can be
     // sent ahead, the one before it too, so that the server always finds the next one waiting.
-    const int keep = Pipelined ? 2 : Worker.Concurrent() ? 1 : 0;
+    const int keep = !Worker.Concurrent() ? 0 : Pipelined ? 2 : 1;
     QString errors;
     while (Worker.Pending() > keep) {
         errors += CompleteOldest();
