@@ -224,6 +224,19 @@ TEST_F(DacMysqlTest, StatementsSentAheadReportTheirOwnOutcomes) {
     EXPECT_NO_THROW(Connection.ReadSQLResult());
     EXPECT_NO_THROW(Connection.ReadSQLResult());
     EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM pipelined"), "1,2");
+    // The link goes while a statement is still on its way: both outcomes report the loss.
+    Connection.SendSQL("KILL CONNECTION CONNECTION_ID()");
+    Connection.SendSQL("INSERT INTO pipelined VALUES (5, 'e')");
+    EXPECT_THROW(Connection.ReadSQLResult(), EUniError);
+    try {
+        Connection.ReadSQLResult();
+        ADD_FAILURE() << "the second outcome was read from a lost link";
+    } catch (const EUniError& e) {
+        EXPECT_EQ(e.Message(), "Connection is not open"); // gone, not out of step
+    }
+    EXPECT_FALSE(Connection.Connected());
+    Connection.Connect();
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM pipelined"), "1,2");
 }
 
 TEST_F(DacMysqlTest, RecordCountIsCountedBeforeTheRowsStream) {

@@ -134,6 +134,7 @@ void TMysqlConnection::RaiseError(unsigned code, const QString& message) {
     if (FMysql != nullptr &&
         (IsLostConnectionCode(code) || mysql_get_socket(FMysql) == MARIADB_INVALID_SOCKET)) {
         FLost = true;
+        FUnread = 0; // no outcome comes over a lost link; the next use reports the loss itself
     }
     throw EUniError(static_cast<int>(code), message);
 }
@@ -237,10 +238,10 @@ void TMysqlConnection::SendStatement(const QString& sql) {
 }
 
 void TMysqlConnection::ReadStatementResult() {
+    MYSQL* mysql = Handle(); // a lost link says so, whatever was sent over it
     if (FUnread == 0) {
         throw EUniError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("No statement awaits its outcome"));
     }
-    MYSQL* mysql = Handle();
     --FUnread;
     const bool failed = mysql_read_query_result(mysql) != 0;
     if (!failed) {
