@@ -11,6 +11,7 @@
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kValues = QStringLiteral("values");
+constexpr qsizetype kKeptTextChars = 8 * 1024 * 1024;
 } // namespace
 
 TValuesArrayExecutor::TValuesArrayExecutor() : BatchQuery(std::make_unique<TUniQuery>()) {
@@ -112,6 +113,9 @@ void TValuesArrayExecutor::SendPending() {
                 }
                 SendText.chop(1);
                 connection->SendSQL(SendText);
+                if (SendText.capacity() > kKeptTextChars) {
+                    SendText = QString(); // a batch of large rows does not stay in memory
+                }
             },
             [connection] { connection->ReadSQLResult(); });
         return;
