@@ -71,7 +71,7 @@ protected:
         return Run({"session=" + Path("wide.ula"), LogFileParam()});
     }
 
-    QStringList BigBinds() const { return FakeLog("bind 0 :P_big_0 "); }
+    QStringList BigBinds() const { return FakeLog("bind 0 :P_BIG_0 "); }
     QString BadFile() const { return Path("home") + "/Documents/Pendrake/cl_wide_bad.csv"; }
 };
 } // namespace
@@ -90,8 +90,8 @@ TEST_F(CmdLineWideNumberTest, WideDecimalBecomesNumberAndLongValuesAreNotRounded
         "[warn]\tColumn big: number(65,30) is wider than Oracle's 38 digits; created as number"))
         << entries.join('\n').toStdString();
     // Row 2 is refused with the reason; rows 1 and 3 keep every digit they had.
-    EXPECT_EQ(BigBinds(), QStringList({"bind 0 :P_big_0 '12345.500000000000000000000000000000'",
-                                       "bind 0 :P_big_0 NULL"}));
+    EXPECT_EQ(BigBinds(), QStringList({"bind 0 :P_BIG_0 '12345.500000000000000000000000000000'",
+                                       "bind 0 :P_BIG_0 NULL"}));
     const QString refusal = "'" + TooLong + "000000000000000000000' has 39 significant digits";
     EXPECT_TRUE(entries.filter(refusal).size() == 1) << entries.join('\n').toStdString();
     QFile bad(BadFile());
