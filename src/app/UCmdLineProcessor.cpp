@@ -9,14 +9,33 @@
 
 #include <QFile>
 
+// Passes the engine's warnings (a column created differently than asked, say) on to the run's report;
+// errors reach the report through the code that catches them.
+class TWarningRelay : public TLogAppender {
+public:
+    explicit TWarningRelay(TLogger* target) : FTarget(target) { Level = llWarn; }
+    void Append(const QString& text) override {
+        const QString prefix = TLogger::LevelPrefix(llWarn);
+        if (text.startsWith(prefix)) {
+            FTarget->Warn(text.mid(prefix.size()));
+        }
+    }
+
+private:
+    TLogger* FTarget; // borrowed
+};
+
 TCmdLineProcessor::TCmdLineProcessor()
     : FParams(std::make_unique<TStringList>()), FLogger(TLog::GetLogger(QStringLiteral("cmdline"))),
       FConsole(TCmdLineConsole::ForProcess()),
-      FConsoleAppender(std::make_unique<TConsoleLogAppender>(FConsole.get())) {
+      FConsoleAppender(std::make_unique<TConsoleLogAppender>(FConsole.get())),
+      FWarningRelay(std::make_unique<TWarningRelay>(FLogger)) {
     FLogger->AddAppender(FConsoleAppender.get());
+    TLog::GetGlobalLogger()->AddAppender(FWarningRelay.get());
 }
 
 TCmdLineProcessor::~TCmdLineProcessor() {
+    TLog::GetGlobalLogger()->RemoveAppender(FWarningRelay.get());
     FLogger->RemoveAppender(FConsoleAppender.get());
     if (FLogAppender) {
         FLogger->RemoveAppender(FLogAppender.get());

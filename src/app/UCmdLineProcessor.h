@@ -13,6 +13,7 @@ class TConvertSessionObjectFactory;
 class TFileLogAppender;
 class TLogger;
 class TStringList;
+class TWarningRelay;
 
 class TCmdLineProcessor : public TObject {
     PD_CLASS(TCmdLineProcessor)
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<TFileLogAppender> FLogAppender;
     std::unique_ptr<TCmdLineConsole> FConsole;
     std::unique_ptr<TConsoleLogAppender> FConsoleAppender;
+    std::unique_ptr<TWarningRelay> FWarningRelay;
     bool FFailed = false;
     bool FRunnableAsked = false;
 };

@@ -1,6 +1,7 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
 #include "app/UDBGlobalStore.h"
+#include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
@@ -85,9 +86,11 @@ QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destNa
         }
         return FCommand->CreateFromFieldList(destSchema, destName, MappedColumns(source));
     } catch (const std::exception& e) {
-        TLog::GetGlobalLogger()->Error(QStringLiteral("Create table ") + destName + QStringLiteral(": ") +
-                                       QString::fromLocal8Bit(e.what()));
-        return destName;
+        // Going on would only fail later on a table that does not exist, hiding the real reason.
+        const QString message =
+            QStringLiteral("Create table ") + destName + QStringLiteral(": ") + ExceptionMessage(e);
+        TLog::GetGlobalLogger()->Error(message);
+        throw Exception(message);
     }
 }
 

@@ -83,7 +83,8 @@ void TBatchOperateExecutor::SetItem(TUniParam* param, TFieldType type, int k, in
         return;
     case TValueClass::ExactNumber:
         if (!IsNumericNullMark(v)) {
-            param->SetItem(k, ExactNumberText(SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB"))));
+            param->SetItem(k, ExactNumberText(SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB")),
+                                              MaxNumberDigits));
         }
         return;
     case TValueClass::Boolean:

@@ -217,15 +217,49 @@ double FloatOfNumberText(const QString& text) {
     return value;
 }
 
-QString ExactNumberText(const QString& text) {
-    const QString number = WithDecimalPoint(text.trimmed());
-    if (IsPlainDecimal(number)) {
-        return number; // the common case, without a conversion whose result is not needed
+int SignificantDigits(QStringView number) {
+    int first = -1;
+    int last = -1;
+    int position = 0;
+    for (const QChar c : number) {
+        const char16_t u = c.unicode();
+        if (u == u'e' || u == u'E') {
+            break; // the exponent only moves the point
+        }
+        if (u < u'0' || u > u'9') {
+            continue;
+        }
+        if (u != u'0') {
+            if (first < 0) {
+                first = position;
+            }
+            last = position;
+        }
+        ++position;
     }
-    bool ok = false;
-    number.toDouble(&ok);
-    if (!ok) {
-        throw Exception(QStringLiteral("'%1' is not a valid number").arg(text));
+    return first < 0 ? 0 : last - first + 1;
+}
+
+QString ExactNumberText(const QString& text, int maxDigits) {
+    const QString number = WithDecimalPoint(text.trimmed());
+    if (!IsPlainDecimal(number)) {
+        bool ok = false;
+        number.toDouble(&ok);
+        if (!ok) {
+            throw Exception(QStringLiteral("'%1' is not a valid number").arg(text));
+        }
+    }
+    if (maxDigits > 0 && number.size() > maxDigits) {
+        const int digits = SignificantDigits(number);
+        if (digits > maxDigits) {
+            throw Exception(
+                QStringLiteral("'%1' has %2 significant digits; the destination keeps %3 and would "
+                               "round it (RoundLongNumbers=1 in section [DBImport] of config.ini "
+                               "allows rounding)")
+                    .arg(text)
+                    .arg(digits)
+                    .arg(maxDigits));
+        }
     }
     return number;
 }

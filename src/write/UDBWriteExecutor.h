@@ -22,6 +22,7 @@ public:
     int BatchSize = 0;
     QStringList FieldNames;
     TSqlCreator* SqlCreator = nullptr; // borrowed from the writer
+    int MaxNumberDigits = 0;           // exact numbers with more significant digits are refused; 0: no limit
 
     virtual void Prepare() = 0;
     virtual void Finish() = 0;
@@ -70,8 +71,11 @@ QString InsideParentheses(const QString& text);
 // Number texts in the database form of TSqlCreator::ParseNumber (process decimal separator).
 qint64 IntegerOfNumberText(const QString& text);
 double FloatOfNumberText(const QString& text);
-// The same number with a decimal point, checked to be a number: exact text for the server.
-QString ExactNumberText(const QString& text);
+// The same number with a decimal point, checked to be a number: exact text for the server. With
+// maxDigits above 0, a number with more significant digits is refused instead of being rounded.
+QString ExactNumberText(const QString& text, int maxDigits = 0);
+// Digits from the first to the last non-zero digit of a number text, exponent not counted.
+int SignificantDigits(QStringView number);
 // Bytes of a binary value read as text: one byte per character when every character fits (the form
 // in which readers give binary columns), else the UTF-8 bytes.
 QByteArray BinaryTextBytes(const QString& text);

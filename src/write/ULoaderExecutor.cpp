@@ -141,7 +141,8 @@ QVariant TLoaderExecutor::ValueOf(TFieldType type, int fieldIndex, const QString
     case TValueClass::Float:
         return FloatOfNumberText(SqlCreator->ParseNumber(fieldIndex, Trimmed(value), QStringLiteral("DB")));
     case TValueClass::ExactNumber:
-        return ExactNumberText(SqlCreator->ParseNumber(fieldIndex, Trimmed(value), QStringLiteral("DB")));
+        return ExactNumberText(SqlCreator->ParseNumber(fieldIndex, Trimmed(value), QStringLiteral("DB")),
+                               MaxNumberDigits);
     case TValueClass::Date:
         return DateOf(fieldIndex, value);
     default:

@@ -174,7 +174,7 @@ void TOneByOneExecutor::BindExactNumber(TUniParam* param, int fieldIndex, const 
         param->SetAsInteger(integer);
         return;
     }
-    param->SetAsString(ExactNumberText(number));
+    param->SetAsString(ExactNumberText(number, MaxNumberDigits));
 }
 
 void TOneByOneExecutor::BindLob(TUniParam* param, TFieldType type, const QString& value) {

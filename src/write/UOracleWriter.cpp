@@ -1,5 +1,6 @@
 #include "write/UOracleWriter.h"
 
+#include "core/UConfigIni.h"
 #include "core/UException.h"
 #include "schema/UTableStruct.h"
 
@@ -11,4 +12,11 @@ void TOracleWriter::BeforeWorkCheck() {
             throw Exception(QStringLiteral("BFILE is not supported now."));
         }
     }
+}
+
+int TOracleWriter::MaxNumberDigits() const {
+    constexpr int OracleDigits = 38;
+    return TConfigIni::ReadInteger(QStringLiteral("DBImport"), QStringLiteral("RoundLongNumbers"), 0) != 0
+               ? 0
+               : OracleDigits;
 }

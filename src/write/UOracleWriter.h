@@ -10,4 +10,6 @@ public:
     void SetWriteMode() override { WriteMode = QStringLiteral("one_by_one"); }
     // Raises "BFILE is not supported now." before anything is written.
     void BeforeWorkCheck() override;
+    // 38, Oracle's guaranteed precision, unless [DBImport] RoundLongNumbers lets the server round.
+    int MaxNumberDigits() const override;
 };

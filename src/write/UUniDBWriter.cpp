@@ -98,6 +98,7 @@ void TUniDBWriter::StartExecutor() {
     SetWriteMode();
     Executor = CreateExecutor(WriteMode);
     Executor->SqlCreator = SqlCreator.get();
+    Executor->MaxNumberDigits = MaxNumberDigits();
     Executor->FieldNames = GetFieldNames();
     Executor->SetQuery(Query.get());
     try {

@@ -34,6 +34,9 @@ public:
     virtual void BeforeWorkCheck() {}
     virtual void AfterClearTable() {}
     virtual void AfterWorkHook() {}
+    // Exact numbers with more significant digits than this are refused rather than rounded by the
+    // server; 0 for a destination that keeps every digit its columns declare.
+    virtual int MaxNumberDigits() const { return 0; }
 
     const QString& GetWriteMode() const { return WriteMode; }
     int GetWrittenRows() const { return WrittenRows; }

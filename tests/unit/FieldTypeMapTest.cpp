@@ -122,6 +122,20 @@ TEST(DBFieldTypeMap, ConvertTypesLogsAndAdjusts) {
     }
 }
 
+TEST(DBFieldTypeMap, DecimalsWiderThanOracleBecomePlainNumberWithAWarning) {
+    TDBFieldTypeMap map;
+    map.SetSourceDBType("MySQL");
+    map.SetDestDBType("Oracle");
+    TLogCapture log;
+    const TStringList result =
+        map.ConvertTypes(TStringList({"WIDE=decimal(65,30)", "EDGE=decimal(38,10)", "WHOLE=decimal(40)"}));
+    EXPECT_EQ(result.Items(), QStringList({"WIDE=number", "EDGE=number(38,10)", "WHOLE=number"}));
+    EXPECT_EQ(log.Lines().filter("[warn]"),
+              QStringList(
+                  {"[warn]\tColumn WIDE: number(65,30) is wider than Oracle's 38 digits; created as number",
+                   "[warn]\tColumn WHOLE: number(40) is wider than Oracle's 38 digits; created as number"}));
+}
+
 TEST(DBFieldTypeMap, SameTypeCopyOnlyFixes) {
     TDBFieldTypeMap map;
     map.SetSourceDBType("Oracle");

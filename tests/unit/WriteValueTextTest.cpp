@@ -22,3 +22,21 @@ TEST(WriteValueText, IntegerTextsReadAsTheirNumberOrRefused) {
         EXPECT_THROW(IntegerOfNumberText(QString::fromLatin1(text)), std::exception) << text;
     }
 }
+
+TEST(WriteValueText, ExactNumbersBeyondTheDestinationsDigitsAreRefused) {
+    struct Case {
+        const char* text;
+        int digits;
+    };
+    const Case cases[] = {{"0", 0},         {"-000123.4500", 5},
+                          {"0.000001", 1},  {"1000000000000000000000000000000000000000000", 1},
+                          {"1.25E+100", 3}, {"123456789012345678901234567890.123456789", 39}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SignificantDigits(QString::fromLatin1(c.text)), c.digits) << c.text;
+    }
+    const QString kept = QStringLiteral("-12345678901234567890123456789012345.678"); // 38 digits
+    EXPECT_EQ(ExactNumberText(kept, 38), kept);
+    const QString tooLong = QStringLiteral("12345678901234567890123456789012345.6789"); // 39 digits
+    EXPECT_THROW(ExactNumberText(tooLong, 38), std::exception);
+    EXPECT_EQ(ExactNumberText(tooLong), tooLong); // no limit: a destination that keeps them all
+}

@@ -1,14 +1,26 @@
 #include "db/oracle/UOracleDBHelper.h"
 
+#include "core/ULog.h"
 #include "dac/UUniConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
+constexpr int MaxNumberPrecision = 38;
+
+// The precision of "number(p)" or "number(p,s)", or 0 for any other type text.
+int NumberPrecision(const QString& type) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*number\\s*\\(\\s*(\\d+)\\s*(,[^)]*)?\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(type);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
+} // namespace
 
 QString TOracleDBHelper::QuoteName(const QString& name) const {
     if (name.contains(QLatin1Char('"'))) {
@@ -101,4 +113,19 @@ bool TOracleDBHelper::CanUseLoader(TUniConnection* connection) const {
 bool TOracleDBHelper::IsSimpleSelect(TUniConnection*, const QString& sql) const {
     const QString lower = sql.toLower();
     return !lower.contains(QStringLiteral(" pivot")) && !lower.contains(QStringLiteral(" unpivot"));
+}
+
+void TOracleDBHelper::AdjustFieldTypes(TStringList& fieldTypes) const {
+    for (int i = 0; i < fieldTypes.Count(); ++i) {
+        const QString type = fieldTypes.ValueFromIndex(i);
+        if (NumberPrecision(type) <= MaxNumberPrecision) {
+            continue;
+        }
+        // Oracle refuses such a column (ORA-01727); NUMBER without precision keeps 38 digits, and
+        // values with more are refused row by row rather than rounded.
+        TLog::GetGlobalLogger()->Warn(QStringLiteral("Column ") + fieldTypes.Names(i) + QStringLiteral(": ") +
+                                      type +
+                                      QStringLiteral(" is wider than Oracle's 38 digits; created as number"));
+        fieldTypes.SetStrings(i, fieldTypes.Names(i) + QStringLiteral("=number"));
+    }
 }

@@ -18,6 +18,8 @@ public:
     QString FormatNumberColumn(const QString& name, const QString& format) const override;
     bool CanUseLoader(TUniConnection* connection) const override;
     bool IsSimpleSelect(TUniConnection* connection, const QString& sql) const override;
+    // NUMBER(p,s) wider than Oracle's 38 digits becomes a plain NUMBER, with a warning per column.
+    void AdjustFieldTypes(TStringList& fieldTypes) const override;
 
     // Path of the client's loader program; empty when there is none.
     static QString LoaderPath();
