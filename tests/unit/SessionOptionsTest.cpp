@@ -205,3 +205,28 @@ TEST_F(SessionOptions, SchemaSetsRoundTripAndConfigureOneItem) {
     EXPECT_TRUE(dest.FieldNames().isEmpty());
     EXPECT_FALSE(dest.HasData());
 }
+
+TEST_F(SessionOptions, SchemaSetScriptFileReachesEveryItemAndIsStoredOnlyWhenSet) {
+    TSchemaContainOptions contain;
+    contain.Batch.SqlFile = QStringLiteral("/tmp/all_#yyyy#.sql");
+    contain.Batch.SqlFileEncoding = QStringLiteral("UTF-8");
+    contain.SaveToFile(FileName, QStringLiteral("D"));
+    TSchemaContainOptions loaded;
+    loaded.LoadFromFile(FileName, QStringLiteral("D"));
+    EXPECT_TRUE(loaded.SameAs(contain));
+    TTableDestOptions dest;
+    loaded.ConfigItem(dest, QStringLiteral("t"));
+    EXPECT_EQ(dest.Table.SqlFile, "/tmp/all_#yyyy#.sql");
+    EXPECT_EQ(dest.Table.SqlFileEncoding, "UTF-8");
+
+    // A session that writes into the database keeps its file as before: no keys for the script.
+    contain.Batch.SqlFile.clear();
+    contain.SaveToFile(FileName, QStringLiteral("D"));
+    QFile file(FileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("SaveToSqlFile")) << text.toStdString();
+    EXPECT_FALSE(text.contains("SqlToSqlEncoding")) << text.toStdString();
+    loaded.LoadFromFile(FileName, QStringLiteral("D"));
+    EXPECT_TRUE(loaded.Batch.SqlFile.isEmpty());
+}
