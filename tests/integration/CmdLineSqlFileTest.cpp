@@ -192,6 +192,8 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
           "To File: " + allFile, "11 records    Elapsed: T", "Total Convert Records: 15"},
          allScript.toUtf8()},
     };
+    // An older script is kept once per run, not replaced by each table of the run.
+    WriteFile("all.sql", "older script");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         QFile::remove(LogPath());
@@ -205,6 +207,7 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
         EXPECT_EQ(Written(), QStringList());
         EXPECT_EQ(ReadBytes(c.script), c.expected);
     }
+    EXPECT_EQ(ReadBytes(allFile + ".bak"), "older script");
 }
 
 TEST_F(CmdLineSqlFileTest, AScriptFolderThatCannotBeMadeFailsTheItemAndTheWorkspaceGoesOn) {
