@@ -71,11 +71,22 @@ void TSqlWriter::BeginRecord() {
     Row.Clear();
 }
 
+void TSqlWriter::CheckPrepared() {
+    // A writer shared by the items of a session is prepared by the first one; when that item
+    // failed before, the statement builder has no statement.
+    if (!IsOpen()) {
+        throw Exception(QStringLiteral("The writer of ") + GetDestDesc() +
+                        QStringLiteral(" is not prepared."));
+    }
+}
+
 void TSqlWriter::SetValue(int index, const QString& value) {
+    CheckPrepared();
     SqlCreator->SetRowValue(Row, index, value);
 }
 
 void TSqlWriter::Write() {
+    CheckPrepared();
     WriteText(Row.Fill());
 }
 

@@ -40,6 +40,8 @@ public:
 private:
     // Raises "FieldNames is not init." when the destination structure is missing or has no fields.
     void CheckTableStruct() const;
+    // Raises "The writer of To File: <file> is not prepared." before BeforeWork opened the file.
+    void CheckPrepared();
 
     bool ContinueFile = false;
     bool StartedFile = false;

@@ -242,3 +242,29 @@ TEST_F(CmdLineSqlFileTest, AScriptFolderThatCannotBeMadeFailsTheItemAndTheWorksp
     EXPECT_EQ(ReadBytes(goodScript), Inserts("CL_ITEMS", MoreRows).toUtf8());
     EXPECT_EQ(Written(), QStringList());
 }
+
+TEST_F(CmdLineSqlFileTest, ASharedScriptWhoseFirstTableFailedRefusesTheOtherRowsWithoutCrashing) {
+    Mysql()->ExecSQL("CREATE OR REPLACE TABLE sq_wide (id INT, name VARCHAR(20), amount DECIMAL(10,2), "
+                     "made DATETIME, extra INT)");
+    const QString script = Path("shared.sql");
+    const QString file = Session(
+        "wide.uls", "ConvertType=TableSetToTable\nSourceType=TableSet\nDestType=Table\n" + TableSource() +
+                        "SelectedItems=sq_wide,sq_items\nDestSchema=SCOTT\n"
+                        "DestTable=CL_ITEMS\nLoadType=0\nSaveToSqlFile=" +
+                        script.toUtf8() + "\nSqlToSqlEncoding=UTF-8\n");
+    const TRunResult r = Run({"session=" + file, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList entries = Entries();
+    EXPECT_TRUE(
+        entries.contains("ReadColumnCount: 5 > WriteColumnCount: 4, SourceOptions.SelectedColumnCount: "
+                         "5, SourceOptions.OriginColumnCount: 5. "))
+        << entries.join('\n').toStdString();
+    // The rows of the second table are reported as not written, each with the reason.
+    EXPECT_EQ(entries.filter("The writer of To File: " + script + " is not prepared.").size(), 4)
+        << entries.join('\n').toStdString();
+    EXPECT_TRUE(entries.contains("0 records    Elapsed: T.  4 rows can not convert."))
+        << entries.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(Path("home") + "/Documents/Pendrake/sq_items_bad.csv"));
+    EXPECT_FALSE(QFile::exists(script));
+    EXPECT_EQ(Written(), QStringList());
+}
