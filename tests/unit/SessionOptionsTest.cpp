@@ -3,6 +3,7 @@
 
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
+#include "schema/UTableStruct.h"
 #include "session/UQuerySourceOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USchemaContainOptions.h"
@@ -229,4 +230,34 @@ TEST_F(SessionOptions, SchemaSetScriptFileReachesEveryItemAndIsStoredOnlyWhenSet
     EXPECT_FALSE(text.contains("SqlToSqlEncoding")) << text.toStdString();
     loaded.LoadFromFile(FileName, QStringLiteral("D"));
     EXPECT_TRUE(loaded.Batch.SqlFile.isEmpty());
+}
+
+TEST_F(SessionOptions, SourceStructureAndSampleFollowTheColumnsTheReaderDelivers) {
+    TQuerySourceOptions source;
+    source.AllColumnNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    source.AllColumnKinds = {QStringLiteral("ftInteger"), QStringLiteral("ftString"),
+                             QStringLiteral("ftDateTime")};
+    source.PreviewRows = {{"1", "x", "2020-01-31"}, {"2", "y", "2021-02-28"}};
+    struct Case {
+        QList<int> indexes;
+        QStringList names;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {{2, 0}, {"c", "a"}, {"c", "a"}},
+        // names of an older file that no longer exist: the indexes decide
+        {{2, 0}, {"gone", "a"}, {"c", "a"}},
+        {{0, 1, 2}, {}, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        source.SelectedIndexes = c.indexes;
+        source.SelectedNames = c.names;
+        const TTableStruct* table = source.GetTableStruct();
+        EXPECT_EQ(table->FieldNames.Items(), c.fields);
+        EXPECT_EQ(table->FieldTypes.Type(QStringLiteral("c")), ftDateTime);
+        EXPECT_EQ(table->FieldTypes.Type(QStringLiteral("a")), ftInteger);
+        const QList<QStringList> sample = source.SelectedPreviewRows();
+        ASSERT_EQ(sample.size(), 2);
+        EXPECT_EQ(sample.at(1).first(), c.fields.first() == "c" ? "2021-02-28" : "2");
+    }
 }
