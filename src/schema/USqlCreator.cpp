@@ -548,8 +548,32 @@ QString TSqlCreator::DateLiteral(int index, const QString& value, QString& targe
         target = FValueExpressions.value(index); // the whole expression gives way to the text
         return TextLiteral(v);
     }
+    if (DateFormatOf(FTableStruct->FieldNames[index]).isEmpty() &&
+        !(FHelper->ReadsCanonicalDateText() && IsValidCanonicalDate(v))) {
+        return OwnLayoutDateLiteral(index, v, target);
+    }
     // Escaped after the conversion, so that no clean-up step can split an escaped quote.
     return TextLiteral(FormatDate(FTableStruct->FieldNames[index], v));
+}
+
+// The field has no layout (its sampled values were all empty): the value is given with the layout
+// it has itself, not as a text the server would read by its session's settings.
+QString TSqlCreator::OwnLayoutDateLiteral(int index, const QString& value, QString& target) {
+    const TFieldType type = FTableStruct->FieldTypes.IsEmpty() ? ftDateTime : GetFieldType(index);
+    const QString function = FHelper->GetStringToDateFunction(type);
+    TDateFormatParser& parser = *FTableStruct->DateFormatParser();
+    const QString mask = parser.DetectMask(value);
+    if (function.isEmpty() || mask.compare(QLatin1String("cannot detect"), Qt::CaseInsensitive) == 0) {
+        return TextLiteral(value);
+    }
+    const QString dbFormat = parser.MaskToDbFormat(mask);
+    const QString format = parser.GetSqlExpression(dbFormat, type);
+    if (format.trimmed().isEmpty() || format.contains(QLatin1String("ParamName"))) {
+        return TextLiteral(value);
+    }
+    target = FValueExpressions.value(index);
+    return function + QLatin1Char('(') + TextLiteral(parser.ConvertValue(value, dbFormat)) +
+           QStringLiteral(",'") + FHelper->EscapeString(format) + QStringLiteral("')");
 }
 
 QString TSqlCreator::NumericLiteral(int index, const QString& value) {

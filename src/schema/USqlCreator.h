@@ -124,6 +124,7 @@ private:
     QString PlainExpression(int index) const;
     QString DateFormatOf(const QString& field);
     QString DateLiteral(int index, const QString& value, QString& target);
+    QString OwnLayoutDateLiteral(int index, const QString& value, QString& target);
     QString NumericLiteral(int index, const QString& value);
     QString BooleanLiteral(int index, const QString& value);
     QString TextLiteral(const QString& value) const;

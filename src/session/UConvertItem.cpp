@@ -41,6 +41,20 @@ bool TConvertItem::SkipsWriterFinish() const {
     return FDestOptions->ManyToOne && !FDestOptions->LastItem;
 }
 
+void TConvertItem::PrepareWriterBySource() {
+    TLogger* logger = TLog::GetGlobalLogger();
+    if (FDataWriter->NeedInitBySourceTableStruct()) {
+        logger->Debug(QStringLiteral("FDataWriter.InitBySourceTableStruct"));
+        FDataWriter->InitBySourceTableStruct(FSourceOptions->GetTableStruct());
+    }
+    if ((FIsMultiItem || FConvertTypeOptions->DestType == QLatin1String("Table")) &&
+        FDataWriter->NeedReadSourceSample()) {
+        logger->Debug(QStringLiteral("FDataWriter.ReadSourceSample"));
+        // Column i of every sample row is what the writer receives as column i.
+        FDataWriter->ReadSourceSample(FSourceOptions->SelectedPreviewRows());
+    }
+}
+
 void TConvertItem::Prepare() {
     TLogger* logger = TLog::GetGlobalLogger();
     LogStep(QStringLiteral("SourceOptions.PrepareConvert"));
@@ -62,14 +76,10 @@ void TConvertItem::Prepare() {
         FRowWindow = CreateRowWindow(FDataReader, FRowsSelectOptions->SkipRows, FRowsSelectOptions->LoadRows);
         FDataReader = FRowWindow.get();
     }
-    if (FDataWriter->NeedInitBySourceTableStruct()) {
-        logger->Debug(QStringLiteral("FDataWriter.InitBySourceTableStruct"));
-        FDataWriter->InitBySourceTableStruct(FSourceOptions->GetTableStruct());
-    }
-    if ((FIsMultiItem || FConvertTypeOptions->DestType == QLatin1String("Table")) &&
-        FDataWriter->NeedReadSourceSample()) {
-        logger->Debug(QStringLiteral("FDataWriter.ReadSourceSample"));
-        FDataWriter->ReadSourceSample(FSourceOptions->PreviewRows);
+    // A writer shared with an earlier item already learned its columns and is writing: changing
+    // them now would change the statements of rows written after this point.
+    if (!SkipsWriterSetup()) {
+        PrepareWriterBySource();
     }
     logger->Debug(FSourceOptions->GetDescription());
     logger->Debug(FDestOptions->GetDescription());

@@ -46,6 +46,9 @@ public:
     bool SkipsWriterFinish() const;
 
 private:
+    // The writer learns the source columns and sample rows when it asks for them.
+    void PrepareWriterBySource();
+
     bool FIsMultiItem = false;
     TConvertTypeOptions* FConvertTypeOptions = nullptr;
     TSourceOptions* FSourceOptions = nullptr;

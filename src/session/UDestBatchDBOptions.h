@@ -1,6 +1,7 @@
 #pragma once
 // The load type every item of a many-to-many session uses: "Replace", "Append" or "Struct Only"
-// (tables created, no rows written).
+// (tables created, no rows written); and the SQL script file all items write into instead of the
+// destination tables, when one is set.
 
 #include "session/UDataConvertModel.h"
 
@@ -15,4 +16,6 @@ public:
     bool IsStructOnly() const { return LoadType.toLower() == QLatin1String("struct only"); }
 
     QString LoadType = QStringLiteral("Append");
+    QString SqlFile;
+    QString SqlFileEncoding;
 };

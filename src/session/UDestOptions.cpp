@@ -33,3 +33,10 @@ void TDestOptions::ClearFields() {
     FNullIfs.clear();
     FMarked.clear();
 }
+
+void TDestOptions::SetContinuesRun(bool continues) {
+    FContinuesRun = continues;
+    if (!continues) {
+        ForgetRunFiles();
+    }
+}

@@ -42,9 +42,18 @@ public:
     TDataWriter* DataWriter() const { return FDataWriter; }
     void SetDataWriter(TDataWriter* writer) { FDataWriter = writer; }
 
+    // Set before each item of a session whose items each prepare their own writer: false for the
+    // run's first item. Output files an earlier item of the run started are continued, not replaced.
+    void SetContinuesRun(bool continues);
+    bool ContinuesRun() const { return FContinuesRun; }
+
     bool ManyToOne = false;
     bool FirstItem = false;
     bool LastItem = false;
+
+protected:
+    // The run starts anew: no output file of an earlier run may be continued.
+    virtual void ForgetRunFiles() {}
 
 private:
     QStringList FFieldNames;
@@ -52,4 +61,5 @@ private:
     QHash<QString, QString> FNullIfs;
     QSet<QString> FMarked;
     TDataWriter* FDataWriter = nullptr;
+    bool FContinuesRun = false;
 };

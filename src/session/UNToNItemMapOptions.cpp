@@ -3,6 +3,7 @@
 #include "core/UException.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UDestOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UNItemDestSetOptions.h"
 #include "session/UNItemSourceSetOptions.h"
@@ -94,6 +95,8 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     if (sourceSet == nullptr || destSet == nullptr) {
         throw Exception(QStringLiteral("TNToNItemMapOptions.ConfigItem: the session has no item sets"));
     }
+    // Each item prepares its own writer; the items of one run share its output files.
+    destSet->DestOptions()->SetContinuesRun(index > 0);
     sourceSet->ConfigItem(sourceSet->ChoiceOptions()->IndexOfItem(item.SourceName));
     if (item.DestName.trimmed().isEmpty() ||
         item.DestName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0) {

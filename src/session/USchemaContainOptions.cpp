@@ -29,6 +29,8 @@ void TSchemaContainOptions::ConfigItem(TDestOptions& destOptions, const QString&
     dest.Table.Schema = Schema.Schema;
     dest.Table.Table = name;
     dest.Table.LoadType = Batch.LoadType;
+    dest.Table.SqlFile = Batch.SqlFile;
+    dest.Table.SqlFileEncoding = Batch.SqlFileEncoding;
     dest.ClearFields();
     dest.Refresh();
 }

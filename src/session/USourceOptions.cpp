@@ -2,14 +2,80 @@
 
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
+#include "dac/UDataTypes.h"
 #include "read/UDataReader.h"
+#include "schema/UTableStruct.h"
 
 namespace {
 const QString KeyColumns = QStringLiteral("Columns");
 const QString KeySelectedColumnNames = QStringLiteral("SelectedColumnNames");
 const QString KeyMapColumns = QStringLiteral("MapColumns");
 const QChar Bar = QLatin1Char('|');
+
+TFieldType FieldTypeOfName(const QString& name) {
+    for (int i = ftUnknown; i <= ftSingle; ++i) {
+        const auto type = static_cast<TFieldType>(i);
+        if (FieldTypeName(type) == name) {
+            return type;
+        }
+    }
+    return ftUnknown;
+}
 } // namespace
+
+TSourceOptions::TSourceOptions() : FTableStruct(std::make_unique<TTableStruct>()) {}
+
+TSourceOptions::~TSourceOptions() = default;
+
+QList<int> TSourceOptions::DeliveredIndexes() const {
+    const int count = static_cast<int>(AllColumnNames.size());
+    QList<int> indexes;
+    for (const QString& name : SelectedNames) {
+        const auto index = AllColumnNames.indexOf(name);
+        if (index < 0) {
+            indexes.clear();
+            break;
+        }
+        indexes.append(static_cast<int>(index));
+    }
+    if (!indexes.isEmpty()) {
+        return indexes;
+    }
+    for (int index : SelectedIndexes) {
+        if (index >= 0 && index < count) {
+            indexes.append(index);
+        }
+    }
+    return indexes;
+}
+
+TTableStruct* TSourceOptions::GetTableStruct() {
+    FTableStruct->Reset();
+    FTableStruct->TableName = SourceTableName;
+    for (int index : DeliveredIndexes()) {
+        const QString& name = AllColumnNames.at(index);
+        FTableStruct->FieldNames.Add(name);
+        FTableStruct->SourceFieldNames.Add(name);
+        if (index < AllColumnKinds.size()) {
+            FTableStruct->FieldTypes.SetType(name, FieldTypeOfName(AllColumnKinds.at(index)));
+        }
+    }
+    return FTableStruct.get();
+}
+
+QList<QStringList> TSourceOptions::SelectedPreviewRows() const {
+    const QList<int> indexes = DeliveredIndexes();
+    QList<QStringList> rows;
+    rows.reserve(PreviewRows.size());
+    for (const QStringList& preview : PreviewRows) {
+        QStringList row;
+        for (int index : indexes) {
+            row.append(index < preview.size() ? preview.at(index) : QString());
+        }
+        rows.append(row);
+    }
+    return rows;
+}
 
 void TSourceOptions::SaveToFile(const QString& fileName, const QString& section) {
     TMyIniFile ini(ExpandFileName(fileName));

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <memory>
 
 class TDataReader;
 class TTableStruct;
@@ -14,6 +15,9 @@ class TTableStruct;
 class TSourceOptions : public TDataConvertModel {
     PD_CLASS(TSourceOptions)
 public:
+    TSourceOptions();
+    ~TSourceOptions() override;
+
     void SaveToFile(const QString& fileName, const QString& section) override;
     void LoadFromFile(const QString& fileName, const QString& section) override;
     bool SameAs(const TDataConvertModel& other) const override;
@@ -30,8 +34,11 @@ public:
     virtual void PrepareConvert() = 0;
     // The reader the executor uses for the item (owned by the options).
     virtual TDataReader* CreateDataReader() = 0;
-    // The source columns as the writers see them (owned by the options); none by default.
-    virtual TTableStruct* GetTableStruct() { return nullptr; }
+    // The columns the reader delivers, in its order, with their data-access types as the last
+    // Refresh read them (owned by the options; rebuilt by every call, so call it after PrepareConvert).
+    virtual TTableStruct* GetTableStruct();
+    // The preview rows cut to the columns the reader delivers, in its order.
+    QList<QStringList> SelectedPreviewRows() const;
 
     void ClearColumnSelection();
     // Drops a selection naming a column beyond the source, then selects all columns when none is.
@@ -56,4 +63,11 @@ public:
 protected:
     // Clears and re-reads the column names and up to 10 preview rows through the reader.
     void ReadColumnsAndPreview(TDataReader& reader);
+
+private:
+    // Source positions of the delivered columns: the selected names when they all exist, else the
+    // selected indexes that exist.
+    QList<int> DeliveredIndexes() const;
+
+    std::unique_ptr<TTableStruct> FTableStruct;
 };

@@ -145,13 +145,7 @@ void TTableDestOptions::AddAllStructFields() {
 void TTableDestOptions::PrepareConvert() {
     Refresh();
     if (!Table.SqlFile.trimmed().isEmpty()) {
-        if (!FSqlWriter) {
-            FSqlWriter = std::make_unique<TSqlWriter>();
-        }
-        FSqlWriter->SetFileName(Table.SqlFile);
-        FSqlWriter->Encoding = Table.SqlFileEncoding;
-        FSqlWriter->SetTableStruct(FTableStruct.get());
-        SetDataWriter(FSqlWriter.get());
+        PrepareSqlWriter();
         return;
     }
     if (!FDBWriter && FConvertFactory != nullptr) {
@@ -161,4 +155,29 @@ void TTableDestOptions::PrepareConvert() {
         FDBWriter->SetTableStruct(FTableStruct.get());
     }
     SetDataWriter(FDBWriter.get());
+}
+
+void TTableDestOptions::PrepareSqlWriter() {
+    if (!FSqlWriter) {
+        FSqlWriter = std::make_unique<TSqlWriter>();
+    }
+    // Later items of a run append to the script the first one started, under the name its date
+    // macros gave then.
+    const bool continueFile = ContinuesRun() && FSqlWriter->HasStartedFile() &&
+                              FSqlWriter->GetFileNameTemplate() == Table.SqlFile &&
+                              FSqlWriter->Encoding == Table.SqlFileEncoding;
+    if (!continueFile) {
+        FSqlWriter->ForgetFile();
+        FSqlWriter->SetFileNameTemplate(Table.SqlFile);
+        FSqlWriter->Encoding = Table.SqlFileEncoding;
+    }
+    FSqlWriter->SetContinueFile(continueFile);
+    FSqlWriter->SetTableStruct(FTableStruct.get());
+    SetDataWriter(FSqlWriter.get());
+}
+
+void TTableDestOptions::ForgetRunFiles() {
+    if (FSqlWriter) {
+        FSqlWriter->ForgetFile();
+    }
 }

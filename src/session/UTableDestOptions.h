@@ -51,7 +51,13 @@ public:
     TDestSchemaOptions Schema;
     TDestTableOptions Table;
 
+protected:
+    void ForgetRunFiles() override;
+
 private:
+    // The SQL file writer for Table.SqlFile over the destination structure.
+    void PrepareSqlWriter();
+
     TDBConvertObjectFactory* FConvertFactory = nullptr;
     std::unique_ptr<TDBTableStruct> FTableStruct;
     std::unique_ptr<TTableDateFormatMatcher> FDateFormatMatcher;

@@ -1,5 +1,7 @@
 #include "write/UFileWriter.h"
 
+#include "core/UException.h"
+
 void TFileWriter::SetFileNameTemplate(const QString& fileNameTemplate) {
     FileNameTemplate = fileNameTemplate;
     FileName = ExpandFileNameMacros(fileNameTemplate, QDateTime::currentDateTime());
@@ -15,6 +17,9 @@ QStringList TFileWriter::GetFieldNames() {
 }
 
 void TFileWriter::InitBySourceTableStruct(TTableStruct* sourceStruct) {
+    if (sourceStruct == nullptr) {
+        throw Exception(ClassName() + QStringLiteral(".InitBySourceTableStruct: the source has no columns"));
+    }
     TableName = sourceStruct->TableName;
     FieldTypes = sourceStruct->FieldTypes;
     SourceFieldNames = sourceStruct->FieldNames.Items();

@@ -70,6 +70,21 @@ void TFlatFileWriter::Open() {
     WriteBytes(ByteOrderMark(Encoding));
 }
 
+void TFlatFileWriter::Append() {
+    if (!QFileInfo::exists(FileName)) {
+        Open();
+        return;
+    }
+    Close();
+    auto file = std::make_unique<QFile>(FileName);
+    if (!file->open(QIODevice::ReadWrite) || !file->seek(file->size())) {
+        throw EInOutError(QStringLiteral("Cannot open \"") + FileName + QStringLiteral("\": ") +
+                          file->errorString());
+    }
+    Stream = std::move(file);
+    Encoder = QStringEncoder(TextEncoding(Encoding));
+}
+
 void TFlatFileWriter::Close() {
     if (!Stream) {
         return;

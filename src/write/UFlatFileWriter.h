@@ -18,6 +18,9 @@ public:
 
     // Raises EInOutError when the folder, the backup or the file cannot be made.
     virtual void Open();
+    // Opens the file to write after its end: no backup, no byte-order mark. A missing file is
+    // opened as by Open. Raises EInOutError as Open does.
+    void Append();
     virtual void Close();
     bool IsOpen() const { return Stream != nullptr; }
     // Raises EInOutError when the file is not open or the write fails.

@@ -30,7 +30,21 @@ public:
 
     TSqlCreator* GetSqlCreator() const { return SqlCreator.get(); }
 
+    // Whether the next BeforeWork appends to the file this writer wrote last instead of starting a
+    // new one (set by the options of a set session for its later items: one script per run).
+    void SetContinueFile(bool continueFile) { ContinueFile = continueFile; }
+    // Whether BeforeWork opened a file since the last ForgetFile.
+    bool HasStartedFile() const { return StartedFile; }
+    void ForgetFile() { StartedFile = false; }
+
 private:
+    // Raises "FieldNames is not init." when the destination structure is missing or has no fields.
+    void CheckTableStruct() const;
+    // Raises "The writer of To File: <file> is not prepared." before BeforeWork opened the file.
+    void CheckPrepared();
+
+    bool ContinueFile = false;
+    bool StartedFile = false;
     std::unique_ptr<TSqlCreator> SqlCreator;
     TTableStruct* TableStruct = nullptr; // borrowed
     TSqlRowTemplate Row;                 // the statement of the row being written

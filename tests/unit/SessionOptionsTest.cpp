@@ -3,6 +3,7 @@
 
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
+#include "schema/UTableStruct.h"
 #include "session/UQuerySourceOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USchemaContainOptions.h"
@@ -204,4 +205,59 @@ TEST_F(SessionOptions, SchemaSetsRoundTripAndConfigureOneItem) {
     EXPECT_EQ(dest.Table.Table, "dir_sub_t");
     EXPECT_TRUE(dest.FieldNames().isEmpty());
     EXPECT_FALSE(dest.HasData());
+}
+
+TEST_F(SessionOptions, SchemaSetScriptFileReachesEveryItemAndIsStoredOnlyWhenSet) {
+    TSchemaContainOptions contain;
+    contain.Batch.SqlFile = QStringLiteral("/tmp/all_#yyyy#.sql");
+    contain.Batch.SqlFileEncoding = QStringLiteral("UTF-8");
+    contain.SaveToFile(FileName, QStringLiteral("D"));
+    TSchemaContainOptions loaded;
+    loaded.LoadFromFile(FileName, QStringLiteral("D"));
+    EXPECT_TRUE(loaded.SameAs(contain));
+    TTableDestOptions dest;
+    loaded.ConfigItem(dest, QStringLiteral("t"));
+    EXPECT_EQ(dest.Table.SqlFile, "/tmp/all_#yyyy#.sql");
+    EXPECT_EQ(dest.Table.SqlFileEncoding, "UTF-8");
+
+    // A session that writes into the database keeps its file as before: no keys for the script.
+    contain.Batch.SqlFile.clear();
+    contain.SaveToFile(FileName, QStringLiteral("D"));
+    QFile file(FileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("SaveToSqlFile")) << text.toStdString();
+    EXPECT_FALSE(text.contains("SqlToSqlEncoding")) << text.toStdString();
+    loaded.LoadFromFile(FileName, QStringLiteral("D"));
+    EXPECT_TRUE(loaded.Batch.SqlFile.isEmpty());
+}
+
+TEST_F(SessionOptions, SourceStructureAndSampleFollowTheColumnsTheReaderDelivers) {
+    TQuerySourceOptions source;
+    source.AllColumnNames = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    source.AllColumnKinds = {QStringLiteral("ftInteger"), QStringLiteral("ftString"),
+                             QStringLiteral("ftDateTime")};
+    source.PreviewRows = {{"1", "x", "2020-01-31"}, {"2", "y", "2021-02-28"}};
+    struct Case {
+        QList<int> indexes;
+        QStringList names;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        {{2, 0}, {"c", "a"}, {"c", "a"}},
+        // names of an older file that no longer exist: the indexes decide
+        {{2, 0}, {"gone", "a"}, {"c", "a"}},
+        {{0, 1, 2}, {}, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        source.SelectedIndexes = c.indexes;
+        source.SelectedNames = c.names;
+        const TTableStruct* table = source.GetTableStruct();
+        EXPECT_EQ(table->FieldNames.Items(), c.fields);
+        EXPECT_EQ(table->FieldTypes.Type(QStringLiteral("c")), ftDateTime);
+        EXPECT_EQ(table->FieldTypes.Type(QStringLiteral("a")), ftInteger);
+        const QList<QStringList> sample = source.SelectedPreviewRows();
+        ASSERT_EQ(sample.size(), 2);
+        EXPECT_EQ(sample.at(1).first(), c.fields.first() == "c" ? "2021-02-28" : "2");
+    }
 }

@@ -1,8 +1,10 @@
+#include "core/UException.h"
 #include "schema/UTableStruct.h"
 #include "write/USqlWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,4 +111,27 @@ TEST(SqlWriter, FileSourcesLearnDateColumnsFromTheSample) {
     WriteRows(writer, {{"2009-03-01 14:05:09"}});
     EXPECT_TRUE(ReadBytes(dir.filePath("f.sql")).contains("to_date('2009-03-01 14:05:09',"))
         << ReadBytes(dir.filePath("f.sql")).toStdString();
+}
+
+TEST(SqlWriter, AMissingStructureIsAnErrorNotACrash) {
+    QTemporaryDir dir;
+    TSqlWriter writer;
+    writer.SetFileNameTemplate(dir.filePath("none.sql"));
+    const auto message = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("<no error>");
+    };
+    EXPECT_EQ(message([&] { writer.InitBySourceTableStruct(nullptr); }),
+              "TSqlWriter.InitBySourceTableStruct: the source has no columns");
+    EXPECT_EQ(message([&] { writer.ReadSourceSample({{"1"}}); }), "FieldNames is not init.");
+    EXPECT_EQ(message([&] { writer.BeforeWork(); }), "FieldNames is not init.");
+    TTableStruct empty;
+    empty.SetDBType(QStringLiteral("Oracle"));
+    writer.SetTableStruct(&empty);
+    EXPECT_EQ(message([&] { writer.BeforeWork(); }), "FieldNames is not init.");
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.sql")));
 }

@@ -208,11 +208,10 @@ QString ExpectedValues(const Target& t, int field, const char* literal) {
     return values.join(QLatin1Char(','));
 }
 
-const std::initializer_list<FieldSpec> kLiteralFields = {{"ID", ftInteger, "", ""},
-                                                         {"NAME", ftString, "", ""},
-                                                         {"D", ftDateTime, "", "YYYY-MM-DD HH24:MI:SS"},
-                                                         {"FLAG", ftBoolean, "", ""},
-                                                         {"NOTE", ftString, "", ""}};
+const std::initializer_list<FieldSpec> kLiteralFields = {
+    {"ID", ftInteger, "", ""},   {"NAME", ftString, "", ""}, {"D", ftDateTime, "", "YYYY-MM-DD HH24:MI:SS"},
+    {"FLAG", ftBoolean, "", ""}, {"NOTE", ftString, "", ""}, {"AMOUNT", ftFMTBcd, "", ""},
+    {"LATE", ftDateTime, "", ""}};
 
 TEST(SqlCreator, OracleLiterals) {
     TFormatSettingsScope locale(PointLocale());
@@ -245,6 +244,14 @@ TEST(SqlCreator, OracleLiterals) {
         {3, "", "null"},
         {4, "(NONE)", "null"},
         {4, "line\r\nbreak", "'line\r\nbreak'"},
+        // a plain decimal is unquoted, so that the session's decimal character does not matter
+        {5, "-0012.50", "-0012.50"},
+        {5, "1,5", "'1,5'"},
+        // a date field whose sample showed no layout: each value with its own
+        {6, "2024-05-06 07:08:09", "to_date('2024-05-06 07:08:09','YYYY-MM-DD HH24:MI:SS')"},
+        {6, "31/12/1999", "to_date('31/12/1999','DD/MM/YYYY')"},
+        {6, "", "null"},
+        {6, "not a date", "'not a date'"},
     };
     for (const auto& c : cases) {
         t.creator.Prepare();
