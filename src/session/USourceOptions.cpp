@@ -1,5 +1,6 @@
 #include "session/USourceOptions.h"
 
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
 #include "read/UDataReader.h"
@@ -22,7 +23,13 @@ void TSourceOptions::SaveToFile(const QString& fileName, const QString& section)
 
 void TSourceOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini = OpenForRead(fileName);
-    SelectedIndexes = TextToIndexes(ini.ReadString(section, KeyColumns));
+    const QString columns = ini.ReadString(section, KeyColumns);
+    SelectedIndexes = TextToIndexes(columns);
+    // A part that is not a column number would silently leave its column out.
+    if (SelectedIndexes.size() != SplitBars(columns).size()) {
+        RaiseBadValue(ini, section, KeyColumns, columns.trimmed(),
+                      QStringLiteral("column numbers from 1 up, joined by \"|\""));
+    }
     SelectedNames = SplitBars(ini.ReadString(section, KeySelectedColumnNames));
     MapColumns = ReadFileBool(ini, section, KeyMapColumns, false);
 }
@@ -60,6 +67,29 @@ void TSourceOptions::SettleColumnSelection() {
         for (int i = 0; i < count; ++i) {
             SelectedIndexes.append(i);
         }
+    }
+}
+
+void TSourceOptions::ResolveSelectedNames() {
+    for (QString& name : SelectedNames) {
+        if (AllColumnNames.contains(name)) {
+            continue;
+        }
+        int match = -1;
+        int matches = 0;
+        for (int i = 0; i < AllColumnNames.size(); ++i) {
+            if (AllColumnNames.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                match = i;
+                ++matches;
+            }
+        }
+        if (matches != 1) {
+            throw Exception(QStringLiteral("The column \"") + name +
+                            QStringLiteral("\" chosen in the session is not a column of ") +
+                            GetFullDescription() + QStringLiteral("; its columns are: ") +
+                            AllColumnNames.join(QStringLiteral(", ")));
+        }
+        name = AllColumnNames.at(match);
     }
 }
 

@@ -52,6 +52,7 @@ public:
     TDestTableOptions Table;
 
 private:
+    QStringList TableSpelling(const QStringList& names) const;
     TDBConvertObjectFactory* FConvertFactory = nullptr;
     std::unique_ptr<TDBTableStruct> FTableStruct;
     std::unique_ptr<TTableDateFormatMatcher> FDateFormatMatcher;

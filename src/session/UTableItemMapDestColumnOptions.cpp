@@ -1,6 +1,7 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
 #include "app/UDBGlobalStore.h"
+#include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
@@ -112,7 +113,7 @@ void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, T
     source.ClearColumnSelection();
     dest.ClearFields();
     if (!NewTable) {
-        ReadColumnMap(FieldsMaps.Values(sourceName), source, dest);
+        ReadColumnMap(sourceName, FieldsMaps.Values(sourceName), source, dest);
         return;
     }
     QStringList destFields;
@@ -130,17 +131,23 @@ void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, T
     }
     const QString text = rows.join(QLatin1Char('|'));
     FieldsMaps.SetValues(sourceName, text);
-    ReadColumnMap(text, source, dest);
+    ReadColumnMap(sourceName, text, source, dest);
 }
 
-void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& text, TSourceOptions& source,
-                                                   TDestOptions& dest) {
+void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& sourceName, const QString& text,
+                                                   TSourceOptions& source, TDestOptions& dest) {
     if (text.trimmed().isEmpty()) {
         return;
     }
     const QStringList rows = SplitText(text, QLatin1Char('|'));
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList parts = SplitText(rows.at(i), QLatin1Char(';'));
+        // A row cut short would quietly drop its column from the copy.
+        if (parts.size() < 3 && !rows.at(i).trimmed().isEmpty()) {
+            throw Exception(QStringLiteral("FieldsMaps of the source table \"") + sourceName +
+                            QStringLiteral("\": the column map row \"") + rows.at(i) +
+                            QStringLiteral("\" does not hold included;source column;destination field"));
+        }
         if (parts.size() < 3 || !IsIncluded(parts.at(0))) {
             continue;
         }

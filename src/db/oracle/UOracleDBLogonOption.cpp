@@ -4,6 +4,7 @@
 #include "core/URegistryUtil.h"
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
+#include "db/ULogonIniUtil.h"
 
 bool TOracleDBLogonOption::Validate() {
     if (Username.isEmpty()) {
@@ -143,7 +144,7 @@ void TOracleDBLogonOption::ReadIniValues(const TMyIniFile& ini, const QString& s
     Username = ini.ReadString(section, QStringLiteral("Username"));
     Protocol = ini.ReadString(section, QStringLiteral("Protocol"));
     Server = ini.ReadString(section, QStringLiteral("Server"));
-    Port = ini.ReadString(section, QStringLiteral("Port"), QStringLiteral("1521"));
+    Port = ReadIniPort(ini, section, QStringLiteral("Port"), QStringLiteral("1521"));
     Database = ini.ReadString(section, QStringLiteral("Database"));
     Mode = ini.ReadString(section, QStringLiteral("Mode"));
 }
