@@ -23,13 +23,7 @@ void TSourceOptions::SaveToFile(const QString& fileName, const QString& section)
 
 void TSourceOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini = OpenForRead(fileName);
-    const QString columns = ini.ReadString(section, KeyColumns);
-    SelectedIndexes = TextToIndexes(columns);
-    // A part that is not a column number would silently leave its column out.
-    if (SelectedIndexes.size() != SplitBars(columns).size()) {
-        RaiseBadValue(ini, section, KeyColumns, columns.trimmed(),
-                      QStringLiteral("column numbers from 1 up, joined by \"|\""));
-    }
+    SelectedIndexes = TextToIndexes(ini.ReadString(section, KeyColumns));
     SelectedNames = SplitBars(ini.ReadString(section, KeySelectedColumnNames));
     MapColumns = ReadFileBool(ini, section, KeyMapColumns, false);
 }
