@@ -66,18 +66,8 @@ void TSourceOptions::SettleColumnSelection() {
 
 void TSourceOptions::ResolveSelectedNames() {
     for (QString& name : SelectedNames) {
-        if (AllColumnNames.contains(name)) {
-            continue;
-        }
-        int match = -1;
-        int matches = 0;
-        for (int i = 0; i < AllColumnNames.size(); ++i) {
-            if (AllColumnNames.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-                match = i;
-                ++matches;
-            }
-        }
-        if (matches != 1) {
+        const qsizetype match = IndexOfNameCaseRule(AllColumnNames, name);
+        if (match < 0) {
             throw Exception(QStringLiteral("The column \"") + name +
                             QStringLiteral("\" chosen in the session is not a column of ") +
                             GetFullDescription() + QStringLiteral("; its columns are: ") +

@@ -1,20 +1,13 @@
 #include "session/USourceSetChoiceOptions.h"
 
+#include "core/UTextUtil.h"
+
 int TSourceSetChoiceOptions::IndexOfItem(const QString& itemName) const {
-    const int count = GetItemCount();
-    int caseBlind = -1;
-    int caseBlindCount = 0;
-    for (int i = 0; i < count; ++i) {
-        const QString name = GetItemName(i);
-        if (name == itemName) {
-            return i;
-        }
-        if (name.compare(itemName, Qt::CaseInsensitive) == 0) {
-            caseBlind = i;
-            ++caseBlindCount;
-        }
+    QStringList names;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        names.append(GetItemName(i));
     }
-    return caseBlindCount == 1 ? caseBlind : -1;
+    return static_cast<int>(IndexOfNameCaseRule(names, itemName));
 }
 
 QString TSourceSetChoiceOptions::ItemMatchRule() {

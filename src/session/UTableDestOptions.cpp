@@ -142,23 +142,14 @@ QStringList TTableDestOptions::TableSpelling(const QStringList& names) const {
     const QStringList columns = FTableStruct->SourceFieldNames.Items();
     QStringList spelt;
     for (const QString& name : names) {
-        if (columns.contains(name)) {
-            spelt.append(name);
-            continue;
-        }
-        QStringList matches;
-        for (const QString& column : columns) {
-            if (column.compare(name, Qt::CaseInsensitive) == 0) {
-                matches.append(column);
-            }
-        }
-        if (matches.size() != 1) {
+        const qsizetype match = IndexOfNameCaseRule(columns, name);
+        if (match < 0) {
             throw Exception(QStringLiteral("The destination field \"") + name +
                             QStringLiteral("\" chosen in the session is not a column of ") +
                             GetFullDescription() + QStringLiteral("; its columns are: ") +
                             columns.join(QStringLiteral(", ")));
         }
-        spelt.append(matches.first());
+        spelt.append(columns.at(match));
     }
     return spelt;
 }

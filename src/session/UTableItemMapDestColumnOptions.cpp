@@ -70,7 +70,18 @@ QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destNa
                                                            TSourceOptions& source,
                                                            const QString& destSchema) {
     NewTable = false;
-    if (existingTables.contains(destName, Qt::CaseInsensitive) || FDestFactory == nullptr) {
+    // An existing table is written under its own spelling; a name that could be either of two tables
+    // differing in letter case alone is not guessed, nor created as a third.
+    const qsizetype existing = IndexOfNameCaseRule(existingTables, destName);
+    if (existing >= 0) {
+        return existingTables.at(existing);
+    }
+    if (existingTables.contains(destName, Qt::CaseInsensitive)) {
+        throw Exception(QStringLiteral("The destination table \"") + destName +
+                        QStringLiteral("\" of schema ") + destSchema + QStringLiteral(" is ambiguous; ") +
+                        NameCaseRuleText() + QLatin1Char('.'));
+    }
+    if (FDestFactory == nullptr) {
         return destName;
     }
     NewTable = true;

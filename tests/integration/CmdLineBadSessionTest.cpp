@@ -167,10 +167,12 @@ TEST_F(CmdLineBadSessionTest, UnusableValuesStopTheSessionNamingFileKeyAndValue)
     }
 }
 
-TEST_F(CmdLineBadSessionTest, TableNameDifferingOnlyInLetterCaseIsTheChosenTable) {
+// The source name matches the chosen cl_items; the destination named after it matches Oracle's CL_ITEMS,
+// which is written rather than a new table created.
+TEST_F(CmdLineBadSessionTest, TableNameDifferingOnlyInLetterCaseIsTheExistingTable) {
     const QString file = Path("case.ula");
     WriteFile("case.ula",
-              Logon() + "[Load]\n" + SetKeys("cl_items", "-1;CL_ITEMS;CL_ITEMS") + "LoadType=Append\n");
+              Logon() + "[Load]\n" + SetKeys("cl_items", "-1;CL_ITEMS;To Be Created") + "LoadType=Append\n");
     const TRunResult r = Run({"session=" + file, LogFileParam()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList written = Written();
