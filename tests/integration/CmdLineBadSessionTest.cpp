@@ -129,6 +129,11 @@ TEST_F(CmdLineBadSessionTest, UnusableValuesStopTheSessionNamingFileKeyAndValue)
          "SCOTT.CL_ITEMS; its columns are: ID, NAME"},
         {"upsertkey.uld", table + "LoadType=3\nUpdateKey=NOPE\n",
          "*The update key 'NOPE' is not one of the fields of \"SCOTT\".\"CL_ITEMS\""},
+        {"shortmap.ula",
+         Logon() + "[Load]\n" + SetKeys("cl_items", "-1;cl_items;CL_ITEMS") +
+             "FieldsMaps=cl_items=-1;id;ID;;0|-1;name\n",
+         "FieldsMaps of the source table \"cl_items\": the column map row \"-1;name\" does not hold "
+         "included;source column;destination field"},
         // The file itself, and its logon sections.
         {"empty.uld", "", "Session file \"%1\" is empty."},
         {"garbage.uld",
