@@ -40,3 +40,14 @@ QString ReadIniPort(const TMyIniFile& ini, const QString& section, const QString
     }
     return text;
 }
+
+QString ReadIniChoice(const TMyIniFile& ini, const QString& section, const QString& key,
+                      const QStringList& choices) {
+    const QString text = ini.ReadString(section, key).trimmed();
+    if (text.isEmpty() || choices.contains(text, Qt::CaseInsensitive)) {
+        return text;
+    }
+    throw Exception(Where(ini, section) + key + QLatin1Char('=') + text +
+                    QStringLiteral(" is not valid; expected ") + choices.join(QStringLiteral(", ")) +
+                    QLatin1Char('.'));
+}

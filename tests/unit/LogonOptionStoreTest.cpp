@@ -278,4 +278,24 @@ TEST(LogonOptionStore, IniValuesThatCannotBeUsedNameTheirKeyAndNeverThePassword)
     TMysqlDBLogonOption option;
     option.LoadFromIni(file, QStringLiteral("S"));
     EXPECT_EQ(option.Password, QStringLiteral("tiger"));
+
+    // A misspelt Oracle mode is refused; the known ones in any case are kept.
+    TOracleDBLogonOption oracle;
+    {
+        TMyIniFile ini(file);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("Mode"), QStringLiteral("SysDBA"));
+    }
+    oracle.LoadFromIni(file, QStringLiteral("S"));
+    EXPECT_EQ(oracle.Mode, QStringLiteral("SysDBA"));
+    {
+        TMyIniFile ini(file);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("Mode"), QStringLiteral("sysdab"));
+    }
+    try {
+        oracle.LoadFromIni(file, QStringLiteral("S"));
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Session file \"" + file +
+                                   "\" [S]: Mode=sysdab is not valid; expected normal, sysdba, sysoper.");
+    }
 }

@@ -146,7 +146,9 @@ void TOracleDBLogonOption::ReadIniValues(const TMyIniFile& ini, const QString& s
     Server = ini.ReadString(section, QStringLiteral("Server"));
     Port = ReadIniPort(ini, section, QStringLiteral("Port"), QStringLiteral("1521"));
     Database = ini.ReadString(section, QStringLiteral("Database"));
-    Mode = ini.ReadString(section, QStringLiteral("Mode"));
+    // A misspelt mode would log on as a normal user.
+    Mode = ReadIniChoice(ini, section, QStringLiteral("Mode"),
+                         {QStringLiteral("normal"), QStringLiteral("sysdba"), QStringLiteral("sysoper")});
 }
 
 void TOracleDBLogonOption::WriteIniValues(TMyIniFile& ini, const QString& section) const {
