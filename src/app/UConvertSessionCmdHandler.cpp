@@ -9,6 +9,7 @@
 bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QString& logFile) {
     FFailedItems.clear();
     FItemCount = 0;
+    FSessionObjectFactory->CheckRunnable(sessionFile);
     std::unique_ptr<TConvertSession> session = FSessionObjectFactory->CreateSessionFromFile(sessionFile);
     FItemCount = session->GetItemCount();
     std::unique_ptr<TOutputer> outputer = FSessionObjectFactory->CreateLogOutputer(sessionFile, logFile);

@@ -38,6 +38,9 @@ bool TDBConvertCmdLineProcessor::Execute() {
         return false;
     }
     MarkRunnableAsked();
+    if (!CheckLogonFile()) {
+        return false;
+    }
     const bool result = Logon();
     if (!result) {
         return false;
@@ -89,6 +92,32 @@ bool TDBConvertCmdLineProcessor::SessionHasSection(const QString& section) const
         return false;
     }
     return TMyIniFile(FSessionFile).ReadSections().contains(section, Qt::CaseInsensitive);
+}
+
+// When the logon is to come from the session file, a missing, empty or foreign file is named as such
+// rather than reported as a missing logon section.
+bool TDBConvertCmdLineProcessor::CheckLogonFile() {
+    if (FSessionFile.isEmpty() || UseLogonParams() ||
+        (FSourceDBObjectFactory == nullptr && FDestDBObjectFactory == nullptr)) {
+        return true;
+    }
+    if (!QFileInfo(FSessionFile).isFile()) {
+        LogError(QStringLiteral("session file: ") + FSessionFile + QStringLiteral(" not exists."));
+        return false;
+    }
+    const TMyIniFile ini(QFileInfo(FSessionFile).absoluteFilePath());
+    QString problem = ini.LoadError();
+    if (problem.isEmpty() && ini.ReadSections().isEmpty()) {
+        const QString where = QStringLiteral("Session file \"") + ini.FileName() + QStringLiteral("\"");
+        problem = LoadTextFile(FSessionFile).trimmed().isEmpty()
+                      ? where + QStringLiteral(" is empty.")
+                      : where + QStringLiteral(" holds no [section]: it is not a session file.");
+    }
+    if (!problem.isEmpty()) {
+        LogError(problem);
+        return false;
+    }
+    return true;
 }
 
 bool TDBConvertCmdLineProcessor::Logon() {

@@ -23,6 +23,7 @@ public:
 
     bool Execute() override;
     // False (with the error logged) when a database could not be logged on to.
+    bool CheckLogonFile();
     bool Logon();
 
 private:

@@ -45,3 +45,25 @@ QString DequotedText(const QString& text, QChar quote) {
     const QString one(quote);
     return text.mid(1, text.size() - 2).replace(one + one, one);
 }
+
+qsizetype IndexOfNameCaseRule(const QStringList& names, const QString& name) {
+    const qsizetype exact = names.indexOf(name);
+    if (exact >= 0) {
+        return exact;
+    }
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            if (found >= 0) {
+                return -1;
+            }
+            found = i;
+        }
+    }
+    return found;
+}
+
+QString NameCaseRuleText() {
+    return QStringLiteral("a name matches the one spelt exactly the same, or ignoring letter case when "
+                          "exactly one matches that way");
+}

@@ -24,3 +24,10 @@ QString BoolToFileText(bool value);
 // A text that starts and ends with the quote character loses them and every doubled quote inside
 // becomes one; any other text is returned unchanged.
 QString DequotedText(const QString& text, QChar quote);
+
+// Position of a name in a list of database names: the entry spelt exactly so, else the only entry that
+// differs from it in letter case alone; -1 when there is none or several such (MySQL table names and
+// quoted Oracle names can be case-sensitive, so two of them are never guessed between).
+qsizetype IndexOfNameCaseRule(const QStringList& names, const QString& name);
+// That rule in words, for messages.
+QString NameCaseRuleText();

@@ -5,6 +5,7 @@
 #include "core/UMyIniFile.h"
 #include "core/URegistryUtil.h"
 #include "core/UStringList.h"
+#include "db/ULogonIniUtil.h"
 
 #include <QFileInfo>
 
@@ -89,7 +90,8 @@ void TLogonOption::WriteRegistryValues(const QString& key) const {
 void TLogonOption::ReadIniValues(const TMyIniFile& ini, const QString& section) {
     SavePassword = ini.ReadBool(section, QStringLiteral("SavePassword"), false);
     PasswordEncrypted = ini.ReadBool(section, QStringLiteral("PasswordEncrypted"), false);
-    Password = PlainPassword(ini.ReadString(section, QStringLiteral("Password")), PasswordEncrypted);
+    Password = ReadIniPassword(ini, section, QStringLiteral("Password"), QStringLiteral("PasswordEncrypted"),
+                               PasswordEncrypted);
 }
 
 void TLogonOption::WriteIniValues(TMyIniFile& ini, const QString& section) const {

@@ -3,6 +3,7 @@
 #include "core/UCryptUtil.h"
 #include "core/UMyIniFile.h"
 #include "core/URegistryUtil.h"
+#include "db/ULogonIniUtil.h"
 #include "db/USSHConnection.h"
 
 namespace {
@@ -69,11 +70,12 @@ void TSSHConnectionOption::SaveToIni(TMyIniFile& ini, const QString& section) co
 
 void TSSHConnectionOption::LoadFromIni(const TMyIniFile& ini, const QString& section) {
     SSHHost = ini.ReadString(section, QStringLiteral("SSHHost"));
-    SSHPort = ini.ReadInteger(section, QStringLiteral("SSHPort"), DefaultSSHPort);
+    SSHPort = ReadIniPort(ini, section, QStringLiteral("SSHPort"), QString::number(DefaultSSHPort)).toInt();
     SSHUserName = ini.ReadString(section, QStringLiteral("SSHUserName"));
     SSHSavePassword = ini.ReadBool(section, QStringLiteral("SSHSavePassword"), false);
     SSHPasswordEncrypted = ini.ReadBool(section, QStringLiteral("SSHPasswordEncrypted"), false);
-    SSHPassword = ReadPassword(ini.ReadString(section, QStringLiteral("SSHPassword")), SSHPasswordEncrypted);
+    SSHPassword = ReadIniPassword(ini, section, QStringLiteral("SSHPassword"),
+                                  QStringLiteral("SSHPasswordEncrypted"), SSHPasswordEncrypted);
 }
 
 void TSSHConnectionOption::LoadFromTunnel(const TSSHConnection& tunnel) {

@@ -376,12 +376,17 @@ QString TSqlCreator::KeyField() const {
     return QString();
 }
 
-QString TSqlCreator::GetUpdateSql() const {
+QString TSqlCreator::CheckedKeyField() const {
     const QString key = KeyField();
     if (key.isEmpty()) {
         throw Exception(QStringLiteral("The update key '") + FTableStruct->UpdateKey +
                         QStringLiteral("' is not one of the fields of ") + GetTableName());
     }
+    return key;
+}
+
+QString TSqlCreator::GetUpdateSql() const {
+    const QString key = CheckedKeyField();
     QStringList assignments;
     QString where;
     for (int i = 0; i < FTableStruct->FieldNames.Count(); ++i) {
@@ -398,11 +403,10 @@ QString TSqlCreator::GetUpdateSql() const {
 }
 
 QString TSqlCreator::GetUpsertSql() const {
-    // The helper looks the key up in the field list by its exact spelling.
-    const QString key = KeyField();
+    // The helper looks the key up in the field list by its exact spelling; a key that is not a field
+    // would match rows on nothing.
     return FHelper->GetUpsertSql(FTableStruct->SchemaName, FTableStruct->TableName, FValueExpressions,
-                                 FTableStruct->FieldNames.Items(),
-                                 key.isEmpty() ? FTableStruct->UpdateKey : key);
+                                 FTableStruct->FieldNames.Items(), CheckedKeyField());
 }
 
 QString TSqlCreator::GetWriteSql() {

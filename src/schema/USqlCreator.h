@@ -145,6 +145,8 @@ private:
     QString InsertSql(const QStringList& values) const;
     // The update key as spelled in the field list; empty when it is not one of the fields.
     QString KeyField() const;
+    // The key field, or the error naming the update key that is not one of the fields.
+    QString CheckedKeyField() const;
 
     TTableStruct* FTableStruct = nullptr;
     std::unique_ptr<TDBHelper> FHelper;

@@ -17,7 +17,7 @@ void TConvertMiscOptions::SaveToFile(const QString& fileName, const QString& sec
 
 void TConvertMiscOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini = OpenForRead(fileName);
-    ErrorsToAllow = ini.ReadInteger(section, KeyErrorsToAllow, DefaultErrorsToAllowInFile);
+    ErrorsToAllow = ReadFileInteger(ini, section, KeyErrorsToAllow, DefaultErrorsToAllowInFile, 0);
     LogFile = ini.ReadString(section, KeyLogFile);
 }
 

@@ -20,9 +20,15 @@ void TConvertRowsSelectOptions::SaveToFile(const QString& fileName, const QStrin
 
 void TConvertRowsSelectOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini = OpenForRead(fileName);
-    LoadRowsType = ini.ReadString(section, KeyLoadRowsType);
-    LoadRows = ini.ReadInteger(section, KeyLoadRows, 0);
-    SkipRows = ini.ReadInteger(section, KeySkipRows, 0);
+    LoadRowsType = ini.ReadString(section, KeyLoadRowsType).trimmed();
+    // Only "Part" narrows the rows: a misspelt mode would quietly convert every row.
+    if (!LoadRowsType.isEmpty() && !IsPartMode() &&
+        LoadRowsType.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0) {
+        RaiseBadValue(ini, section, KeyLoadRowsType, LoadRowsType, QStringLiteral("All or Part"));
+    }
+    // A window of no rows converts nothing and still succeeds: refuse it when the file asks for one.
+    LoadRows = ReadFileInteger(ini, section, KeyLoadRows, 0, IsPartMode() ? 1 : 0);
+    SkipRows = ReadFileInteger(ini, section, KeySkipRows, 0, 0);
 }
 
 bool TConvertRowsSelectOptions::SameAs(const TDataConvertModel& other) const {

@@ -148,6 +148,16 @@ TConvertSessionObjectFactory::CreateSessionFromFile(const QString& fileName) {
     return session;
 }
 
+void TConvertSessionObjectFactory::CheckRunnable(const QString& fileName) {
+    const auto options = ConvertTypeOptionsFromFile(fileName);
+    EnsureRegistered();
+    if (!FSessionFileSettings.contains(options->ConvertType)) {
+        return;
+    }
+    const QString section = GetSessionFileSetting(options->ConvertType).SectionName;
+    CheckSessionFileForRun(fileName, section.isEmpty() ? QStringLiteral("Convert") : section, *options);
+}
+
 std::unique_ptr<TConvertSession>
 TConvertSessionObjectFactory::CreateSession(const TConvertTypeOptions& options) {
     EnsureRegistered();

@@ -32,6 +32,9 @@ public:
     // The extension with its dot, compared exactly, is a registered session extension.
     bool IsSessionFile(const QString& fileName) override;
     std::unique_ptr<TConvertSession> CreateSessionFromFile(const QString& fileName) override;
+    // Raises why the file cannot be run unattended (CheckSessionFileForRun for its convert type); a
+    // convert type this factory does not know is left for CreateSessionFromFile to report.
+    void CheckRunnable(const QString& fileName);
     std::unique_ptr<TSessionExecutor> CreateExecutor(const QString& fileName) override;
     std::unique_ptr<TOutputer> CreateLogOutputer(const QString& fileName, const QString& logFile) override;
 

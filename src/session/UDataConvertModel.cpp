@@ -53,3 +53,26 @@ QString TDataConvertModel::ReadFirstNonEmpty(const TMyIniFile& ini, const QStrin
     }
     return {};
 }
+
+int TDataConvertModel::ReadFileInteger(const TMyIniFile& ini, const QString& section, const QString& key,
+                                       int defaultValue, int minValue, int maxValue) {
+    const QString text = ini.ReadString(section, key).trimmed();
+    if (text.isEmpty()) {
+        return defaultValue;
+    }
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < minValue || value > maxValue) {
+        const QString range =
+            maxValue == INT_MAX ? QStringLiteral("a whole number of at least %1").arg(minValue)
+                                : QStringLiteral("a whole number from %1 to %2").arg(minValue).arg(maxValue);
+        RaiseBadValue(ini, section, key, text, range);
+    }
+    return static_cast<int>(value);
+}
+
+void TDataConvertModel::RaiseBadValue(const TMyIniFile& ini, const QString& section, const QString& key,
+                                      const QString& value, const QString& expected) {
+    throw Exception(QStringLiteral("Session file \"%1\" [%2]: %3=%4 is not valid; expected %5.")
+                        .arg(ini.FileName(), section, key, value, expected));
+}

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <climits>
+
 class TMyIniFile;
 
 class TDataConvertModel : public TObject {
@@ -32,4 +34,12 @@ public:
     static void WriteFileBool(TMyIniFile& ini, const QString& section, const QString& key, bool value);
     // The first of the keys whose value is not empty; empty when none has one.
     static QString ReadFirstNonEmpty(const TMyIniFile& ini, const QString& section, const QStringList& keys);
+    // Whole-number keys: a missing or empty key gives the default; any other value must be a decimal
+    // whole number within [minValue, maxValue], or the load stops naming the file, key and value, so a
+    // typing error never runs as the default.
+    static int ReadFileInteger(const TMyIniFile& ini, const QString& section, const QString& key,
+                               int defaultValue, int minValue, int maxValue = INT_MAX);
+    // Stops a load at a value that cannot be used; expected says what would be accepted.
+    [[noreturn]] static void RaiseBadValue(const TMyIniFile& ini, const QString& section, const QString& key,
+                                           const QString& value, const QString& expected);
 };

@@ -24,16 +24,30 @@ void TDestBatchDBOptions::SaveToFile(const QString& fileName, const QString& sec
 
 void TDestBatchDBOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini = OpenForRead(fileName);
-    const QString value = ini.ReadString(section, QStringLiteral("LoadType")).trimmed();
-    if (value == QLatin1String("0")) {
-        LoadType = QStringLiteral("Replace");
-    } else if (value == QLatin1String("1")) {
-        LoadType = QStringLiteral("Append");
-    } else {
-        LoadType = value.isEmpty() ? QStringLiteral("Append") : value;
-    }
     SqlFile = ini.ReadString(section, KeySqlFile);
     SqlFileEncoding = ini.ReadString(section, KeySqlEncoding);
+    const QString key = QStringLiteral("LoadType");
+    const QString value = ini.ReadString(section, key).trimmed();
+    if (value.isEmpty()) {
+        LoadType = QStringLiteral("Append");
+        return;
+    }
+    if (value == QLatin1String("0")) {
+        LoadType = QStringLiteral("Replace");
+        return;
+    }
+    if (value == QLatin1String("1")) {
+        LoadType = QStringLiteral("Append");
+        return;
+    }
+    // An unknown text would reach every item and be written as some other load type.
+    for (const char* name : {"Replace", "Append", "Struct Only"}) {
+        if (value.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            LoadType = QLatin1String(name);
+            return;
+        }
+    }
+    RaiseBadValue(ini, section, key, value, QStringLiteral("Replace, Append or Struct Only (or 0, 1)"));
 }
 
 bool TDestBatchDBOptions::SameAs(const TDataConvertModel& other) const {

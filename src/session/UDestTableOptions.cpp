@@ -33,6 +33,26 @@ bool TDestTableOptions::UsesUpdateKey() const {
     return !LoadType.isEmpty() && (index == 2 || index == 3);
 }
 
+// The number the file keeps (0 to 3); a load type's own name is taken too. Missing gives Append.
+QString TDestTableOptions::ReadLoadType(const TMyIniFile& ini, const QString& section) {
+    const QString text = ini.ReadString(section, KeyLoadType).trimmed();
+    if (text.isEmpty()) {
+        return LoadTypes.at(0);
+    }
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (ok && number >= 0 && number < LoadTypes.size()) {
+        return LoadTypes.at(number);
+    }
+    for (const QString& name : LoadTypes) {
+        if (!ok && name.compare(text, Qt::CaseInsensitive) == 0) {
+            return name;
+        }
+    }
+    RaiseBadValue(ini, section, KeyLoadType, text,
+                  QStringLiteral("0 (Append), 1 (Replace), 2 (Update) or 3 (Upsert)"));
+}
+
 void TDestTableOptions::SaveToFile(const QString& fileName, const QString& section) {
     TMyIniFile ini(ExpandFileName(fileName));
     ini.BeginUpdate();
@@ -49,8 +69,14 @@ void TDestTableOptions::SaveToFile(const QString& fileName, const QString& secti
 void TDestTableOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini = OpenForRead(fileName);
     Table = ReadFirstNonEmpty(ini, section, {KeyDestTable, QStringLiteral("Table")});
-    LoadType = IndexToLoadType(ini.ReadInteger(section, KeyLoadType, 0));
-    UpdateKey = ini.ReadString(section, KeyUpdateKey);
+    LoadType = ReadLoadType(ini, section);
+    UpdateKey = ini.ReadString(section, KeyUpdateKey).trimmed();
+    // Without a key every row would be matched on nothing.
+    if (UsesUpdateKey() && UpdateKey.isEmpty()) {
+        RaiseBadValue(ini, section, KeyUpdateKey, UpdateKey,
+                      QStringLiteral("the name of the destination key field, which LoadType ") + LoadType +
+                          QStringLiteral(" needs"));
+    }
     SqlFile = ini.ReadString(section, KeySqlFile);
     SqlFileEncoding = ini.ReadString(section, KeySqlEncoding);
 }

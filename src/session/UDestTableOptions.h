@@ -25,4 +25,7 @@ public:
     static int LoadTypeToIndex(const QString& loadType);
     // Numbers outside 0..3 read as "Append".
     static QString IndexToLoadType(int index);
+
+private:
+    static QString ReadLoadType(const TMyIniFile& ini, const QString& section);
 };

@@ -1,5 +1,6 @@
 #include "session/UNItemSourceSetOptions.h"
 
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/USourceOptions.h"
@@ -61,6 +62,11 @@ int TNItemSourceSetOptions::GetItemCount() const {
 }
 
 void TNItemSourceSetOptions::ConfigItem(int index) {
+    if (index < 0 || index >= FChoiceOptions->GetItemCount()) {
+        throw Exception(QStringLiteral("TNItemSourceSetOptions.ConfigItem(") + QString::number(index) +
+                        QStringLiteral("): there are ") + QString::number(FChoiceOptions->GetItemCount()) +
+                        QStringLiteral(" selected tables"));
+    }
     FChoiceOptions->ConfigSourceOptions(*SourceOptions(), index);
     if (FSetType == SetTypeNToN && !SourceOptions()->MapColumns) {
         SourceOptions()->ClearColumnSelection();

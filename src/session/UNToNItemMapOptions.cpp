@@ -58,6 +58,35 @@ void TNToNItemMapOptions::SaveToFile(const QString& fileName, const QString& sec
 void TNToNItemMapOptions::LoadFromFile(const QString& fileName, const QString& section) {
     FSourceColumns->LoadFromFile(fileName, section);
     FDestColumns->LoadFromFile(fileName, section);
+    MatchChosenItems(fileName, section);
+}
+
+// Every included pair must name one of the chosen source tables; a name found ignoring letter case
+// takes the chosen spelling, which is the one the source is read with.
+void TNToNItemMapOptions::MatchChosenItems(const QString& fileName, const QString& section) {
+    const auto* sourceSet = dynamic_cast<const TNItemSourceSetOptions*>(SourceSetOptions());
+    if (sourceSet == nullptr || sourceSet->ChoiceOptions() == nullptr) {
+        return;
+    }
+    const TSourceSetChoiceOptions& choice = *sourceSet->ChoiceOptions();
+    for (TItemMapItem& item : Items) {
+        if (!item.Included) {
+            continue;
+        }
+        const int index = choice.IndexOfItem(item.SourceName);
+        if (index < 0) {
+            QStringList chosen;
+            for (int i = 0; i < choice.GetItemCount(); ++i) {
+                chosen.append(choice.GetItemName(i));
+            }
+            throw Exception(
+                QStringLiteral("Session file \"%1\" [%2]: TableMaps names the source table \"%3\", "
+                               "which is not in SelectedItems (%4); %5.")
+                    .arg(ExpandFileName(fileName), section, item.SourceName,
+                         chosen.join(QStringLiteral(", ")), TSourceSetChoiceOptions::ItemMatchRule()));
+        }
+        item.SourceName = choice.GetItemName(index);
+    }
 }
 
 bool TNToNItemMapOptions::SameAs(const TDataConvertModel& other) const {
@@ -97,7 +126,13 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     }
     // Each item prepares its own writer; the items of one run share its output files.
     destSet->DestOptions()->SetContinuesRun(index > 0);
-    sourceSet->ConfigItem(sourceSet->ChoiceOptions()->IndexOfItem(item.SourceName));
+    const int sourceIndex = sourceSet->ChoiceOptions()->IndexOfItem(item.SourceName);
+    if (sourceIndex < 0) {
+        throw Exception(QStringLiteral("The item map names the source table \"") + item.SourceName +
+                        QStringLiteral("\", which is not among the selected tables; ") +
+                        TSourceSetChoiceOptions::ItemMatchRule() + QLatin1Char('.'));
+    }
+    sourceSet->ConfigItem(sourceIndex);
     if (item.DestName.trimmed().isEmpty() ||
         item.DestName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0) {
         item.DestName = item.SourceName;

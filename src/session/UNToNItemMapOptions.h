@@ -37,6 +37,8 @@ public:
     TTableItemMapDestColumnOptions* DestColumnOptions() const { return FDestColumns.get(); }
 
 private:
+    void MatchChosenItems(const QString& fileName, const QString& section);
+
     std::unique_ptr<TTableItemMapSourceColumnOptions> FSourceColumns;
     std::unique_ptr<TTableItemMapDestColumnOptions> FDestColumns;
 };

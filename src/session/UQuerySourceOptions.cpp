@@ -70,6 +70,7 @@ void TQuerySourceOptions::Refresh() {
 void TQuerySourceOptions::PrepareConvert() {
     Refresh();
     SettleColumnSelection();
+    ResolveSelectedNames();
 }
 
 QList<int> TQuerySourceOptions::ColumnIndexes() const {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class TConvertSession;
+class TConvertTypeOptions;
 
 // The whole text, lower-cased, is searched for "[load]", "[unload]", "[import]", "[export]" and
 // "[convert]" in that order; the first found gives its name ("Load", ...); none found gives "".
@@ -16,3 +17,9 @@ QString RecentSessionFileName(const TConvertSession& session);
 // Writes the session's models to its recent file (no backup, no recent-list entry) and logs the file's
 // text at debug level; failures are only logged, never raised.
 void DumpSession(TConvertSession& session);
+
+// Raises why a session file cannot be run unattended: it is empty, it lacks the section its session
+// reads, or that section leaves empty a key that names what is converted. Loading alone stays lenient
+// (the wizard opens such a file with defaults for the user to complete); a run must not guess.
+void CheckSessionFileForRun(const QString& fileName, const QString& section,
+                            const TConvertTypeOptions& options);

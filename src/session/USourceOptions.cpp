@@ -1,5 +1,6 @@
 #include "session/USourceOptions.h"
 
+#include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
 #include "dac/UDataTypes.h"
@@ -126,6 +127,19 @@ void TSourceOptions::SettleColumnSelection() {
         for (int i = 0; i < count; ++i) {
             SelectedIndexes.append(i);
         }
+    }
+}
+
+void TSourceOptions::ResolveSelectedNames() {
+    for (QString& name : SelectedNames) {
+        const qsizetype match = IndexOfNameCaseRule(AllColumnNames, name);
+        if (match < 0) {
+            throw Exception(QStringLiteral("The column \"") + name +
+                            QStringLiteral("\" chosen in the session is not a column of ") +
+                            GetFullDescription() + QStringLiteral("; its columns are: ") +
+                            AllColumnNames.join(QStringLiteral(", ")));
+        }
+        name = AllColumnNames.at(match);
     }
 }
 

@@ -43,6 +43,9 @@ public:
     void ClearColumnSelection();
     // Drops a selection naming a column beyond the source, then selects all columns when none is.
     void SettleColumnSelection();
+    // Every selected name must be a source column: spelt exactly so, else the only column that differs
+    // from it in letter case alone, whose spelling it then takes; raises naming the column otherwise.
+    void ResolveSelectedNames();
 
     QString SetType = QStringLiteral("SetType1To1");
     QString ItemName;

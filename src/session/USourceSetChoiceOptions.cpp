@@ -1,11 +1,16 @@
 #include "session/USourceSetChoiceOptions.h"
 
+#include "core/UTextUtil.h"
+
 int TSourceSetChoiceOptions::IndexOfItem(const QString& itemName) const {
-    const int count = GetItemCount();
-    for (int i = 0; i < count; ++i) {
-        if (GetItemName(i) == itemName) {
-            return i;
-        }
+    QStringList names;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        names.append(GetItemName(i));
     }
-    return -1;
+    return static_cast<int>(IndexOfNameCaseRule(names, itemName));
+}
+
+QString TSourceSetChoiceOptions::ItemMatchRule() {
+    return QStringLiteral("a name matches a selected table spelt exactly the same, or ignoring letter case "
+                          "when exactly one selected table matches that way");
 }

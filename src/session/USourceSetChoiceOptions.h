@@ -15,6 +15,10 @@ public:
     virtual void ConfigSourceOptions(TSourceOptions& sourceOptions, int index) = 0;
     // The schema name, or the connection's database name when no schema is set.
     virtual QString GetSetDescription() const = 0;
-    // Position of an item among the chosen ones, -1 when it is not chosen.
+    // Position of an item among the chosen ones: the one spelt exactly so, else the only one that
+    // differs from it in letter case alone; -1 when there is none or more than one such. (MySQL table
+    // names can be case-sensitive: "t" and "T" may be two tables, and then neither is guessed.)
     int IndexOfItem(const QString& itemName) const;
+    // The rule above in words, for messages.
+    static QString ItemMatchRule();
 };

@@ -129,11 +129,29 @@ void TTableDestOptions::Refresh() {
     if (FieldNames().isEmpty()) {
         return;
     }
-    FTableStruct->FieldNames = TStringList(FieldNames());
+    FTableStruct->FieldNames = TStringList(TableSpelling(FieldNames()));
     for (const QString& name : FieldNames()) {
         FTableStruct->DateFormats.SetValues(name, DateFormat(name));
         FTableStruct->NullValues.SetValues(name, NullIf(name));
     }
+}
+
+// The chosen fields as the destination table spells them: an exact name, else the only column that
+// differs in letter case alone. A field the table lacks stops here rather than failing every row.
+QStringList TTableDestOptions::TableSpelling(const QStringList& names) const {
+    const QStringList columns = FTableStruct->SourceFieldNames.Items();
+    QStringList spelt;
+    for (const QString& name : names) {
+        const qsizetype match = IndexOfNameCaseRule(columns, name);
+        if (match < 0) {
+            throw Exception(QStringLiteral("The destination field \"") + name +
+                            QStringLiteral("\" chosen in the session is not a column of ") +
+                            GetFullDescription() + QStringLiteral("; its columns are: ") +
+                            columns.join(QStringLiteral(", ")));
+        }
+        spelt.append(columns.at(match));
+    }
+    return spelt;
 }
 
 void TTableDestOptions::AddAllStructFields() {

@@ -58,6 +58,7 @@ private:
     // The SQL file writer for Table.SqlFile over the destination structure.
     void PrepareSqlWriter();
 
+    QStringList TableSpelling(const QStringList& names) const;
     TDBConvertObjectFactory* FConvertFactory = nullptr;
     std::unique_ptr<TDBTableStruct> FTableStruct;
     std::unique_ptr<TTableDateFormatMatcher> FDateFormatMatcher;

@@ -70,7 +70,18 @@ QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destNa
                                                            TSourceOptions& source,
                                                            const QString& destSchema) {
     NewTable = false;
-    if (existingTables.contains(destName, Qt::CaseInsensitive) || FDestFactory == nullptr) {
+    // An existing table is written under its own spelling; a name that could be either of two tables
+    // differing in letter case alone is not guessed, nor created as a third.
+    const qsizetype existing = IndexOfNameCaseRule(existingTables, destName);
+    if (existing >= 0) {
+        return existingTables.at(existing);
+    }
+    if (existingTables.contains(destName, Qt::CaseInsensitive)) {
+        throw Exception(QStringLiteral("The destination table \"") + destName +
+                        QStringLiteral("\" of schema ") + destSchema + QStringLiteral(" is ambiguous; ") +
+                        NameCaseRuleText() + QLatin1Char('.'));
+    }
+    if (FDestFactory == nullptr) {
         return destName;
     }
     NewTable = true;
@@ -115,7 +126,7 @@ void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, T
     source.ClearColumnSelection();
     dest.ClearFields();
     if (!NewTable) {
-        ReadColumnMap(FieldsMaps.Values(sourceName), source, dest);
+        ReadColumnMap(sourceName, FieldsMaps.Values(sourceName), source, dest);
         return;
     }
     QStringList destFields;
@@ -133,17 +144,23 @@ void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, T
     }
     const QString text = rows.join(QLatin1Char('|'));
     FieldsMaps.SetValues(sourceName, text);
-    ReadColumnMap(text, source, dest);
+    ReadColumnMap(sourceName, text, source, dest);
 }
 
-void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& text, TSourceOptions& source,
-                                                   TDestOptions& dest) {
+void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& sourceName, const QString& text,
+                                                   TSourceOptions& source, TDestOptions& dest) {
     if (text.trimmed().isEmpty()) {
         return;
     }
     const QStringList rows = SplitText(text, QLatin1Char('|'));
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList parts = SplitText(rows.at(i), QLatin1Char(';'));
+        // A row cut short would quietly drop its column from the copy.
+        if (parts.size() < 3 && !rows.at(i).trimmed().isEmpty()) {
+            throw Exception(QStringLiteral("FieldsMaps of the source table \"") + sourceName +
+                            QStringLiteral("\": the column map row \"") + rows.at(i) +
+                            QStringLiteral("\" does not hold included;source column;destination field"));
+        }
         if (parts.size() < 3 || !IsIncluded(parts.at(0))) {
             continue;
         }

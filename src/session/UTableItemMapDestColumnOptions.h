@@ -42,7 +42,8 @@ public:
     TStringList FieldsMaps;               // source name=column map text
 
     // Rows "included;source column;destination field;date format;flag" joined by "|".
-    static void ReadColumnMap(const QString& text, TSourceOptions& source, TDestOptions& dest);
+    static void ReadColumnMap(const QString& sourceName, const QString& text, TSourceOptions& source,
+                              TDestOptions& dest);
 
 private:
     TStringList MappedColumns(const TSourceOptions& source) const;

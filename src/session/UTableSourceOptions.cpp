@@ -149,6 +149,7 @@ void TTableSourceOptions::PrepareConvert() {
             SelectedNames.append(AllColumnNames.at(index));
         }
     }
+    ResolveSelectedNames();
     PointReader(QStringLiteral("select ") + FHelper->JoinQuotedNames(SelectedNames) +
                 QStringLiteral(" from ") + QualifiedName());
 }

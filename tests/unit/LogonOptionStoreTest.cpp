@@ -10,6 +10,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,5 +230,72 @@ TEST(LogonOptionStore, UnreadableIniFileRaises) {
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot read \"") + home.Path())) << e.what();
+    }
+}
+
+TEST(LogonOptionStore, IniValuesThatCannotBeUsedNameTheirKeyAndNeverThePassword) {
+    TTempConfigHome home;
+    const QString file = home.Path() + QStringLiteral("/bad.ini");
+    const struct {
+        const char* section;
+        QString message; // after the file and section
+    } cases[] = {
+        {"[S]\nPassword=tiger\nPasswordEncrypted=1\n",
+         "PasswordEncrypted=1 says Password is enciphered, but its value is not enciphered text (hexadecimal "
+         "digits). Store the enciphered password, or set PasswordEncrypted=0 when the value is the password "
+         "itself."},
+        {"[S]\nUseSSH=1\nSSHPassword=tiger\nSSHPasswordEncrypted=1\n",
+         "SSHPasswordEncrypted=1 says SSHPassword is enciphered, but its value is not enciphered text "
+         "(hexadecimal digits). Store the enciphered password, or set SSHPasswordEncrypted=0 when the value "
+         "is "
+         "the password itself."},
+        {"[S]\nPort=0\n", "Port=0 is not valid; expected a port number from 1 to 65535."},
+        {"[S]\nUseSSH=1\nSSHPort=twenty-two\n",
+         "SSHPort=twenty-two is not valid; expected a port number from 1 to 65535."},
+    };
+    for (const auto& c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.section);
+        f.close();
+        TMysqlDBLogonOption option;
+        try {
+            option.LoadFromIni(file, QStringLiteral("S"));
+            ADD_FAILURE() << "no error: " << c.section;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Session file \"" + file + "\" [S]: " + c.message);
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("tiger")));
+        }
+    }
+    // A password that is enciphered text still reads back.
+    {
+        TMyIniFile ini(file);
+        ini.EraseSection(QStringLiteral("S"));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("PasswordEncrypted"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("Password"),
+                        EncryptPassword(QStringLiteral("tiger")));
+    }
+    TMysqlDBLogonOption option;
+    option.LoadFromIni(file, QStringLiteral("S"));
+    EXPECT_EQ(option.Password, QStringLiteral("tiger"));
+
+    // A misspelt Oracle mode is refused; the known ones in any case are kept.
+    TOracleDBLogonOption oracle;
+    {
+        TMyIniFile ini(file);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("Mode"), QStringLiteral("SysDBA"));
+    }
+    oracle.LoadFromIni(file, QStringLiteral("S"));
+    EXPECT_EQ(oracle.Mode, QStringLiteral("SysDBA"));
+    {
+        TMyIniFile ini(file);
+        ini.WriteString(QStringLiteral("S"), QStringLiteral("Mode"), QStringLiteral("sysdab"));
+    }
+    try {
+        oracle.LoadFromIni(file, QStringLiteral("S"));
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Session file \"" + file +
+                                   "\" [S]: Mode=sysdab is not valid; expected normal, sysdba, sysoper.");
     }
 }

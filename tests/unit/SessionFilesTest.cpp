@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -197,7 +198,10 @@ TEST_F(SessionFiles, OlderFilesReadTheirLegacyKeysAndDefaults) {
     for (const SetCase& c : cases) {
         SCOPED_TRACE(c.text);
         WriteText(Path("old.ula"), QStringLiteral("[Load]\n") + QString::fromUtf8(c.text));
-        WriteText(Path("old.uls"), QStringLiteral("[Load]\n") + QString::fromUtf8(c.text));
+        // A one-table destination keeps its load type as a number: the batch words are refused there.
+        QString similarText = QString::fromUtf8(c.text);
+        similarText.remove(QRegularExpression(QStringLiteral("LoadType=[^\n]*\n")));
+        WriteText(Path("old.uls"), QStringLiteral("[Load]\n") + similarText);
         auto many = Factory.CreateSessionFromFile(Path("old.uls"));
         EXPECT_EQ(Choice(*many).Items.Items, c.items);
         EXPECT_EQ(many->GetItemCount(), c.items.size());

@@ -4,6 +4,9 @@
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "schema/UTableStruct.h"
+#include "session/UConvertMiscOptions.h"
+#include "session/UConvertRowsSelectOptions.h"
+#include "session/UDestBatchDBOptions.h"
 #include "session/UQuerySourceOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USchemaContainOptions.h"
@@ -12,6 +15,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -259,5 +263,102 @@ TEST_F(SessionOptions, SourceStructureAndSampleFollowTheColumnsTheReaderDelivers
         const QList<QStringList> sample = source.SelectedPreviewRows();
         ASSERT_EQ(sample.size(), 2);
         EXPECT_EQ(sample.at(1).first(), c.fields.first() == "c" ? "2021-02-28" : "2");
+    }
+}
+
+// What a value reads as, or the error it raises ("!" + message).
+template <typename T, typename Get> static QString Outcome(const QString& fileName, Get get) {
+    try {
+        T o;
+        o.LoadFromFile(fileName, QStringLiteral("L"));
+        return get(o);
+    } catch (const Exception& e) {
+        return QStringLiteral("!") + e.Message();
+    }
+}
+
+TEST_F(SessionOptions, NumbersAndChoicesAreReadStrictlyAndMissingKeysTakeTheirDefaults) {
+    const auto loadType = [](const TTableDestOptions& o) {
+        return o.Table.LoadType + '/' + o.Table.UpdateKey;
+    };
+    const auto rows = [](const TConvertRowsSelectOptions& o) {
+        return QStringLiteral("%1 %2 %3").arg(o.LoadRowsType).arg(o.LoadRows).arg(o.SkipRows);
+    };
+    const auto errors = [](const TConvertMiscOptions& o) { return QString::number(o.ErrorsToAllow); };
+    const auto batch = [](const TDestBatchDBOptions& o) { return o.LoadType; };
+    const QString bad = "!Session file \"" + FileName + "\" [L]: ";
+    const QString loadTypes = " is not valid; expected 0 (Append), 1 (Replace), 2 (Update) or 3 (Upsert).";
+    const struct {
+        const char* text;
+        std::function<QString(const QString&)> read;
+        QString expected;
+    } cases[] = {
+        {"", [&](const QString& f) { return Outcome<TTableDestOptions>(f, loadType); }, "Append/"},
+        {"LoadType=", [&](const QString& f) { return Outcome<TTableDestOptions>(f, loadType); }, "Append/"},
+        {"LoadType= 1 ", [&](const QString& f) { return Outcome<TTableDestOptions>(f, loadType); },
+         "Replace/"},
+        {"LoadType=upsert\nUpdateKey= ID ",
+         [&](const QString& f) { return Outcome<TTableDestOptions>(f, loadType); }, "Upsert/ID"},
+        {"LoadType=4", [&](const QString& f) { return Outcome<TTableDestOptions>(f, loadType); },
+         bad + "LoadType=4" + loadTypes},
+        {"LoadType=0x1", [&](const QString& f) { return Outcome<TTableDestOptions>(f, loadType); },
+         bad + "LoadType=0x1" + loadTypes},
+        {"LoadType=2", [&](const QString& f) { return Outcome<TTableDestOptions>(f, loadType); },
+         bad +
+             "UpdateKey= is not valid; expected the name of the destination key field, which LoadType Update "
+             "needs."},
+        {"", [&](const QString& f) { return Outcome<TConvertRowsSelectOptions>(f, rows); }, " 0 0"},
+        {"LoadRowsType=part\nLoadRows=3\nSkipRows=2",
+         [&](const QString& f) { return Outcome<TConvertRowsSelectOptions>(f, rows); }, "part 3 2"},
+        {"LoadRowsType=All\nLoadRows=0",
+         [&](const QString& f) { return Outcome<TConvertRowsSelectOptions>(f, rows); }, "All 0 0"},
+        {"LoadRowsType=Part\nLoadRows=0",
+         [&](const QString& f) { return Outcome<TConvertRowsSelectOptions>(f, rows); },
+         bad + "LoadRows=0 is not valid; expected a whole number of at least 1."},
+        {"SkipRows=2147483648", [&](const QString& f) { return Outcome<TConvertRowsSelectOptions>(f, rows); },
+         bad + "SkipRows=2147483648 is not valid; expected a whole number of at least 0."},
+        {"SkipRows=1.5", [&](const QString& f) { return Outcome<TConvertRowsSelectOptions>(f, rows); },
+         bad + "SkipRows=1.5 is not valid; expected a whole number of at least 0."},
+        {"", [&](const QString& f) { return Outcome<TConvertMiscOptions>(f, errors); }, "50"},
+        {"ErrorsToAllow=0", [&](const QString& f) { return Outcome<TConvertMiscOptions>(f, errors); }, "0"},
+        {"ErrorsToAllow=-5", [&](const QString& f) { return Outcome<TConvertMiscOptions>(f, errors); },
+         bad + "ErrorsToAllow=-5 is not valid; expected a whole number of at least 0."},
+        {"LoadType=struct only", [&](const QString& f) { return Outcome<TDestBatchDBOptions>(f, batch); },
+         "Struct Only"},
+        {"LoadType=2", [&](const QString& f) { return Outcome<TDestBatchDBOptions>(f, batch); },
+         bad + "LoadType=2 is not valid; expected Replace, Append or Struct Only (or 0, 1)."},
+    };
+    for (const auto& c : cases) {
+        FileWith(QByteArray("[L]\n") + c.text + "\n");
+        EXPECT_EQ(c.read(FileName), c.expected) << c.text;
+    }
+}
+
+TEST(SourceSetChoice, ANameMatchesExactlyElseByLetterCaseOnlyWhenUnique) {
+    TSchemaChoiceOptions choice;
+    choice.Items.Items = {QStringLiteral("small"), QStringLiteral("Big"), QStringLiteral("BIG"),
+                          QStringLiteral("other")};
+    EXPECT_EQ(choice.IndexOfItem(QStringLiteral("small")), 0);
+    EXPECT_EQ(choice.IndexOfItem(QStringLiteral("SMALL")), 0);
+    EXPECT_EQ(choice.IndexOfItem(QStringLiteral("BIG")), 2);
+    EXPECT_EQ(choice.IndexOfItem(QStringLiteral("big")), -1); // two tables differ only in case
+    EXPECT_EQ(choice.IndexOfItem(QStringLiteral("missing")), -1);
+}
+
+TEST(SourceColumns, SelectedNamesTakeTheSourceSpellingOrStopNamingTheColumn) {
+    TQuerySourceOptions q;
+    q.Query.Sql = QStringLiteral("select 1");
+    q.AllColumnNames = {QStringLiteral("Id"), QStringLiteral("name"), QStringLiteral("NAME")};
+    q.SelectedNames = {QStringLiteral("ID"), QStringLiteral("NAME")};
+    q.ResolveSelectedNames();
+    EXPECT_EQ(q.SelectedNames, (QStringList{"Id", "NAME"}));
+    q.SelectedNames = {QStringLiteral("Name")};
+    try {
+        q.ResolveSelectedNames();
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  "The column \"Name\" chosen in the session is not a column of select 1; its columns "
+                  "are: Id, name, NAME");
     }
 }

@@ -7,6 +7,7 @@
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
+#include "db/ULogonIniUtil.h"
 #include "db/USSHConnection.h"
 
 namespace {
@@ -148,7 +149,7 @@ void TMysqlDBLogonOption::WriteRegistryValues(const QString& key) const {
 void TMysqlDBLogonOption::ReadIniValues(const TMyIniFile& ini, const QString& section) {
     TDBLogonOption::ReadIniValues(ini, section);
     Server = ini.ReadString(section, QStringLiteral("Server"));
-    Port = ini.ReadString(section, QStringLiteral("Port"), QStringLiteral("3306"));
+    Port = ReadIniPort(ini, section, QStringLiteral("Port"), QStringLiteral("3306"));
     Username = ini.ReadString(section, QStringLiteral("Username"));
     Database = ini.ReadString(section, QStringLiteral("Database"));
 }

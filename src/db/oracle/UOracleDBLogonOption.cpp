@@ -4,6 +4,7 @@
 #include "core/URegistryUtil.h"
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
+#include "db/ULogonIniUtil.h"
 
 bool TOracleDBLogonOption::Validate() {
     if (Username.isEmpty()) {
@@ -143,9 +144,11 @@ void TOracleDBLogonOption::ReadIniValues(const TMyIniFile& ini, const QString& s
     Username = ini.ReadString(section, QStringLiteral("Username"));
     Protocol = ini.ReadString(section, QStringLiteral("Protocol"));
     Server = ini.ReadString(section, QStringLiteral("Server"));
-    Port = ini.ReadString(section, QStringLiteral("Port"), QStringLiteral("1521"));
+    Port = ReadIniPort(ini, section, QStringLiteral("Port"), QStringLiteral("1521"));
     Database = ini.ReadString(section, QStringLiteral("Database"));
-    Mode = ini.ReadString(section, QStringLiteral("Mode"));
+    // A misspelt mode would log on as a normal user.
+    Mode = ReadIniChoice(ini, section, QStringLiteral("Mode"),
+                         {QStringLiteral("normal"), QStringLiteral("sysdba"), QStringLiteral("sysoper")});
 }
 
 void TOracleDBLogonOption::WriteIniValues(TMyIniFile& ini, const QString& section) const {
