@@ -1,11 +1,16 @@
 // Write faults met by the executable, from the private MariaDB into the fake Oracle client: a refused
 // commit, a link lost at a row or at a commit, a failing LOB write. Whatever the fault, every source
 // row ends up exactly once either committed (the fake's call log tells which binds a commit covered)
-// or in the bad-row file, or is counted as not read; the report's counts say the same.
+// or in the bad-row file, or is counted as not read; the report's counts say the same. The batching
+// strategies, which the Oracle writer does not choose, meet the same faults writer by writer.
 
 #include "CmdLineFixture.h"
+#include "schema/UTableStruct.h"
+#include "support/ScopedEnv.h"
+#include "write/UUniDBWriter.h"
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -245,4 +250,185 @@ TEST_F(WriteFaultsTest, FailedLobWriteRefusesOnlyItsRow) {
     ExpectAccounted({SourceRows, SourceRows - 1, 1, 0});
     EXPECT_EQ(BadIds(BadFile()), std::set<int>{5});
     EXPECT_TRUE(r.err.contains("ORA-01691")) << r.err.toStdString();
+}
+
+namespace {
+
+// A writer whose strategy the test chooses (the Oracle writer always writes one by one).
+class TStrategyWriter : public TUniDBWriter {
+public:
+    explicit TStrategyWriter(QString mode) : FMode(std::move(mode)) {}
+    void SetWriteMode() override { WriteMode = FMode; }
+
+private:
+    QString FMode;
+};
+
+struct TStrategyRun {
+    int handed = 0;         // rows given to the writer
+    std::set<int> reported; // ids of the rows the writer reported lost
+    bool linkLost = false;
+};
+
+// The batching strategies over the fake Oracle client, fed by a loop that records failures as the
+// conversion loop does and ends when the link is gone.
+class WriteFaultsStrategiesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Env.Set("LD_LIBRARY_PATH", QByteArray(PENDRAKE_BINARY_DIR) + "/tests/fakeoci/lib");
+        Env.Set("PENDRAKE_FAKEOCI_SCRIPT", Dir.filePath("script.json").toUtf8());
+        Env.Set("PENDRAKE_FAKEOCI_LOG", Dir.filePath("oci.log").toUtf8());
+        Struct.SetDBType(QStringLiteral("Oracle"));
+        Struct.SchemaName = QStringLiteral("SCOTT");
+        Struct.TableName = QStringLiteral("WF_ROWS");
+        Struct.LoadType = QStringLiteral("Append");
+        for (const auto& [name, type, dbType] :
+             {std::tuple{"ID", ftInteger, "NUMBER(10)"}, std::tuple{"NAME", ftString, "VARCHAR2(20)"}}) {
+            Struct.FieldNames.Add(QString::fromLatin1(name));
+            Struct.FieldTypes.SetType(QString::fromLatin1(name), type);
+            Struct.FieldDBTypes.SetValues(QString::fromLatin1(name), QString::fromLatin1(dbType));
+        }
+    }
+
+    TStrategyRun Run(const QString& mode, const QByteArray& script) {
+        QFile file(Dir.filePath("script.json"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script);
+        file.close();
+        QFile::remove(Dir.filePath("oci.log"));
+        TUniConnection connection;
+        connection.ProviderName = QStringLiteral("Oracle");
+        connection.Server = QStringLiteral("fakehost:1521/FAKE");
+        connection.Username = QStringLiteral("scott");
+        connection.Password = QStringLiteral("tiger");
+        connection.Connect();
+        TStrategyWriter writer(mode);
+        writer.SetConnection(&connection);
+        writer.SetTableStruct(&Struct);
+        TStrategyRun run;
+        auto record = [&](int current) {
+            if (!writer.FailedRowsInText()) {
+                EXPECT_TRUE(run.reported.insert(current).second) << current;
+                return;
+            }
+            static const QRegularExpression id(QStringLiteral("^\"?(\\d+)\"?,"));
+            int rows = 0;
+            for (const QString& line : writer.GetFailedRows().split(QStringLiteral("\r\n"))) {
+                if (const auto m = id.match(line); m.hasMatch()) {
+                    ++rows;
+                    EXPECT_TRUE(run.reported.insert(m.captured(1).toInt()).second)
+                        << "twice: " << m.captured(1).toInt();
+                }
+            }
+            EXPECT_EQ(rows, writer.GetFailedRowCount());
+        };
+        writer.BeforeWork();
+        for (int id = 1; id <= SourceRows; ++id) {
+            ++run.handed;
+            writer.BeginRecord();
+            writer.SetValue(0, QString::number(id));
+            writer.SetValue(1, QStringLiteral("n%1").arg(id));
+            try {
+                writer.Write();
+            } catch (const std::exception&) {
+                record(id);
+            }
+            if (writer.IsConnectionLost()) {
+                break;
+            }
+        }
+        try {
+            writer.AfterWork();
+        } catch (const std::exception&) {
+            if (writer.FailedRowsInText()) {
+                record(0);
+            }
+        }
+        run.linkLost = writer.IsConnectionLost();
+        connection.Disconnect();
+        return run;
+    }
+
+    // The ids of the rows a commit covered, from the client's call log (ids are the all-digit binds).
+    std::set<int> CommittedIds() const {
+        QFile file(Dir.filePath("oci.log"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression idBind(QStringLiteral("^bind \\d+ :\\S+ '?(\\d+)'?$"));
+        std::set<int> committed;
+        std::vector<int> pending, current;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("violation"))) {
+                ADD_FAILURE() << line.toStdString();
+            } else if (line.startsWith(QLatin1String("execute iters="))) {
+                pending.insert(pending.end(), current.begin(), current.end());
+                current.clear();
+            } else if (const auto m = idBind.match(line); m.hasMatch()) {
+                current.push_back(m.captured(1).toInt());
+            } else if (line.startsWith(QLatin1String("row-error")) ||
+                       line.startsWith(QLatin1String("execute-error"))) {
+                current.clear(); // a lost link fails the whole array
+            } else if (line == QLatin1String("commit")) {
+                pending.insert(pending.end(), current.begin(), current.end());
+                current.clear();
+                for (int id : pending) {
+                    EXPECT_TRUE(committed.insert(id).second) << "committed twice: " << id;
+                }
+                pending.clear();
+            } else if (line.startsWith(QLatin1String("commit-refused")) ||
+                       line == QLatin1String("rollback") || line.startsWith(QLatin1String("link-lost"))) {
+                pending.clear();
+                current.clear();
+            }
+        }
+        return committed;
+    }
+
+    QTemporaryDir Dir;
+    TScopedEnv Env;
+    TTableStruct Struct;
+};
+
+} // namespace
+
+TEST_F(WriteFaultsStrategiesTest, BatchesOfARefusedCommitOrLostLinkAreReportedWhole) {
+    const char* const modes[] = {"batch_operate", "loader"}; // batches of 1000 and of 2000 rows
+    struct Case {
+        const char* name;
+        QByteArray script;
+        bool lost;
+        int handed[2];    // per mode: rows given before the loss ended the loop
+        int committed[2]; // per mode
+    };
+    const Case cases[] = {
+        {"refused commit",
+         R"({"faults": {"commit": {"2": "ORA-02091: transaction rolled back"}}})",
+         false,
+         {2500, 2500},
+         {1500, 2000}},
+        {"lost at commit",
+         R"({"faults": {"commit": {"2": "ORA-03113: end-of-file on communication channel"}}})",
+         true,
+         {2000, 2500},
+         {1000, 2000}},
+        {"lost at a row",
+         R"({"statements": [{"match": "INSERT INTO", "rowErrors": {"700": "ORA-03135: connection lost contact"}}]})",
+         true,
+         {1000, 2000},
+         {0, 0}},
+    };
+    for (int m = 0; m < 2; ++m) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(modes[m]) + ", " + c.name);
+            const TStrategyRun run = Run(QString::fromLatin1(modes[m]), c.script);
+            const std::set<int> committed = CommittedIds();
+            EXPECT_EQ(run.linkLost, c.lost);
+            EXPECT_EQ(run.handed, c.handed[m]);
+            EXPECT_EQ(static_cast<int>(committed.size()), c.committed[m]);
+            for (int id = 1; id <= run.handed; ++id) {
+                EXPECT_NE(committed.count(id), run.reported.count(id)) << "row " << id;
+            }
+            EXPECT_EQ(static_cast<int>(committed.size() + run.reported.size()), run.handed);
+        }
+    }
 }
