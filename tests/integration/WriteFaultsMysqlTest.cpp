@@ -5,6 +5,7 @@
 #include "WriteTestSupport.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <set>
 
 namespace {
@@ -61,10 +62,19 @@ TEST_F(WriteFaultsMysqlTest, KilledSessionEndsTheLoopWithEveryRowAccounted) {
         writer.SetTableStruct(target.get());
         const QString session = Scalar(QStringLiteral("select connection_id()"));
         BeforeRow = [&](int row) {
-            if (row == kKillAt) {
-                Scalar(QStringLiteral("select count(*) from ") + kTarget, &SourceConnection); // settles
-                SourceConnection.ExecSQL(QStringLiteral("kill ") + session);
+            if (row != kKillAt) {
+                return;
             }
+            // A statement the kill interrupts may be carried out all the same while its sender hears
+            // of the kill: its outcome is unknown. The kill comes between statements here: after
+            // the first hundred rows are in the table, when the strategy has sent them.
+            const QString count = QStringLiteral("select count(*) from ") + kTarget;
+            const bool batched = QLatin1String(mode) == QLatin1String("values_array");
+            for (int i = 0; batched && i < 500 && Scalar(count, &SourceConnection).toInt() < 100; ++i) {
+                QThread::msleep(10);
+            }
+            QThread::msleep(50);
+            SourceConnection.ExecSQL(QStringLiteral("kill ") + session);
         };
         const TRunResult run = Run(writer, kSource);
         BeforeRow = nullptr;
