@@ -233,8 +233,7 @@ void TOneByOneExecutor::CommitKeptRows(int rowIndex) {
     try {
         connection->Commit();
     } catch (const std::exception& e) {
-        QString message = QStringLiteral("commit") + kCRLF + ExceptionMessage(e) + kCRLF +
-                          ReportKeptRowsLost(QStringLiteral("The database did not commit"));
+        const QString message = QStringLiteral("commit") + kCRLF + ExceptionMessage(e) + kCRLF + CommitLost();
         if (connection->Connected()) {
             connection->StartTransaction();
         }
@@ -242,6 +241,17 @@ void TOneByOneExecutor::CommitKeptRows(int rowIndex) {
     }
     Kept.Clear();
     connection->StartTransaction();
+}
+
+QString TOneByOneExecutor::CommitLost() {
+    if (Query->Connection->Connected()) {
+        return ReportKeptRowsLost(QStringLiteral("The database did not commit"));
+    }
+    // The link went during the commit: the server may have carried it out before.
+    return ReportKeptRowsLost(QStringLiteral("The link was lost during the commit of")) + kCRLF +
+           QStringLiteral(
+               "Whether the server committed them before the link went is unknown: look for them in "
+               "the table before loading them again.");
 }
 
 QString TOneByOneExecutor::ReportKeptRowsLost(const QString& cause) {
@@ -289,7 +299,7 @@ void TOneByOneExecutor::Finish() {
         } catch (const std::exception& e) {
             failure = QStringLiteral("commit") + kCRLF + ExceptionMessage(e);
             if (Kept.RowCount() > 0) {
-                failure += kCRLF + ReportKeptRowsLost(QStringLiteral("The database did not commit"));
+                failure += kCRLF + CommitLost();
             }
         }
     }

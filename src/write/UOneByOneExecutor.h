@@ -43,6 +43,8 @@ private:
     void CommitKeptRows(int rowIndex);
     // The kept rows become the failed rows; the text saying how many rows were lost with them.
     QString ReportKeptRowsLost(const QString& cause);
+    // The same after a failed commit, which a lost link leaves in doubt.
+    QString CommitLost();
 
     std::unique_ptr<TDBHelper> DBHelper;
     std::vector<TUniParam*> Params;

@@ -237,6 +237,9 @@ TEST_F(WriteFaultsTest, LostLinkEndsTheItemAndAccountsForEveryRow) {
         EXPECT_EQ(entries.count(account), 1) << entries.join('\n').toStdString();
         EXPECT_TRUE(r.err.contains(account.section(QStringLiteral("\r\n"), 1))) << r.err.toStdString();
         EXPECT_TRUE(entries.contains(QStringLiteral("Total Convert Records: %1").arg(c.counts.written)));
+        // A commit the link went with may have been carried out: the report says so.
+        EXPECT_EQ(entries.filter("Whether the server committed them before the link went is unknown").size(),
+                  QLatin1String(c.name) == QLatin1String("commit") ? 1 : 0);
         // One failure, not one per remaining row.
         EXPECT_EQ(entries.filter(QRegularExpression("^Write Data Error")).size(), 1)
             << entries.join('\n').toStdString();
