@@ -9,6 +9,7 @@
 #include "session/UConvertOutputer.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertSessionObjectFactory.h"
+#include "session/UConvertStatus.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UIterativeConverter.h"
 #include "session/USessionFileUtil.h"
@@ -98,6 +99,7 @@ void TConvertSessionExecutor::ExecuteItems() {
     FTotalRows = 0;
     FFailedItems.clear();
     FSucceededItems.clear();
+    FItemCounts.clear();
     Report(QStringLiteral("Start Convert"));
     int attempted = 0;
     for (int i = 0; i < FItemCount && !FStopped; ++i) {
@@ -120,6 +122,7 @@ void TConvertSessionExecutor::ExecuteItems() {
                 Report(item);
             }
         }
+        ReportCountsTable();
     }
     if (FBatchOutputer != nullptr) {
         FBatchOutputer->End(FTotalRows);
@@ -133,6 +136,7 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         description = Session()->SourceSetOptions()->SourceOptions()->GetFullDescription();
     } catch (const std::exception& e) {
         // The current source options still describe the previous item: name this one by its index.
+        FItemCounts.push_back({Session()->GetItemName(index), QStringLiteral("Failed")});
         ItemFailed(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) + QLatin1Char(')'),
                    ExceptionMessage(e), Session()->GetItemName(index));
         FFailedItems.append(description.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index)
@@ -152,6 +156,11 @@ void TConvertSessionExecutor::ConvertItem(int index) {
             TLog::GetGlobalLogger()->Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
                                                .arg(reason)
                                                .arg(converter->HandledRows()));
+            CountItem(index, QStringLiteral("Failed"));
+            // Rows the item committed before it failed are in the table, so they count.
+            if (converter->Status().Accounted) {
+                FTotalRows += converter->Status().ConvertedRows;
+            }
             ItemFailed(QStringLiteral("GridDataConverter.Execute"), message, Session()->GetSourceItemDesc());
             FFailedItems.append(description);
             return;
@@ -166,9 +175,49 @@ void TConvertSessionExecutor::ConvertItem(int index) {
                                        QString::number(index) + QStringLiteral("): ") + ExceptionMessage(e));
     }
     FTotalRows += rows;
+    CountItem(index, partly ? QStringLiteral("Partly") : QStringLiteral("Success"));
     (partly ? FFailedItems : FSucceededItems).append(description);
     ReportItemResult(partly ? QStringLiteral("Partly") : QStringLiteral("Success"), rows,
                      Session()->GetSourceItemDesc());
+}
+
+void TConvertSessionExecutor::CountItem(int index, const QString& result) {
+    TItemCounts counts{Session()->GetItemName(index), result};
+    const TConvertStatus& status = Converter()->Status();
+    if (Session()->CanConvertItem() && status.Accounted) {
+        counts.Counted = true;
+        counts.Read = status.ReadRows;
+        counts.Written = status.ConvertedRows;
+        counts.Refused = status.ErrorCount;
+        counts.Unread = status.UnreadRows;
+        Report(CountsText(status));
+    }
+    FItemCounts.push_back(counts);
+}
+
+void TConvertSessionExecutor::ReportCountsTable() {
+    const QStringList heads = {QStringLiteral("Result"), QStringLiteral("Read"), QStringLiteral("Written"),
+                               QStringLiteral("Refused"), QStringLiteral("Not converted")};
+    int nameWidth = 4;
+    for (const TItemCounts& item : FItemCounts) {
+        nameWidth = qMax(nameWidth, static_cast<int>(item.Name.size()));
+    }
+    auto line = [&](const QString& name, const QStringList& cells) {
+        QString text = name.leftJustified(nameWidth);
+        text += QStringLiteral("  ") + cells.at(0).leftJustified(7);
+        for (int i = 1; i < cells.size(); ++i) {
+            text += QStringLiteral("  ") + cells.at(i).rightJustified(heads.at(i).size());
+        }
+        Report(text);
+    };
+    line(QStringLiteral("Item"), heads);
+    for (const TItemCounts& item : FItemCounts) {
+        const auto number = [&](int n) { return item.Counted ? QString::number(n) : QStringLiteral("-"); };
+        line(item.Name, {item.Result, number(item.Read), number(item.Written), number(item.Refused),
+                         !item.Counted     ? QStringLiteral("-")
+                         : item.Unread < 0 ? QStringLiteral("unknown")
+                                           : QString::number(item.Unread)});
+    }
 }
 
 void TConvertSessionExecutor::ItemFailed(const QString& place, const QString& message,

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TBatchOutputer;
 class TConvertOutputer;
@@ -33,6 +34,18 @@ public:
     const QStringList& FailedItems() const { return FFailedItems; }
     const QStringList& SucceededItems() const { return FSucceededItems; }
 
+    // What became of each item's rows, for the table at the end of a run of several items.
+    struct TItemCounts {
+        QString Name;
+        QString Result;
+        bool Counted = false; // false: the item failed before it read a row
+        int Read = 0;
+        int Written = 0;
+        int Refused = 0;
+        int Unread = -1; // -1: unknown
+    };
+    const std::vector<TItemCounts>& ItemCounts() const { return FItemCounts; }
+
 protected:
     // The row converter; by default the grid data converter found by its composed name.
     virtual std::unique_ptr<TIterativeConverter> CreateConverter();
@@ -43,6 +56,9 @@ private:
     void ConvertItem(int index);
     void ItemFailed(const QString& place, const QString& message, const QString& sourceName);
     void ReportItemResult(const QString& result, int rows, const QString& sourceName);
+    // The item's row counts: reported when the converter settled them, kept for the run's table.
+    void CountItem(int index, const QString& result);
+    void ReportCountsTable();
 
     int FItemCount = 0;
     int FTotalRows = 0;
@@ -52,4 +68,5 @@ private:
     bool FStopped = false;
     QStringList FFailedItems;
     QStringList FSucceededItems;
+    std::vector<TItemCounts> FItemCounts;
 };

@@ -3,9 +3,16 @@
 #include <QElapsedTimer>
 #include <cmath>
 
-void TConvertStatus::Start() {
+void TConvertStatus::ResetCounts() {
     ConvertedRows = 0;
     ErrorCount = 0;
+    ReadRows = 0;
+    UnreadRows = -1;
+    Accounted = false;
+}
+
+void TConvertStatus::Start() {
+    ResetCounts();
     Message.clear();
     LastError.clear();
     StartTime = TickCount();
@@ -34,6 +41,14 @@ double TConvertStatus::TickCount() {
         return t;
     }();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+QString CountsText(const TConvertStatus& status) {
+    return QStringLiteral("Rows read: %1, written: %2, refused: %3, not converted: %4")
+        .arg(status.ReadRows)
+        .arg(status.ConvertedRows)
+        .arg(status.ErrorCount)
+        .arg(status.UnreadRows < 0 ? QStringLiteral("unknown") : QString::number(status.UnreadRows));
 }
 
 QString FormatElapsedTime(double milliseconds) {

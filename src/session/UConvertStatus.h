@@ -18,6 +18,10 @@ public:
     int TotalRows = -1; // the reader's record count; -1 when unknown
     int ConvertedRows = 0;
     int ErrorCount = 0;
+    int ReadRows = 0;    // rows the source delivered to the loop
+    int UnreadRows = -1; // rows of the source the item ended without reading; -1 when unknown
+    // The counts are final for the item: every row read is written or reported as refused.
+    bool Accounted = false;
     double StartTime = 0; // milliseconds of the monotonic tick counter
     double EndTime = 0;
     QString Message;
@@ -27,6 +31,8 @@ public:
 
     // Counts and texts cleared, start time taken, then OnStart.
     void Start();
+    // Counts cleared without an event: an item that fails before it starts counts nothing.
+    void ResetCounts();
     // End time taken, then OnEnd.
     void Finish();
     // A run without errors that ended with another count than announced: the count is the total.
@@ -49,6 +55,9 @@ private:
         }
     }
 };
+
+// "Rows read: R, written: W, refused: F, not converted: N" (N "unknown" when the source's size is).
+QString CountsText(const TConvertStatus& status);
 
 // "hh:mm:ss" of a duration in milliseconds (rounded to the nearest second).
 QString FormatElapsedTime(double milliseconds);

@@ -76,32 +76,87 @@ void TGridDataConverter::StartConvert() {
 }
 
 void TGridDataConverter::EndConvert() {
-    try {
-        if (!ConvertItem()->SkipsWriterFinish()) {
-            Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
-            FinishWriter();
+    bool writerFinished = false;
+    if (Fault().isEmpty()) {
+        try {
+            if (!ConvertItem()->SkipsWriterFinish()) {
+                Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
+                FinishWriter();
+            }
+        } catch (const std::exception& e) {
+            // The last commit failing means rows are missing: the item fails instead of passing quietly.
+            const QString message = ExceptionMessage(e);
+            RecordEvent(message);
+            throw Exception(message);
         }
+        writerFinished = true;
+        if (FWriter->IsConnectionLost()) {
+            // Found by the last batch: the rows it held are reported, and the item fails all the same.
+            EndByFault(LostConnectionText());
+        }
+    }
+    if (!Fault().isEmpty()) {
+        EndAfterFault(writerFinished);
+    }
+    try {
         if (FBadFileCreator->HasBadRows()) {
             RecordEvent(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName() +
                         QLatin1Char('.'));
         }
+        CountUnreadRows();
+        Status().Accounted = true;
         if (!IsStopped()) {
             Status().FixTotal();
         }
         Status().Finish();
     } catch (const std::exception& e) {
-        // The last commit failing means rows are missing: the item fails instead of passing quietly.
         const QString message = ExceptionMessage(e);
         RecordEvent(message);
         throw Exception(message);
     }
 }
 
+void TGridDataConverter::EndAfterFault(bool writerFinished) {
+    if (!writerFinished && !ConvertItem()->SkipsWriterFinish()) {
+        // Rows the writer still held are reported by the attempt; the attempt's own error is the fault's.
+        try {
+            FinishWriter();
+        } catch (const std::exception& e) {
+            Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork after the fault: ") +
+                  ExceptionMessage(e));
+        }
+    }
+    CountUnreadRows();
+    Status().Accounted = true;
+    QString text = Fault() + CrLf +
+                   QStringLiteral("%1 rows were committed before the fault").arg(Status().ConvertedRows);
+    if (Status().ErrorCount > 0) {
+        text += QStringLiteral(", %1 rows were not written").arg(Status().ErrorCount);
+        if (FBadFileCreator->HasBadRows()) {
+            text += QStringLiteral(" (see the bad file: ") + FBadFileCreator->FileName() + QLatin1Char(')');
+        }
+    }
+    if (Status().UnreadRows != 0) {
+        text += Status().UnreadRows < 0
+                    ? QStringLiteral(", the rest of the source was not read")
+                    : QStringLiteral(", %1 rows of the source were not read").arg(Status().UnreadRows);
+    }
+    // An error event, so that it reaches standard error as well as the log.
+    Status().LastError = text + QLatin1Char('.');
+    Status().RaiseError();
+    Status().Finish();
+    throw Exception(Fault());
+}
+
+QString TGridDataConverter::LostConnectionText() {
+    return QStringLiteral("The connection to the destination was lost; the item ends here.");
+}
+
 void TGridDataConverter::FinishWriter() {
     try {
         FWriter->AfterWork();
     } catch (const std::exception& e) {
-        if (!FWriter->IsBatchWrite() || FWriter->GetFailedRowCount() == 0) {
+        if (!FWriter->FailedRowsInText() || FWriter->GetFailedRowCount() == 0) {
             throw;
         }
         const int rows = FWriter->GetFailedRowCount();
@@ -211,12 +266,15 @@ void TGridDataConverter::WriteError(const QString& message) {
                 QStringLiteral("  Length: ") + QString::number(value.size()) + CrLf;
     }
     int rows = 1;
-    if (FWriter->IsBatchWrite()) {
+    if (FWriter->FailedRowsInText()) {
         FBadFileCreator->WriteText(FWriter->GetFailedRows());
-        // Every row of the refused batch is lost, not only the current one.
+        // Every row of the refused batch or rolled-back transaction is lost, not only the current one.
         rows = qMax(1, FWriter->GetFailedRowCount());
     } else {
         FBadFileCreator->WriteCurrentRow();
     }
     RecordError(text + CrLf + message, rows);
+    if (FWriter->IsConnectionLost()) {
+        EndByFault(LostConnectionText());
+    }
 }

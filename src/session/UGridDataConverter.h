@@ -33,6 +33,10 @@ private:
     // AfterWork; rows of its last batches that the database refused are row errors like those of
     // earlier batches, anything else fails the item.
     void FinishWriter();
+    // The end of an item a fault ended: the writer's held rows are reported, the counts settled, and
+    // the item fails with a message that accounts for every row.
+    [[noreturn]] void EndAfterFault(bool writerFinished);
+    static QString LostConnectionText();
 
     int FColumnCount = 0;
     TDataReader* FReader = nullptr;

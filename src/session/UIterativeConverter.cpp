@@ -21,6 +21,8 @@ void TIterativeConverter::StartConvert() {
 }
 
 void TIterativeConverter::EndConvert() {
+    CountUnreadRows();
+    FStatus.Accounted = true;
     if (!FStopped) {
         FStatus.FixTotal();
     }
@@ -28,6 +30,9 @@ void TIterativeConverter::EndConvert() {
 }
 
 bool TIterativeConverter::Execute() {
+    FFault.clear();
+    FSourceEnded = false;
+    FStatus.ResetCounts();
     try {
         Init();
         StartConvert();
@@ -44,17 +49,44 @@ bool TIterativeConverter::Execute() {
 void TIterativeConverter::RunLoop() {
     FHandledRows = 0;
     FStepName = QStringLiteral("HasNext");
-    while (HasNext() && !ShouldStop()) {
+    while (true) {
+        if (!HasNext()) {
+            FSourceEnded = true;
+            break;
+        }
+        if (ShouldStop()) {
+            break;
+        }
         FStepName = QStringLiteral("ConvertOneRecord");
         ConvertOneRecord();
         FStepName = QStringLiteral("DoAfterConvertOneRecord");
-        FStatus.ConvertedRows = qMax(0, GetRowIndex() - FStatus.ErrorCount);
+        FStatus.ReadRows = GetRowIndex();
+        FStatus.ConvertedRows = qMax(0, FStatus.ReadRows - FStatus.ErrorCount);
         FStatus.RaiseProgress();
+        if (!FFault.isEmpty()) {
+            break; // nothing more may be read: the rows could not go anywhere
+        }
         ProcessMessages();
         FStepName = QStringLiteral("Next");
         Next();
         ++FHandledRows;
         FStepName = QStringLiteral("HasNext");
+    }
+}
+
+void TIterativeConverter::EndByFault(const QString& reason) {
+    if (FFault.isEmpty()) {
+        FFault = reason;
+    }
+}
+
+void TIterativeConverter::CountUnreadRows() {
+    if (FSourceEnded) {
+        FStatus.UnreadRows = 0;
+    } else if (FStatus.TotalRows >= 0) {
+        FStatus.UnreadRows = qMax(0, FStatus.TotalRows - FStatus.ReadRows);
+    } else {
+        FStatus.UnreadRows = -1;
     }
 }
 

@@ -45,12 +45,19 @@ public:
     // "DoAfterConvertOneRecord", "Next") for failure reports.
     int HandledRows() const { return FHandledRows; }
     const QString& StepName() const { return FStepName; }
+    // Why the item ended early by a fault (a lost destination); empty otherwise.
+    const QString& Fault() const { return FFault; }
 
 protected:
     // Counts failed rows (one failure may lose a whole batch) and reports the failure: LastError,
     // OnError, and the error log for the first 5 of the item.
     void RecordError(const QString& text, int rows = 1);
     bool ShouldStop();
+    // Ends the item after the current row: no further row is read, and the item fails.
+    void EndByFault(const QString& reason);
+    // Rows the source still had when the loop ended: 0 after its last row, the rest of the announced
+    // total when the loop ended early, unknown without a total.
+    void CountUnreadRows();
     // Lets queued events (such as a "Stop" click) through, at most every few milliseconds.
     virtual void ProcessMessages();
 
@@ -58,6 +65,8 @@ private:
     void RunLoop();
 
     bool FStopped = false;
+    bool FSourceEnded = false; // the loop ended because the source had no more rows
+    QString FFault;
     int FErrorLimit = 0;
     TConvertStatus FStatus;
     int FLoggedErrors = 0;

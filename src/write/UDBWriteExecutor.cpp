@@ -117,6 +117,7 @@ void TDBWriteExecutor::RollbackBatchTransaction(bool started) {
 void TDBWriteExecutor::ClearFailedRows() {
     FailedRows.clear();
     FailedRowCount = 0;
+    LostWrittenRows = false;
 }
 
 void TDBWriteExecutor::AddFailedRow(const QString& row) {

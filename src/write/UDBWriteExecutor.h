@@ -18,6 +18,9 @@ class TDBWriteExecutor : public TObject {
 public:
     QString FailedRows;     // value lists of the rows the last failed batch could not write
     int FailedRowCount = 0; // how many rows FailedRows holds
+    // The last failure of a strategy that writes row by row lost rows written before it (the
+    // database rolled back their transaction): FailedRows holds them, the current row included.
+    bool LostWrittenRows = false;
     TUniQuery* Query = nullptr;
     int BatchSize = 0;
     QStringList FieldNames;

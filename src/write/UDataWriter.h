@@ -24,6 +24,11 @@ public:
     // Rows lost by the last failed Write: its own row, or for batch writers the rows of GetFailedRows
     // (a batch may fail for many rows at once, or for none when its rows were retried and written).
     virtual int GetFailedRowCount() { return 1; }
+    // True when the rows lost by the last failed Write are the ones GetFailedRows gives (a batch, or a
+    // transaction the database rolled back), not the current row alone.
+    virtual bool FailedRowsInText() { return IsBatchWrite(); }
+    // True when the destination can take no more rows: its link is gone.
+    virtual bool IsConnectionLost() { return false; }
     virtual QString GetDestDesc() { return {}; }
     virtual bool NeedInitBySourceTableStruct() { return true; }
     virtual void InitBySourceTableStruct(TTableStruct* /*sourceStruct*/) {}

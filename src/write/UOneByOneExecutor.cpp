@@ -10,6 +10,9 @@
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
+// Rows of large values are committed before the interval ends once their texts reach this size, so
+// that the rows kept for a refused commit stay within memory.
+constexpr size_t kMaxKeptChars = 16 * 1024 * 1024;
 const QString kSqlServer = QStringLiteral("sql server");
 
 // A connection option read as a boolean: "True"/"False" in any case or a number; false otherwise.
@@ -64,9 +67,11 @@ void TOneByOneExecutor::PrepareStatement() {
         Query->Prepare();
         PreparedHere = true;
     }
-    if (UseTransactions()) {
+    KeepRows = UseTransactions();
+    if (KeepRows) {
         Query->Connection->StartTransaction();
     }
+    Kept.Clear();
     LastCommittedRow = -1;
     Params.clear();
     FieldTypes.clear();
@@ -79,6 +84,10 @@ void TOneByOneExecutor::PrepareStatement() {
 void TOneByOneExecutor::SetValue(int, int fieldIndex, const QString& value) {
     if (fieldIndex == 0) {
         DateValuesLog.clear(); // a row abandoned before its Write leaves nothing behind
+        Kept.BeginRow();
+    }
+    if (KeepRows) {
+        Kept.Append(value);
     }
     TUniParam* param = Params.at(fieldIndex);
     param->Clear();
@@ -198,6 +207,9 @@ void TOneByOneExecutor::BindLob(TUniParam* param, TFieldType type, const QString
 
 void TOneByOneExecutor::Write(int rowIndex) {
     LastRowIndex = rowIndex;
+    if (FailedRowCount > 0) {
+        ClearFailedRows();
+    }
     try {
         Query->Execute();
     } catch (const std::exception& e) {
@@ -206,11 +218,50 @@ void TOneByOneExecutor::Write(int rowIndex) {
         throw Exception(message);
     }
     DateValuesLog.clear();
-    if (UseTransactions() && (rowIndex + 1) % BatchSize == 0) {
-        Query->Connection->Commit();
-        LastCommittedRow = rowIndex;
-        Query->Connection->StartTransaction();
+    if (!KeepRows) {
+        return;
     }
+    Kept.EndRow();
+    if ((rowIndex + 1) % BatchSize == 0 || Kept.Chars() > kMaxKeptChars) {
+        CommitKeptRows(rowIndex);
+    }
+}
+
+void TOneByOneExecutor::CommitKeptRows(int rowIndex) {
+    TUniConnection* connection = Query->Connection;
+    LastCommittedRow = rowIndex;
+    try {
+        connection->Commit();
+    } catch (const std::exception& e) {
+        const QString message = QStringLiteral("commit") + kCRLF + ExceptionMessage(e) + kCRLF + CommitLost();
+        if (connection->Connected()) {
+            connection->StartTransaction();
+        }
+        throw Exception(message);
+    }
+    Kept.Clear();
+    connection->StartTransaction();
+}
+
+QString TOneByOneExecutor::CommitLost() {
+    if (Query->Connection->Connected()) {
+        return ReportKeptRowsLost(QStringLiteral("The database did not commit"));
+    }
+    // The link went during the commit: the server may have carried it out before.
+    return ReportKeptRowsLost(QStringLiteral("The link was lost during the commit of")) + kCRLF +
+           QStringLiteral(
+               "Whether the server committed them before the link went is unknown: look for them in "
+               "the table before loading them again.");
+}
+
+QString TOneByOneExecutor::ReportKeptRowsLost(const QString& cause) {
+    ClearFailedRows();
+    FailedRows = Kept.QuotedRows();
+    FailedRowCount = Kept.RowCount();
+    LostWrittenRows = true;
+    Kept.Clear();
+    return cause + QStringLiteral(" the %1 rows written since the last commit: they are not in the table.")
+                       .arg(FailedRowCount);
 }
 
 QString TOneByOneExecutor::FailedRowMessage(int rowIndex, const std::exception& e) {
@@ -218,26 +269,50 @@ QString TOneByOneExecutor::FailedRowMessage(int rowIndex, const std::exception& 
         TLog::GetGlobalLogger()->Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + DateValuesLog);
     }
     QString message = Query->SQL() + kCRLF + ExceptionMessage(e);
-    TUniConnection* connection = Query->Connection;
-    if (UseTransactions() && connection->Connected() && !connection->InTransaction()) {
-        // The server ended the transaction itself (a deadlock rolls it back whole): the rows since
-        // the last commit are gone, so say so, and go on in a new transaction.
-        message += kCRLF + QStringLiteral("The database rolled back the open transaction: the %1 rows "
-                                          "written since the last commit are lost.")
-                               .arg(rowIndex - LastCommittedRow - 1);
-        LastCommittedRow = rowIndex;
-        connection->StartTransaction();
+    if (!KeepRows) {
+        return message;
     }
+    TUniConnection* connection = Query->Connection;
+    if (connection->Connected() && connection->InTransaction()) {
+        Kept.DropOpenRow(); // the loop records the current row itself
+        return message;
+    }
+    // The transaction ended with the failure: the link is gone, or the server rolled the transaction
+    // back whole (a deadlock). The current row and the rows since the last commit are lost together.
+    Kept.EndRow();
+    LastCommittedRow = rowIndex;
+    if (!connection->Connected()) {
+        return message + kCRLF + ReportKeptRowsLost(QStringLiteral("The connection was lost with"));
+    }
+    message += kCRLF + ReportKeptRowsLost(QStringLiteral("The database rolled back"));
+    connection->StartTransaction();
     return message;
 }
 
 void TOneByOneExecutor::Finish() {
-    if (UseTransactions()) {
-        Query->Connection->Commit();
+    ClearFailedRows(); // the loop has taken the rows of the last failed Write already
+    QString failure;
+    if (KeepRows) {
+        try {
+            Query->Connection->Commit();
+            Kept.Clear();
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("commit") + kCRLF + ExceptionMessage(e);
+            if (Kept.RowCount() > 0) {
+                failure += kCRLF + CommitLost();
+            }
+        }
     }
     if (PreparedHere) {
-        Query->UnPrepare();
         PreparedHere = false;
+        try {
+            Query->UnPrepare();
+        } catch (const std::exception&) {
+            // A statement over a lost link is gone with it; the commit's outcome is what counts.
+        }
     }
     DateValuesLog.clear();
+    if (!failure.isEmpty()) {
+        throw Exception(failure);
+    }
 }

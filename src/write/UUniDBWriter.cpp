@@ -59,6 +59,7 @@ void TUniDBWriter::BeforeWork() {
     WorkSkipped = false;
     FLastFailedRows.clear();
     FLastFailedRowCount = 0;
+    FLastLostWrittenRows = false;
     if (GetFieldNames().isEmpty()) {
         throw Exception(QStringLiteral("FieldNames is not init."));
     }
@@ -138,16 +139,20 @@ void TUniDBWriter::AfterWork() {
     try {
         executor->Finish();
     } catch (...) {
-        FLastFailedRows = executor->FailedRows;
-        FLastFailedRowCount = executor->FailedRowCount;
+        KeepFailure(*executor);
         executor.reset();
         RollbackOpenTransaction();
         throw;
     }
-    FLastFailedRows = executor->FailedRows;
-    FLastFailedRowCount = executor->FailedRowCount;
+    KeepFailure(*executor);
     executor.reset();
     AfterWorkHook();
+}
+
+void TUniDBWriter::KeepFailure(const TDBWriteExecutor& executor) {
+    FLastFailedRows = executor.FailedRows;
+    FLastFailedRowCount = executor.FailedRowCount;
+    FLastLostWrittenRows = executor.LostWrittenRows;
 }
 
 void TUniDBWriter::DropExecutor() {
@@ -187,8 +192,17 @@ QString TUniDBWriter::GetFailedRows() {
 }
 
 int TUniDBWriter::GetFailedRowCount() {
-    if (!IsBatchWrite()) {
+    if (!FailedRowsInText()) {
         return 1;
     }
     return Executor ? Executor->FailedRowCount : FLastFailedRowCount;
+}
+
+bool TUniDBWriter::FailedRowsInText() {
+    return IsBatchWrite() || (Executor ? Executor->LostWrittenRows : FLastLostWrittenRows);
+}
+
+bool TUniDBWriter::IsConnectionLost() {
+    const TUniConnection* connection = Query->Connection;
+    return connection != nullptr && !connection->Connected();
 }

@@ -28,6 +28,8 @@ public:
     bool IsBatchWrite() override;
     QString GetFailedRows() override;
     int GetFailedRowCount() override;
+    bool FailedRowsInText() override;
+    bool IsConnectionLost() override;
 
     // Hooks for the database-specific writers, in this order.
     virtual void SetWriteMode() { WriteMode = QStringLiteral("one_by_one"); }
@@ -60,7 +62,9 @@ private:
     // be, and no transaction is left open.
     void DropExecutor();
     void RollbackOpenTransaction();
+    void KeepFailure(const TDBWriteExecutor& executor);
 
     QString FLastFailedRows; // kept from the strategy when it is freed
     int FLastFailedRowCount = 0;
+    bool FLastLostWrittenRows = false;
 };

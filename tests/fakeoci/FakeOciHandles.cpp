@@ -203,9 +203,11 @@ sword OCIHandleFree(void* hndlp, ub4 type) {
     }
     if (type == OCI_HTYPE_STMT) {
         Violation(nullptr, "statements from OCIStmtPrepare2 must be given back with OCIStmtRelease");
-    } else if (type == OCI_HTYPE_SERVER && static_cast<Server*>(object)->attached) {
+    } else if (type == OCI_HTYPE_SERVER && static_cast<Server*>(object)->attached &&
+               !static_cast<Server*>(object)->lost) {
         Violation(nullptr, "server handle freed while attached");
-    } else if (type == OCI_HTYPE_SESSION && static_cast<Session*>(object)->begun) {
+    } else if (type == OCI_HTYPE_SESSION && static_cast<Session*>(object)->begun &&
+               !static_cast<Session*>(object)->lost) {
         Violation(nullptr, "session handle freed while logged on");
     } else if (type == OCI_HTYPE_ENV) {
         ReportLeaks(static_cast<Env*>(object));

@@ -41,6 +41,9 @@ sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* lo
                          "OCILobCreateTemporary needs a fresh locator, a character set form, a LOB type and "
                          "the session duration");
     }
+    if (LinkLost(As<SvcCtx>(svchp, OCI_HTYPE_SVCCTX))) {
+        return NotConnected(err);
+    }
     lob->temporary = true;
     lob->isClob = lobtype == OCI_TEMP_CLOB;
     lob->nchar = csfrm == SQLCS_NCHAR;
@@ -55,7 +58,8 @@ sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp
         return Violation(err, "OCILobFreeTemporary of a locator that is not a temporary LOB");
     }
     lob->temporary = false;
-    return OCI_SUCCESS;
+    // The server's copy went with the link; the locator is free on this side all the same.
+    return LinkLost(As<SvcCtx>(svchp, OCI_HTYPE_SVCCTX)) ? NotConnected(err) : OCI_SUCCESS;
 }
 
 sword OCILobWrite2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, oraub8* byte_amtp,
@@ -74,6 +78,14 @@ sword OCILobWrite2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, oraub
                                   .arg(buflen)
                                   .arg(csfrm));
     }
+    SvcCtx* svc = As<SvcCtx>(svchp, OCI_HTYPE_SVCCTX);
+    if (LinkLost(svc)) {
+        return NotConnected(err);
+    }
+    if (const auto fault = CallFault("lobwrite")) {
+        Log(QStringLiteral("lobwrite-error ") + fault->message);
+        return FailCall(err, svc, *fault);
+    }
     const QByteArray bytes(static_cast<const char*>(bufp), static_cast<qsizetype>(*byte_amtp));
     const oraub8 length = lob->isClob ? QString::fromUtf8(lob->data).size() : lob->data.size();
     if (offset != length + 1) {
@@ -90,6 +102,9 @@ sword OCILobGetLength2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, o
     Lob* lob = As<Lob>(locp, OCI_DTYPE_LOB, true);
     if (err == nullptr || !LoggedOn(svchp) || lob == nullptr || lenp == nullptr) {
         return Violation(err, "OCILobGetLength2 of something that is not a LOB locator");
+    }
+    if (LinkLost(As<SvcCtx>(svchp, OCI_HTYPE_SVCCTX))) {
+        return NotConnected(err);
     }
     *lenp = lob->isClob ? static_cast<oraub8>(QString::fromUtf8(lob->data).size())
                         : static_cast<oraub8>(lob->data.size());
@@ -111,6 +126,9 @@ sword OCILobRead2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, oraub8
         return Violation(err, QStringLiteral("OCILobRead2 with character set form %1 for a%2 LOB")
                                   .arg(csfrm)
                                   .arg(lob->nchar ? "n NCHAR" : " database-character-set"));
+    }
+    if (LinkLost(As<SvcCtx>(svchp, OCI_HTYPE_SVCCTX))) {
+        return NotConnected(err);
     }
     QByteArray piece_;
     if (lob->isClob) {

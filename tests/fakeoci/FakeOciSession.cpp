@@ -46,6 +46,9 @@ sword OCIServerDetach(OCIServer* srvhp, OCIError* errhp, ub4 mode) {
     if (err == nullptr || server == nullptr || !server->attached || mode != OCI_DEFAULT) {
         return Violation(err, "OCIServerDetach of a server that is not attached");
     }
+    if (server->lost) {
+        return NotConnected(err);
+    }
     server->attached = false;
     Log(QStringLiteral("detach"));
     return OCI_SUCCESS;
@@ -89,6 +92,9 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 mo
         mode != OCI_DEFAULT) {
         return Violation(err, "OCISessionEnd of a session that is not logged on");
     }
+    if (LinkLost(svc)) {
+        return NotConnected(err);
+    }
     for (Object* object : Descendants(svc)) {
         if (object->type == OCI_HTYPE_STMT && !object->descriptor) {
             Violation(nullptr, "statement not released before the session ended");
@@ -108,6 +114,15 @@ sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
     if (err == nullptr || svc == nullptr || flags != OCI_DEFAULT) {
         return Violation(err, "OCITransCommit without a logged-on service context or with flags");
     }
+    if (LinkLost(svc)) {
+        return NotConnected(err);
+    }
+    if (const auto fault = CallFault("commit")) {
+        // A refused commit ends the transaction all the same: its work is rolled back.
+        svc->pendingWork = false;
+        Log(QStringLiteral("commit-refused ") + fault->message);
+        return FailCall(err, svc, *fault);
+    }
     svc->pendingWork = false;
     Log(QStringLiteral("commit"));
     return OCI_SUCCESS;
@@ -118,6 +133,9 @@ sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
     SvcCtx* svc = LoggedOn(svchp);
     if (err == nullptr || svc == nullptr || flags != OCI_DEFAULT) {
         return Violation(err, "OCITransRollback without a logged-on service context or with flags");
+    }
+    if (LinkLost(svc)) {
+        return NotConnected(err);
     }
     svc->pendingWork = false;
     Log(QStringLiteral("rollback"));

@@ -15,6 +15,7 @@ namespace {
 std::recursive_mutex Mutex;
 std::set<Object*> Live;
 QJsonObject CurrentScript;
+std::map<QString, int> CallCounts; // calls of each fault kind since the script was read
 
 QString Normalized(const QString& sql) {
     return sql.simplified().toUpper();
@@ -136,9 +137,46 @@ QString Escape(const QByteArray& bytes) {
     return QString::fromUtf8(out);
 }
 
+bool IsLinkLossCode(int code) {
+    return code == 3113 || code == 3135;
+}
+
+std::optional<ErrorRecord> CallFault(const char* call) {
+    std::lock_guard<std::recursive_mutex> lock(Mutex);
+    const QString kind = QString::fromLatin1(call);
+    const int n = ++CallCounts[kind];
+    const QJsonObject faults = CurrentScript.value("faults").toObject().value(kind).toObject();
+    const QString key = QString::number(n);
+    if (!faults.contains(key)) {
+        return std::nullopt;
+    }
+    return ParseError(faults.value(key).toString());
+}
+
+sword FailCall(Error* err, SvcCtx* svc, const ErrorRecord& record) {
+    if (IsLinkLossCode(record.code) && svc != nullptr && svc->server != nullptr) {
+        svc->server->lost = true;
+        if (svc->session != nullptr) {
+            svc->session->lost = true;
+        }
+        svc->pendingWork = false; // the server rolls back what the session had not committed
+        Log(QStringLiteral("link-lost ") + record.message);
+    }
+    return Fail(err, record);
+}
+
+sword NotConnected(Error* err) {
+    return Fail(err, 3114, QStringLiteral("not connected to ORACLE"));
+}
+
+bool LinkLost(const SvcCtx* svc) {
+    return svc != nullptr && svc->server != nullptr && svc->server->lost;
+}
+
 void LoadScript() {
     std::lock_guard<std::recursive_mutex> lock(Mutex);
     CurrentScript = QJsonObject();
+    CallCounts.clear();
     const QString path = qEnvironmentVariable("PENDRAKE_FAKEOCI_SCRIPT");
     if (path.isEmpty()) {
         return;

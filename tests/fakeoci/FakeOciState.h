@@ -12,6 +12,11 @@
 //                     "rows": [[text or null, ...]], "error": "ORA-...", "warning": "ORA-...",
 //                     "rowErrors": {"<0-based row counted over the statement's executions>": "ORA-..."},
 //                     "rowCount": rows each iteration changes}]
+//     "faults": {"<call>": {"<n>": "ORA-..."}}   the n-th call (1-based, counted since the script was
+//                     read) of the kind fails: "execute", "fetch", "commit" (the open transaction is
+//                     discarded, as ORA-02091 does), "lobwrite"
+//   An error with a lost-link code (ORA-03113, ORA-03135), scripted for a call or a row, drops the link:
+//   the server rolls the open transaction back and every later call needing it fails with ORA-03114.
 //   PENDRAKE_FAKEOCI_LOG     file the calls are appended to, one line each
 
 #include "FakeOciExports.h"
@@ -52,12 +57,14 @@ struct Error : Object {
 
 struct Server : Object {
     bool attached = false;
+    bool lost = false; // the link dropped: every call needing the server fails
 };
 
 struct Session : Object {
     QByteArray user;
     QByteArray password;
     bool begun = false;
+    bool lost = false; // its link dropped: it may be freed without ending it
 };
 
 struct SvcCtx : Object {
@@ -162,6 +169,17 @@ sword Fail(Error* err, const ErrorRecord& record);
 ErrorRecord ParseError(const QString& text);
 // Bytes as a one-line text: backslash escapes for control characters.
 QString Escape(const QByteArray& bytes);
+
+// Faults.
+bool IsLinkLossCode(int code);
+// Counts the call of its kind; the error the script gives this call, if any.
+std::optional<ErrorRecord> CallFault(const char* call);
+// Fails with the record; when it is a link-loss error the server's link is gone from now on and its
+// open work rolled back.
+sword FailCall(Error* err, SvcCtx* svc, const ErrorRecord& record);
+// A call over a link that dropped earlier: ORA-03114.
+sword NotConnected(Error* err);
+bool LinkLost(const SvcCtx* svc);
 
 // Script.
 void LoadScript();

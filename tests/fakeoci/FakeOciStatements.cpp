@@ -91,6 +91,11 @@ sword RunRows(Stmt* stmt, ub4 iters, ub4 mode, Error* err) {
         }
         const ErrorRecord record = ParseError(rowErrors.value(key).toString());
         Log(QStringLiteral("row-error %1 %2").arg(i).arg(record.message));
+        if (IsLinkLossCode(record.code)) {
+            // The whole call fails, batch errors or not: nothing of it reached the database.
+            stmt->iterationsSoFar += i + 1;
+            return FailCall(err, stmt->svc, record);
+        }
         if (!batchErrors) {
             stmt->rowCount = written * perRow;
             stmt->iterationsSoFar += i + 1;
@@ -158,6 +163,9 @@ sword OCIStmtPrepare2(OCISvcCtx* svchp, OCIStmt** stmthp, OCIError* errhp, const
     if (language != OCI_NTV_SYNTAX || mode != OCI_DEFAULT || key != nullptr || keylen != 0 ||
         stmttext == nullptr || stmt_len == 0) {
         return Violation(err, "OCIStmtPrepare2 takes OCI_NTV_SYNTAX, OCI_DEFAULT, no key and a text");
+    }
+    if (LinkLost(svc)) {
+        return NotConnected(err);
     }
     const QByteArray text(reinterpret_cast<const char*>(stmttext), static_cast<qsizetype>(stmt_len));
     Log(QStringLiteral("prepare ") + Escape(text));
@@ -253,6 +261,13 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
     stmt->numErrors = 0;
     stmt->rowCount = 0;
     stmt->queryOpen = false;
+    if (LinkLost(stmt->svc)) {
+        return NotConnected(err);
+    }
+    if (const auto fault = CallFault("execute")) {
+        Log(QStringLiteral("execute-error ") + fault->message);
+        return FailCall(err, stmt->svc, *fault);
+    }
     // DDL takes no binds (":NEW" in a trigger body is no placeholder).
     if (IsDdl(stmt->stmtType)) {
         stmt->placeholders.clear();
@@ -305,6 +320,15 @@ sword OCIStmtFetch2(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation,
         fetchOffset != 0 || mode != OCI_DEFAULT) {
         return Violation(err,
                          "OCIStmtFetch2 needs an executed query, OCI_FETCH_NEXT, offset 0 and OCI_DEFAULT");
+    }
+    if (LinkLost(stmt->svc)) {
+        return NotConnected(err);
+    }
+    if (nrows != 0) {
+        if (const auto fault = CallFault("fetch")) {
+            Log(QStringLiteral("fetch-error ") + fault->message);
+            return FailCall(err, stmt->svc, *fault);
+        }
     }
     if (nrows == 0) {
         Log(QStringLiteral("cancel"));

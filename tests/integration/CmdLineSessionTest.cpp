@@ -100,6 +100,20 @@ protected:
                                                        {"'2'", "'b'", "NULL", "NULL"},
                                                        {"'3'", "'c'q'", "'-3.25'", "'1999-12-31'"}};
     static inline const QString ToItems = R"(To Table: "SCOTT"."CL_ITEMS")";
+
+    // The account of an item's rows.
+    static QString Counts(int read, int written, int unread = 0) {
+        return QStringLiteral("Rows read: %1, written: %2, refused: %3, not converted: %4")
+            .arg(read)
+            .arg(written)
+            .arg(read - written)
+            .arg(unread);
+    }
+    // The table that ends a run of the two tables.
+    static inline const QStringList BothTablesCounted = {
+        "Item      Result   Read  Written  Refused  Not converted",
+        "cl_items  Success     3        3        0              0",
+        "cl_more   Success     1        1        0              0"};
 };
 } // namespace
 
@@ -142,20 +156,23 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
     const Case cases[] = {
         {table,
          {"[info]\t" + table, "Start Convert", From("cl_items"), ToItems, "3 records    Elapsed: T",
-          "Total Convert Records: 3", "End Convert"},
+          Counts(3, 3), "Total Convert Records: 3", "End Convert"},
          QStringList{R"(prepare truncate table "SCOTT"."CL_ITEMS")", Insert4} + Binds(ItemRows) +
              QStringList{"commit"}},
         {query,
          {"[info]\t" + query, "Start Convert",
           "From Query: select id, name from cl_items\r\nwhere id >= 2 order by id", ToItems,
-          "2 records    Elapsed: T", "Total Convert Records: 2", "End Convert"},
+          "2 records    Elapsed: T", Counts(2, 2), "Total Convert Records: 2", "End Convert"},
          QStringList{
              R"(prepare insert into "SCOTT"."CL_ITEMS" ("ID","NAME") \r\n  values (:p_ID_0,:p_NAME_0) )"} +
              Binds({{"'2'", "'b'"}, {"'3'", "'c'q'"}}) + QStringList{"commit"}},
         {similar,
-         {"[info]\t" + similar, "Start Convert", From("cl_items"), ToItems, "3 records    Elapsed: T",
-          From("cl_more"), ToItems, "1 records    Elapsed: T", "Total Convert Records: 4", "End Convert",
-          "Total 2 tables", "Converted 2 tables", "Succeeded 2 tables", "Failed (partly) 0 tables"},
+         QStringList{"[info]\t" + similar, "Start Convert", From("cl_items"), ToItems,
+                     "3 records    Elapsed: T", Counts(3, 3), From("cl_more"), ToItems,
+                     "1 records    Elapsed: T", Counts(1, 1), "Total Convert Records: 4", "End Convert",
+                     "Total 2 tables", "Converted 2 tables", "Succeeded 2 tables",
+                     "Failed (partly) 0 tables"} +
+             BothTablesCounted,
          // One writer serves both tables: one statement, one commit at the end.
          QStringList{Insert4} +
              Binds(ItemRows + QList<QStringList>{{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) +
@@ -178,12 +195,13 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
     QFile::remove(Path("fake.log"));
     const TRunResult r = Run({"session=" + all, LogFileParam()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(
-        Entries(),
-        QStringList({"[info]\t" + all, "Start Convert", From("cl_items"), ToItems, "3 records    Elapsed: T",
-                     From("cl_more"), R"(To Table: "SCOTT"."cl_more")", "1 records    Elapsed: T",
-                     "Total Convert Records: 4", "End Convert", "Total 2 tables", "Converted 2 tables",
-                     "Succeeded 2 tables", "Failed (partly) 0 tables"}));
+    EXPECT_EQ(Entries(),
+              QStringList({"[info]\t" + all, "Start Convert", From("cl_items"), ToItems,
+                           "3 records    Elapsed: T", Counts(3, 3), From("cl_more"),
+                           R"(To Table: "SCOTT"."cl_more")", "1 records    Elapsed: T", Counts(1, 1),
+                           "Total Convert Records: 4", "End Convert", "Total 2 tables", "Converted 2 tables",
+                           "Succeeded 2 tables", "Failed (partly) 0 tables"}) +
+                  BothTablesCounted);
     const QStringList written = Written();
     ASSERT_EQ(written.size(), 22) << written.join('\n').toStdString();
     EXPECT_EQ(written.mid(0, 14), QStringList{Insert4} + Binds(ItemRows) + QStringList{"commit"});
@@ -213,7 +231,7 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     const TRunResult r = Run({"session=" + file, LogFileParam()});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList entries = Entries();
-    ASSERT_EQ(entries.size(), 12) << entries.join("\n").toStdString();
+    ASSERT_EQ(entries.size(), 13) << entries.join("\n").toStdString();
     EXPECT_EQ(entries.mid(0, 2), QStringList({"[info]\t" + file, "Start Convert"}));
     for (int row = 2; row <= 4; ++row) {
         const QString& entry = entries.at(row);
@@ -226,7 +244,7 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     EXPECT_EQ(entries.mid(5),
               QStringList({"Maxinum error count (2) exceeded. ",
                            "On record index 5, Please see the Bad File: " + badFile + ".", From("cl_items"),
-                           ToItems, "1 records    Elapsed: T.  3 rows can not convert.",
+                           ToItems, "1 records    Elapsed: T.  3 rows can not convert.", Counts(4, 1, 3),
                            "Total Convert Records: 1", "End Convert"}));
     EXPECT_TRUE(QFile::exists(badFile));
 
@@ -267,7 +285,7 @@ TEST_F(CmdLineSessionTest, WorkspaceGoesOnAfterAFailingSession) {
     ExpectEntries(Entries(), {"[info]\t" + Path("nightly.txt"),
                               // first: converted
                               "[info]\t" + first, "Start Convert", From("cl_more"), ToItems,
-                              "1 records    Elapsed: T", end + "1", "End Convert",
+                              "1 records    Elapsed: T", Counts(1, 1), end + "1", "End Convert",
                               // second: fails naming the missing table, with the server's message
                               "[info]\t" + second, "Start Convert", "Convert Failed",
                               "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
@@ -277,7 +295,7 @@ TEST_F(CmdLineSessionTest, WorkspaceGoesOnAfterAFailingSession) {
                               // third: still runs
                               "[info]\t" + third, "Start Convert",
                               "From Query: select id, name from cl_items where id = 1", ToItems,
-                              "1 records    Elapsed: T", end + "1", "End Convert",
+                              "1 records    Elapsed: T", Counts(1, 1), end + "1", "End Convert",
                               // a session without items converts nothing and says so
                               "[info]\t" + empty, "Start Convert", end + "0", "End Convert",
                               "[error]\tno item to convert in session file: " + empty});

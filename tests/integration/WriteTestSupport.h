@@ -36,7 +36,8 @@ struct TRunResult {
     int Errors = 0;   // failed SetValue / Write / AfterWork calls
     int LostRows = 0; // rows those failures lost, as the writer counts them
     QStringList Messages;
-    QByteArray BadFile; // the bad-row file's bytes; empty when none was left
+    QByteArray BadFile;    // the bad-row file's bytes; empty when none was left
+    bool LinkLost = false; // the loop ended because the writer lost its connection
 };
 
 class WriteTest : public testing::Test {
@@ -173,8 +174,15 @@ protected:
             reader.GotoIndex(1);
         }
         for (; reader.HasNext(); reader.Next()) {
+            if (BeforeRow) {
+                BeforeRow(result.Rows + 1);
+            }
             ++result.Rows;
             ConvertOneRecord(writer, reader, bad, result);
+            if (writer.IsConnectionLost()) {
+                result.LinkLost = true; // nothing more can be written: the loop ends here
+                break;
+            }
         }
         if (BeforeAfterWork) {
             BeforeAfterWork();
@@ -182,8 +190,15 @@ protected:
         try {
             writer.AfterWork();
         } catch (const std::exception& e) {
-            Record(writer, bad, result, e);
+            if (writer.FailedRowsInText()) {
+                Record(writer, bad, result, e);
+            } else {
+                // No rows of its own: the last commit over a link already lost, say.
+                ++result.Errors;
+                result.Messages.append(ExceptionMessage(e));
+            }
         }
+        result.LinkLost = result.LinkLost || writer.IsConnectionLost();
         bad.EndCreate();
         QFile file(bad.FileName());
         if (file.open(QIODevice::ReadOnly)) {
@@ -211,7 +226,7 @@ protected:
             writer.Write();
         } catch (const std::exception& e) {
             Record(writer, bad, result, e);
-            if (!writer.IsBatchWrite()) {
+            if (!writer.FailedRowsInText()) {
                 bad.WriteCurrentRow();
             }
         }
@@ -222,7 +237,7 @@ protected:
         ++result.Errors;
         result.LostRows += writer.GetFailedRowCount();
         result.Messages.append(ExceptionMessage(e));
-        if (writer.IsBatchWrite()) {
+        if (writer.FailedRowsInText()) {
             bad.WriteText(writer.GetFailedRows());
         }
     }
@@ -232,5 +247,6 @@ protected:
     std::unique_ptr<TDBObjectFactory> Factory;
     TUniConnection SourceConnection;
     std::function<void()> BeforeAfterWork; // runs after the last row, before AfterWork
+    std::function<void(int)> BeforeRow;    // runs before each row, with its 1-based number
     bool FOldDateTimeAsText = false;
 };

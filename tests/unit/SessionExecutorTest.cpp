@@ -136,6 +136,7 @@ TEST_F(SessionExecutor, ErrorLimitEndsTheItemPartlyWithTheLimitMessage) {
               QStringList({"Start Convert", "Write Data Error, at: row 2", "Write Data Error, at: row 4",
                            "Write Data Error, at: row 5", "Maxinum error count (2) exceeded. ", "src items",
                            "dst ITEMS", "2 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                           "Rows read: 5, written: 2, refused: 3, not converted: 3",
                            "Total Convert Records: 2", "End Convert"}));
 }
 
@@ -147,31 +148,24 @@ TEST_F(SessionExecutor, AFailingItemDoesNotStopTheRunAndIsReported) {
     TRecordingBatchOutputer batch;
     ASSERT_TRUE(Run(*s, &batch));
     EXPECT_EQ(LogLines(LogPath()),
-              QStringList({"Start Convert",
-                           "src a",
-                           "dst T",
-                           "3 records    Elapsed: 00:00:00",
-                           "Convert Failed",
+              QStringList({"Start Convert", "src a", "dst T", "3 records    Elapsed: 00:00:00",
+                           "Rows read: 3, written: 3, refused: 0, not converted: 0", "Convert Failed",
                            "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception",
-                           "Table not found: <config error>",
-                           "Convert Failed",
+                           "Table not found: <config error>", "Convert Failed",
                            "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
-                           "I/O error 32 ",
-                           "Please close data file if it is opened in other application.",
-                           "Write Data Error, at: row 2",
-                           "src d",
-                           "dst T",
+                           "I/O error 32 ", "Please close data file if it is opened in other application.",
+                           "Write Data Error, at: row 2", "src d", "dst T",
                            "2 records    Elapsed: 00:00:00.  1 rows can not convert.",
-                           "Total Convert Records: 5",
-                           "End Convert",
-                           "Total 4 tables",
-                           "Converted 4 tables",
-                           "Succeeded 1 tables",
-                           "Failed (partly) 3 tables",
-                           "Failed (partly) tables:",
-                           "Item on index: 1",
-                           "DB: test, Table: c",
-                           "DB: test, Table: d"}))
+                           "Rows read: 3, written: 2, refused: 1, not converted: 0",
+                           "Total Convert Records: 5", "End Convert", "Total 4 tables", "Converted 4 tables",
+                           "Succeeded 1 tables", "Failed (partly) 3 tables", "Failed (partly) tables:",
+                           "Item on index: 1", "DB: test, Table: c", "DB: test, Table: d",
+                           // What became of each item's rows; items that failed before reading have none.
+                           "Item            Result   Read  Written  Refused  Not converted",
+                           "a               Success     3        3        0              0",
+                           "<config error>  Failed      -        -        -              -",
+                           "c               Failed      -        -        -              -",
+                           "d               Partly      3        2        1              0"}))
         << LogLines(LogPath()).join("\n").toStdString();
     EXPECT_EQ(batch.Calls,
               QStringList({"start", "count 4", "source a", "status Success", "rows 3", "dest T",
@@ -191,8 +185,10 @@ TEST_F(SessionExecutor, StopEndsTheItemPartlyAndSkipsTheRest) {
     EXPECT_TRUE(lines.contains("2 records    Elapsed: 00:00:00")); // b stopped after its 2nd row
     EXPECT_EQ(lines.mid(lines.indexOf("Total Convert Records: 4")),
               QStringList({"Total Convert Records: 4", "End Convert", "Total 3 tables", "Converted 2 tables",
-                           "Succeeded 1 tables", "Failed (partly) 1 tables",
-                           "Failed (partly) tables:", "DB: test, Table: b"}));
+                           "Succeeded 1 tables", "Failed (partly) 1 tables", "Failed (partly) tables:",
+                           "DB: test, Table: b", "Item  Result   Read  Written  Refused  Not converted",
+                           "a     Success     2        2        0              0",
+                           "b     Partly      2        2        0              2"}));
     EXPECT_EQ(batch.Calls.mid(6, 4), QStringList({"source b", "status Partly", "rows 2", "dest T"}));
     EXPECT_EQ(batch.Calls.last(), "end 4");
 
@@ -211,6 +207,9 @@ TEST_F(SessionExecutor, StructureOnlyItemsWriteNoRowsAndSucceed) {
     ASSERT_TRUE(Run(*s, &batch));
     EXPECT_EQ(LogLines(LogPath()),
               QStringList({"Start Convert", "Total Convert Records: 0", "End Convert", "Total 2 tables",
-                           "Converted 2 tables", "Succeeded 2 tables", "Failed (partly) 0 tables"}));
+                           "Converted 2 tables", "Succeeded 2 tables", "Failed (partly) 0 tables",
+                           "Item  Result   Read  Written  Refused  Not converted",
+                           "a     Success     -        -        -              -",
+                           "b     Success     -        -        -              -"}));
     EXPECT_EQ(batch.Calls.mid(2, 4), QStringList({"source a", "status Success", "rows 0", "dest T"}));
 }

@@ -50,7 +50,8 @@ public:
     int Closed = 0;
 };
 
-// "bad" in a row fails its write, "conv" fails converting that value.
+// "bad" in a row fails its write, "conv" fails converting that value; "lost" fails its write with the
+// link, taking the row written before it along (its transaction was not committed).
 class TScriptedWriter : public TDataWriter {
     PD_CLASS(TScriptedWriter)
 public:
@@ -65,12 +66,28 @@ public:
         Current.append(value);
     }
     void Write() override {
+        if (Lost) {
+            throw Exception(QStringLiteral("Connection is not open"));
+        }
         if (Current.contains(QStringLiteral("bad"))) {
             throw Exception(QStringLiteral("ORA-01400: cannot insert NULL"));
         }
+        if (Current.contains(QStringLiteral("lost"))) {
+            Lost = true;
+            LostRows = QStringLiteral("\r\n\"") + Written.takeLast().join(QStringLiteral("\",\"")) +
+                       QStringLiteral("\"\r\n\"") + Current.join(QStringLiteral("\",\"")) + QLatin1Char('"');
+            throw Exception(QStringLiteral("ORA-03113: end-of-file on communication channel"));
+        }
         Written.append(Current);
     }
+    bool FailedRowsInText() override { return Lost; }
+    int GetFailedRowCount() override { return Lost ? 2 : 1; }
+    QString GetFailedRows() override { return LostRows; }
+    bool IsConnectionLost() override { return Lost; }
     QString GetDestDesc() override { return QStringLiteral("dst"); }
+
+    bool Lost = false;
+    QString LostRows;
 
     QStringList Names = {QStringLiteral("A"), QStringLiteral("B")};
     QStringList Current;
@@ -140,6 +157,7 @@ TEST_F(GridConverter, FailedRowsGoToTheBadFileUntilTheErrorLimit) {
               QStringList({"Maxinum error count (2) exceeded. ",
                            "On record index 6, Please see the Bad File: " + badFile + ".", "src a,b", "dst",
                            "2 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                           "Rows read: 5, written: 2, refused: 3, not converted: 3",
                            "Total Convert Records: 2", "End Convert"}));
     EXPECT_EQ(Writer.Written, QList<QStringList>({{"1", "x"}, {"3", "y"}}));
     EXPECT_EQ(Writer.Calls, QStringList({"BeforeWork", "AfterWork"}));
@@ -147,6 +165,41 @@ TEST_F(GridConverter, FailedRowsGoToTheBadFileUntilTheErrorLimit) {
     QFile bad(badFile);
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
     EXPECT_EQ(bad.readAll().count('\n'), 3);
+}
+
+TEST_F(GridConverter, LostLinkEndsTheItemAndAccountsForEveryRow) {
+    const QString badFile = Dir.filePath("items.bad.csv");
+    TScriptedReader reader(
+        {"a", "b"}, {{"1", "x"}, {"2", "bad"}, {"3", "y"}, {"4", "lost"}, {"5", "z"}, {"6", "w"}}, badFile);
+    auto s = NewSession("TableToTable", {"items"});
+    SetReader(*s, "items", &reader);
+    s->MiscOptions()->ErrorsToAllow = 0;
+    ASSERT_TRUE(Run(*s));
+
+    const QStringList lines = LogLines(LogPath());
+    const qsizetype end = lines.indexOf("The connection to the destination was lost; the item ends here.");
+    ASSERT_GE(end, 0) << lines.join("\n").toStdString();
+    // Rows 3 and 4 went with the link, 5 and 6 were never read; nothing was tried after the loss.
+    EXPECT_EQ(
+        lines.mid(end),
+        QStringList({"The connection to the destination was lost; the item ends here.",
+                     "1 rows were committed before the fault, 3 rows were not written (see the bad file: " +
+                         badFile + "), 2 rows of the source were not read.",
+                     "src a,b", "dst", "1 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                     "Rows read: 4, written: 1, refused: 3, not converted: 2", "Convert Failed",
+                     "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                     "The connection to the destination was lost; the item ends here.",
+                     "Total Convert Records: 1", "End Convert"}));
+    EXPECT_EQ(lines.count("ORA-03113: end-of-file on communication channel"), 1);
+    EXPECT_EQ(Writer.Written, QList<QStringList>({{"1", "x"}}));
+    EXPECT_EQ(Writer.Calls, QStringList({"BeforeWork", "AfterWork"}));
+    EXPECT_EQ(reader.Closed, 1);
+    QFile bad(badFile);
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(bad.readAll());
+    for (const char* row : {"\"2\",\"bad\"", "\"3\",\"y\"", "\"4\",\"lost\""}) {
+        EXPECT_EQ(text.count(QString::fromLatin1(row)), 1) << row << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(GridConverter, ManyToOneUsesOneWriterAcrossItems) {
@@ -167,8 +220,11 @@ TEST_F(GridConverter, ManyToOneUsesOneWriterAcrossItems) {
     EXPECT_TRUE(lines.contains("0 records    Elapsed: 00:00:00"));
     EXPECT_EQ(lines.mid(lines.indexOf("Total Convert Records: 2")),
               QStringList({"Total Convert Records: 2", "End Convert", "Total 3 tables", "Converted 3 tables",
-                           "Succeeded 2 tables", "Failed (partly) 1 tables",
-                           "Failed (partly) tables:", "DB: test, Table: a"}));
+                           "Succeeded 2 tables", "Failed (partly) 1 tables", "Failed (partly) tables:",
+                           "DB: test, Table: a", "Item  Result   Read  Written  Refused  Not converted",
+                           "a     Partly      2        1        1              0",
+                           "e     Success     0        0        0              0",
+                           "c     Success     1        1        0              0"}));
     EXPECT_EQ(empty.Opened, 1);
     EXPECT_EQ(empty.Closed, 1);
 }

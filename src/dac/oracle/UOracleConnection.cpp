@@ -244,8 +244,10 @@ void TOracleConnection::StartTransaction() {
 
 void TOracleConnection::Commit() {
     RequireOpen();
-    Check(FApi->TransCommit(FSvcCtx, FError, OCI_DEFAULT));
+    // A commit the server refuses ends the transaction too (ORA-02091 rolls it back): none is open
+    // afterwards either way.
     FInTransaction = false;
+    Check(FApi->TransCommit(FSvcCtx, FError, OCI_DEFAULT));
 }
 
 void TOracleConnection::Rollback() {
