@@ -91,6 +91,19 @@ QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& tab
     return QStringLiteral("drop table ") + GetQualifiedName(schema, table);
 }
 
+QPair<QString, QString> TDBDictionary::StoredNames(const QString& schema, const QString& table) const {
+    QString owner = schema;
+    const QStringList schemaParts = FHelper->SplitQuotedName(schema.trimmed());
+    if (schemaParts.size() == 1) {
+        owner = schemaParts.first();
+    }
+    const QStringList tableParts = FHelper->SplitQuotedName(table.trimmed());
+    if (tableParts.size() == 2 && schema.trimmed().isEmpty()) {
+        return {tableParts.first(), tableParts.last()};
+    }
+    return {owner, tableParts.size() == 1 ? tableParts.first() : table};
+}
+
 QString TDBDictionary::NormalizeName(const QString& name) const {
     return name;
 }

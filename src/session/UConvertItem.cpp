@@ -69,6 +69,7 @@ void TConvertItem::Prepare() {
     if ((FIsMultiItem || FConvertTypeOptions->DestType == QLatin1String("Table")) &&
         FDataWriter->NeedReadSourceSample()) {
         logger->Debug(QStringLiteral("FDataWriter.ReadSourceSample"));
+        FSourceOptions->ReadPreviewRows();
         FDataWriter->ReadSourceSample(FSourceOptions->PreviewRows);
     }
     logger->Debug(FSourceOptions->GetDescription());

@@ -24,8 +24,10 @@ public:
     // The query, cut to 80 characters and " ..." when it has 85 or more.
     QString GetFullDescription() const override;
     void Refresh() override;
+    // Refuses an empty query, naming the key and the file it came from.
     void PrepareConvert() override;
     TDataReader* CreateDataReader() override;
+    void ReadPreviewRows() override;
 
     // Borrowed; creates the reader of the source database.
     void SetDBConvertObjectFactory(TDBConvertObjectFactory* factory);
@@ -38,6 +40,8 @@ public:
 
 private:
     std::unique_ptr<TUniDBReader> FReader;
+    QString FFileName; // where the query was loaded from, for messages
+    QString FSection;
     std::unique_ptr<TStringList> FColumnIndexes;
     std::unique_ptr<TPartColumnDataReader> FColumnReader;
 };

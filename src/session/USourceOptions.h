@@ -32,6 +32,9 @@ public:
     virtual TDataReader* CreateDataReader() = 0;
     // The source columns as the writers see them (owned by the options); none by default.
     virtual TTableStruct* GetTableStruct() { return nullptr; }
+    // Fills PreviewRows when a caller needs sample rows that Refresh did not read (a query's refresh
+    // reads only its columns, so that the query runs no more often than the conversion needs).
+    virtual void ReadPreviewRows() {}
 
     void ClearColumnSelection();
     // Drops a selection naming a column beyond the source, then selects all columns when none is.
@@ -56,4 +59,6 @@ public:
 protected:
     // Clears and re-reads the column names and up to 10 preview rows through the reader.
     void ReadColumnsAndPreview(TDataReader& reader);
+    // Up to count rows of an open reader into PreviewRows.
+    void ReadRows(TDataReader& reader, int count);
 };
