@@ -98,7 +98,7 @@ QPair<QString, QString> TDBDictionary::StoredNames(const QString& schema, const 
         owner = schemaParts.first();
     }
     const QStringList tableParts = FHelper->SplitQuotedName(table.trimmed());
-    if (tableParts.size() == 2 && schema.trimmed().isEmpty()) {
+    if (tableParts.size() == 2) {
         return {tableParts.first(), tableParts.last()};
     }
     return {owner, tableParts.size() == 1 ? tableParts.first() : table};

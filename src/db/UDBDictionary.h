@@ -75,7 +75,7 @@ protected:
                         const std::function<void(const TRowReader&)>& onRow) const;
     TStringList TableRestrictions(const QString& schema, const QString& table) const;
     // The schema and table a session names, as the dictionary stores them: a part written as a
-    // well-formed quoted name is unquoted, and a quoted `db`.`t` without a schema gives both.
+    // well-formed quoted name is unquoted, and a quoted `db`.`t` gives both.
     QPair<QString, QString> StoredNames(const QString& schema, const QString& table) const;
 
 private:

@@ -135,7 +135,11 @@ QString TDBHelper::QuoteSessionName(const QString& text) const {
 QString TDBHelper::GetQualifiedName(const QString& schema, const QString& table) const {
     const QString name = QuoteSessionName(table.trimmed());
     const QString owner = schema.trimmed();
-    return owner.isEmpty() ? name : QuoteSessionName(owner) + QLatin1Char('.') + name;
+    // A table already written `db`.`t` names its own schema.
+    if (owner.isEmpty() || SplitQuotedName(table.trimmed()).size() > 1) {
+        return name;
+    }
+    return QuoteSessionName(owner) + QLatin1Char('.') + name;
 }
 
 QString TDBHelper::GetLiteralQualifiedName(const QString& schema, const QString& table) const {

@@ -45,7 +45,7 @@ public:
 
     // Schema and table as a session names them, trimmed: a part that is already a well-formed quoted
     // name (`t`, `db`.`t`) is kept as it is, any other text is quoted as one name. The schema part and
-    // "." are left out when the schema is empty.
+    // "." are left out when the schema is empty or the table is written with its own schema.
     QString GetQualifiedName(const QString& schema, const QString& table) const;
     // The same with the table taken as one name whatever it looks like: a name read from the
     // database's own dictionary.

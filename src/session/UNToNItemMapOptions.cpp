@@ -102,8 +102,9 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     TSourceOptions& source = *sourceSet->SourceOptions();
     auto* contain = dynamic_cast<TSchemaContainOptions*>(destSet->ContainOptions());
     if (contain != nullptr) {
-        item.DestName =
-            FDestColumns->PrepareDestination(item.DestName, contain->Tables, source, contain->Schema.Schema);
+        // Created under the name the item then writes to.
+        item.DestName = FDestColumns->PrepareDestination(TSchemaContainOptions::DestTableName(item.DestName),
+                                                         contain->Tables, source, contain->Schema.Schema);
         if (FDestColumns->NewTable) {
             contain->Tables.append(item.DestName);
         }

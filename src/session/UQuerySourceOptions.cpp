@@ -36,6 +36,18 @@ void TQuerySourceOptions::LoadFromFile(const QString& fileName, const QString& s
     Query.LoadFromFile(fileName, section);
     FFileName = fileName;
     FSection = section;
+    // Said when the session loads, before anything connects or runs.
+    CheckHasQuery();
+}
+
+void TQuerySourceOptions::CheckHasQuery() const {
+    if (!ReaderSql().isEmpty()) {
+        return;
+    }
+    const QString where =
+        FFileName.isEmpty() ? QString() : QStringLiteral(" in section [%1] of %2").arg(FSection, FFileName);
+    throw Exception(QStringLiteral("The query source has no query: the key Sql") + where +
+                    QStringLiteral(" is empty or missing"));
 }
 
 bool TQuerySourceOptions::SameAs(const TDataConvertModel& other) const {
@@ -71,13 +83,7 @@ void TQuerySourceOptions::Refresh() {
 }
 
 void TQuerySourceOptions::PrepareConvert() {
-    if (ReaderSql().isEmpty()) {
-        const QString where = FFileName.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(" in section [%1] of %2").arg(FSection, FFileName);
-        throw Exception(QStringLiteral("The query source has no query: the key Sql") + where +
-                        QStringLiteral(" is empty or missing"));
-    }
+    CheckHasQuery();
     Refresh();
     SettleColumnSelection();
 }

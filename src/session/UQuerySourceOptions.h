@@ -24,7 +24,6 @@ public:
     // The query, cut to 80 characters and " ..." when it has 85 or more.
     QString GetFullDescription() const override;
     void Refresh() override;
-    // Refuses an empty query, naming the key and the file it came from.
     void PrepareConvert() override;
     TDataReader* CreateDataReader() override;
     void ReadPreviewRows() override;
@@ -39,6 +38,9 @@ public:
     TSourceQueryOptions Query;
 
 private:
+    // Refuses an empty query, naming the key and the file it came from.
+    void CheckHasQuery() const;
+
     std::unique_ptr<TUniDBReader> FReader;
     QString FFileName; // where the query was loaded from, for messages
     QString FSection;

@@ -121,16 +121,19 @@ void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, T
         destFields = dest.FieldNames();
         dest.ClearFields();
     }
+    // Applied as they are rather than through the stored text, whose ";" and "|" a column name may hold.
+    const QString dateFormat = QStringLiteral("auto detect");
     QStringList rows;
     for (int i = 0; i < source.AllColumnNames.size(); ++i) {
-        const QString destField = i < destFields.size() ? destFields.at(i) : source.AllColumnNames.at(i);
-        rows.append(QStringList{TrueText, source.AllColumnNames.at(i), destField,
-                                QStringLiteral("auto detect"), FalseText}
-                        .join(QLatin1Char(';')));
+        const QString& sourceField = source.AllColumnNames.at(i);
+        const QString destField = i < destFields.size() ? destFields.at(i) : sourceField;
+        rows.append(
+            QStringList{TrueText, sourceField, destField, dateFormat, FalseText}.join(QLatin1Char(';')));
+        source.SelectedIndexes.append(i);
+        source.SelectedNames.append(sourceField);
+        dest.AddDestField(destField, dateFormat, QString(), false);
     }
-    const QString text = rows.join(QLatin1Char('|'));
-    FieldsMaps.SetValues(sourceName, text);
-    ReadColumnMap(text, source, dest);
+    FieldsMaps.SetValues(sourceName, rows.join(QLatin1Char('|')));
 }
 
 void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& text, TSourceOptions& source,

@@ -404,7 +404,8 @@ TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
             Session("h.uld", load + "DestTable=" + dest.toUtf8() + "\nLoadType=" + c.loadType + "\n");
         const TRunResult r = Run({"session=" + file, LogFileParam()});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QStringList prepared = FakeLog("prepare ").filter(dest);
+        static const QRegularExpression written(QStringLiteral("^prepare (truncate|insert|update|MERGE) "));
+        const QStringList prepared = FakeLog("prepare ").filter(written);
         ASSERT_FALSE(prepared.isEmpty()) << FakeLog().join('\n').toStdString();
         ExpectEntries(prepared.mid(0, 1), {c.statement});
         EXPECT_EQ(FakeLog("bind 0 :P_ID_0").size(), 3);
@@ -421,21 +422,29 @@ TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
     EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
     EXPECT_EQ(Written(), QStringList());
 
-    // A table created for the source keeps its name; its index name is quoted as well.
+    // A table created for the source keeps its name; its index name is quoted as well. (Names in
+    // the item map cannot hold ";", its separator.)
+    const QString other = QString::fromUtf8("cl`y -- /*c*/ 'q ü");
+    mysql->ExecSQL(QString::fromUtf8("DROP TABLE IF EXISTS `cl``y -- /*c*/ 'q ü`"));
+    mysql->ExecSQL(QString::fromUtf8("CREATE TABLE `cl``y -- /*c*/ 'q ü` LIKE `cl``x -- ;/*c*/ 'q ü`"));
+    mysql->ExecSQL(QString::fromUtf8("INSERT INTO `cl``y -- /*c*/ 'q ü` SELECT * FROM cl_items"));
     QFile::remove(Path("fake.log"));
     const QString all =
         Session("h.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
                          "SourceSchema=" +
-                             Server.database.toUtf8() + "\nSelectedItems=\"" + source.toUtf8() +
-                             "\"\nDestSchema=SCOTT\nLoadType=Append\nTableMaps=-1;" + source.toUtf8() +
+                             Server.database.toUtf8() + "\nSelectedItems=\"" + other.toUtf8() +
+                             "\"\nDestSchema=SCOTT\nLoadType=Append\nTableMaps=-1;" + other.toUtf8() +
                              ";To Be Created\n");
     const TRunResult created = Run({"session=" + all, LogFileParam()});
     EXPECT_EQ(created.exitCode, 0) << created.err.toStdString();
-    const QString quotedSource = "\"SCOTT\".\"" + source + "\"";
+    // The table takes the item's name, "/" made "_" as every many-to-many destination.
+    const QString quotedOther = QString::fromUtf8("\"SCOTT\".\"cl`y -- _*c*_ 'q ü\"");
     ExpectEntries(FakeLog("prepare create"),
-                  {"prepare create table " + quotedSource + " (...",
-                   QString::fromUtf8("prepare create index \"ix;--x_cl`x--;/*c*/'qü\" on ") + quotedSource +
+                  {"prepare create table " + quotedOther + " (...",
+                   QString::fromUtf8("prepare create index \"ix;--x_cl`y--_*c*_'qü\" on ") + quotedOther +
                        " (\"name\")"});
+    EXPECT_EQ(FakeLog("prepare insert into " + quotedOther).size(), 1);
     EXPECT_EQ(FakeLog("bind 0 :P_ID_0").size(), 3);
-    mysql->ExecSQL("DROP TABLE `cl``x -- ;/*c*/ 'q ü`");
+    mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``y -- /*c*/ 'q ü`"));
+    mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``x -- ;/*c*/ 'q ü`"));
 }

@@ -470,7 +470,8 @@ TEST_F(SessionMysqlCopy, HostileNamesAreCopiedAsNames) {
         {"upsert", plain + "LoadType=3\n", "INSERT INTO " + target + " (id) VALUES (2)"},
         // Names already written quoted in the session are taken as they are.
         {"quoted names",
-         load + "SourceTable=" + Source + "." + quote(one) + "\nDestTable=" + target + "\nLoadType=0\n",
+         load + "SourceTable=" + quote(Source) + "." + quote(one) + "\nDestTable=" + quote(Dest) + "." +
+             quote(one) + "\nLoadType=0\n",
          {}},
         {"query",
          "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\nSql=select * from " + Source + "." +
@@ -488,13 +489,14 @@ TEST_F(SessionMysqlCopy, HostileNamesAreCopiedAsNames) {
         EXPECT_EQ(rows(Dest, one), source);
     }
 
-    // Many to many creates the missing table under the same name, with its key and index.
+    // Many to many creates the missing table under the item's name ("/" made "_"), with its key and
+    // index.
     ResetDest();
     ExpectRun(RunSession(SessionFile(
         "h.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\nSourceSchema=" +
                      Source + "\nSelectedItems=\"" + two + "\"\nDestSchema=" + Dest +
                      "\nLoadType=Append\nTableMaps=-1;" + two + ";To Be Created\n")));
-    EXPECT_EQ(rows(Dest, two), rows(Source, two));
+    EXPECT_EQ(rows(Dest, QString::fromUtf8("hn`2 -- _*c*_ 'q ü")), rows(Source, two));
     EXPECT_EQ(
         Column("SELECT index_name, column_name FROM information_schema.statistics WHERE table_schema = '" +
                Dest + "' ORDER BY index_name"),

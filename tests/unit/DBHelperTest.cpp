@@ -47,6 +47,7 @@ TEST(DBHelper, QuotingAndQualifiedNames) {
         {&base, "s", "t", "s.t"},
         // Already well-formed quoted names are taken as they are.
         {&Mysql, "", "`db`.`t`", "`db`.`t`"},
+        {&Mysql, "other", "`db`.`t`", "`db`.`t`"}, // the table names its own schema
         {&Mysql, "`shop`", "`a``b`", "`shop`.`a``b`"},
         {&Oracle, "", "\"EMP\"", "\"EMP\""},
         {&Oracle, "", "\"SCOTT\".\"EMP\"", "\"SCOTT\".\"EMP\""},
