@@ -98,6 +98,7 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     if (item.DestName.trimmed().isEmpty() ||
         item.DestName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0) {
         item.DestName = item.SourceName;
+        FDestColumns->CheckDerivedName(item.DestName);
     }
     TSourceOptions& source = *sourceSet->SourceOptions();
     auto* contain = dynamic_cast<TSchemaContainOptions*>(destSet->ContainOptions());

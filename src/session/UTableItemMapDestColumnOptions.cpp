@@ -1,9 +1,11 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
 #include "app/UDBGlobalStore.h"
+#include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
+#include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
 #include "schema/UCreateDestTableCommand.h"
 #include "schema/UTableCreateHelper.h"
@@ -152,6 +154,16 @@ void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& text, TSourceO
         const bool marked = parts.size() >= 5 && IsIncluded(parts.at(4));
         dest.AddDestField(parts.at(2), parts.value(3), QString(), marked);
     }
+}
+
+void TTableItemMapDestColumnOptions::CheckDerivedName(const QString& name) const {
+    if (FDestFactory == nullptr ||
+        !TDBObjectFactory::CreateDBHelper(FDestFactory->GetDBType())->IsQuotedName(name.trimmed())) {
+        return;
+    }
+    throw Exception(QStringLiteral("The source table ") + name +
+                    QStringLiteral(" reads as a quoted name in the destination: give its destination table a "
+                                   "name in TableMaps"));
 }
 
 void TTableItemMapDestColumnOptions::CreateIndexesOfNewTable() {

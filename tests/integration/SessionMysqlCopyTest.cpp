@@ -502,3 +502,32 @@ TEST_F(SessionMysqlCopy, HostileNamesAreCopiedAsNames) {
                Dest + "' ORDER BY index_name"),
         (QStringList{QString::fromUtf8("ix;--x c;d -- e"), "PRIMARY id"}));
 }
+
+// A source table whose very name is a quoted name of another table (`db`.`t`) is read as itself,
+// and is never taken for that other table as a destination.
+TEST_F(SessionMysqlCopy, TableNamedLikeAQuotedNameIsNeverAnotherTable) {
+    const QString trap = '`' + Dest + "`.`trap`";
+    const QString quotedTrap = "`" + QString(trap).replace('`', "``") + "`";
+    Exec("CREATE TABLE " + Source + "." + quotedTrap + " (id INT PRIMARY KEY, v VARCHAR(9))");
+    Exec("INSERT INTO " + Source + "." + quotedTrap + " VALUES (1, 'mine')");
+    ResetDest();
+    Exec("CREATE TABLE " + Dest + ".trap (id INT PRIMARY KEY, v VARCHAR(9))");
+    Exec("INSERT INTO " + Dest + ".trap VALUES (99, 'password')");
+    Exec("CREATE TABLE " + Dest + ".copy (id INT PRIMARY KEY, v VARCHAR(9))");
+
+    ExpectRun(RunSession(SessionFile(
+        "t.uld", "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceSchema=" + Source +
+                     "\nSourceTable=" + trap + "\nDestSchema=" + Dest + "\nDestTable=copy\nLoadType=0\n")));
+    EXPECT_EQ(Column("SELECT id, v FROM " + Dest + ".copy"), QStringList{"1 mine"});
+
+    const TSessionRun run = RunSession(SessionFile(
+        "t.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\nSourceSchema=" +
+                     Source + "\nSelectedItems=" + trap + "\nDestSchema=" + Dest +
+                     "\nLoadType=Replace\nTableMaps=-1;" + trap + ";To Be Created\n"));
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.log.contains("The source table " + trap +
+                                 " reads as a quoted name in the destination: give its destination table a "
+                                 "name in TableMaps"))
+        << run.log.join('\n').toStdString();
+    EXPECT_EQ(Column("SELECT id, v FROM " + Dest + ".trap"), QStringList{"99 password"});
+}

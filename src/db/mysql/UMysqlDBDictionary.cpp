@@ -53,7 +53,7 @@ QString PlainDefault(const QString& text) {
 }
 } // namespace
 
-TDBDictionary::TBinds TMysqlDBDictionary::NameBinds(const QString& schema, const QString& table) const {
+TDBDictionary::TBinds TMysqlDBDictionary::NameBinds(const QString& schema, const QString& table) {
     const auto [owner, name] = StoredNames(schema, table);
     return {{QStringLiteral("schema_name"), owner}, {QStringLiteral("table_name"), name}};
 }
