@@ -100,7 +100,7 @@ TDBDictionary::TBinds NameBinds(const QString& owner, const QString& table) {
 }
 } // namespace
 
-// A quoted "OWNER"."TABLE" without a schema names both; every other text is unquoted on its own.
+// A quoted "OWNER"."TABLE" names both; every other text is unquoted on its own.
 QPair<QString, QString> TOracleDBDictionary::OracleNames(const QString& schema, const QString& table) {
     const auto [owner, name] = StoredNames(schema, table);
     return {UnquoteOracleName(owner), UnquoteOracleName(name)};
