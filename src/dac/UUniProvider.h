@@ -73,6 +73,9 @@ public:
     // rendering), so that a canonical text names the same value.
     virtual bool DateTextIsValue() const { return false; }
     virtual void CloseCursor() = 0;
+    // Fills Fields() with the result columns of the prepared statement without running it; false
+    // when the provider cannot describe a statement without running it.
+    virtual bool DescribeOnly() { return false; }
     // "FetchAll": when on, a result set is read into client memory at once, so the connection is free
     // for other statements while it is read; off (the default) streams it.
     virtual void SetFetchAll(bool value) { (void)value; }

@@ -417,6 +417,18 @@ void TUniQuery::Open() {
     }
 }
 
+bool TUniQuery::Describe() {
+    Close();
+    EnsureStatement();
+    FStatement->Prepare(FSQL, FOccurrences);
+    FPrepared = true;
+    if (!FStatement->DescribeOnly()) {
+        return false;
+    }
+    BuildFields();
+    return true;
+}
+
 void TUniQuery::Close() {
     if (FStatement) {
         FStatement->CloseCursor();

@@ -117,6 +117,9 @@ public:
     void Execute(int iterations = 1, int offset = 0);
     void ExecSQL() { Execute(); }
     void Open(); // Execute that requires a result set
+    // Prepares the statement and reads its result columns without running it (no rows, not active);
+    // false when the provider can only learn them by running the statement.
+    bool Describe();
     void Close();
     bool Active() const { return FActive; }
     bool Eof() const { return FEof; }

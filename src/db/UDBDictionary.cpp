@@ -91,6 +91,33 @@ QString TDBDictionary::GetDropTableSql(const QString& schema, const QString& tab
     return QStringLiteral("drop table ") + GetQualifiedName(schema, table);
 }
 
+QPair<QString, QString> TDBDictionary::StoredNames(const QString& schema, const QString& table) {
+    QString owner = schema;
+    const QStringList schemaParts = FHelper->SplitQuotedName(schema.trimmed());
+    if (schemaParts.size() == 1) {
+        owner = schemaParts.first();
+    }
+    const QStringList tableParts = FHelper->SplitQuotedName(table.trimmed());
+    // A table that is really named so is meant, not the table its text names when read as quoted
+    // (asked only where the dialect allows such a name at all).
+    if (tableParts.isEmpty() || tableParts.size() > 2 ||
+        (FHelper->CanQuoteName(table) && HasTableNamed(owner, table))) {
+        return {owner, table};
+    }
+    if (tableParts.size() == 2) {
+        return {tableParts.first(), tableParts.last()};
+    }
+    return {owner, tableParts.first()};
+}
+
+bool TDBDictionary::HasTableNamed(const QString& schema, const QString& name) {
+    try {
+        return GetTableNames(schema).contains(name) || GetViewNames(schema).contains(name);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QString TDBDictionary::NormalizeName(const QString& name) const {
     return name;
 }

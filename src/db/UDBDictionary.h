@@ -74,6 +74,10 @@ protected:
     void ForEachMetaRow(const QString& kind, const TStringList& restrictions,
                         const std::function<void(const TRowReader&)>& onRow) const;
     TStringList TableRestrictions(const QString& schema, const QString& table) const;
+    // The schema and table a session names, as the dictionary stores them: a part written as a
+    // well-formed quoted name is unquoted, and a quoted `db`.`t` gives both.
+    QPair<QString, QString> StoredNames(const QString& schema, const QString& table);
+    bool HasTableNamed(const QString& schema, const QString& name);
 
 private:
     TUniConnection* FConnection = nullptr;

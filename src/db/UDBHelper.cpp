@@ -73,10 +73,79 @@ bool TDBHelper::IsSimpleSelect(TUniConnection*, const QString&) const {
 
 void TDBHelper::AdjustFieldTypes(TStringList&) const {}
 
+QString TDBHelper::QuoteWith(QChar quote, const QString& name) {
+    QString result;
+    result.reserve(name.size() + 2);
+    result += quote;
+    for (const QChar c : name) {
+        result += c;
+        if (c == quote) {
+            result += quote;
+        }
+    }
+    result += quote;
+    return result;
+}
+
+QStringList TDBHelper::SplitQuotedName(const QString& text) const {
+    const QChar quote = IdentifierQuote();
+    QStringList parts;
+    if (quote.isNull()) {
+        return parts;
+    }
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] != quote) {
+            return {};
+        }
+        QString part;
+        bool closed = false;
+        for (++i; i < text.size(); ++i) {
+            if (text[i] != quote) {
+                part += text[i];
+            } else if (i + 1 < text.size() && text[i + 1] == quote) {
+                part += quote;
+                ++i;
+            } else {
+                closed = true;
+                ++i;
+                break;
+            }
+        }
+        if (!closed || part.isEmpty() || !CanQuoteName(part)) {
+            return {};
+        }
+        parts.append(part);
+        if (i < text.size() && (text[i] != QLatin1Char('.') || i + 1 == text.size())) {
+            return {};
+        }
+        ++i; // the "." between two names
+    }
+    return parts;
+}
+
+bool TDBHelper::IsQuotedName(const QString& text) const {
+    return !SplitQuotedName(text).isEmpty();
+}
+
+QString TDBHelper::QuoteSessionName(const QString& text) const {
+    return IsQuotedName(text) ? text : QuoteName(text);
+}
+
 QString TDBHelper::GetQualifiedName(const QString& schema, const QString& table) const {
-    const QString name = QuoteName(table.trimmed());
+    const QString name = QuoteSessionName(table.trimmed());
     const QString owner = schema.trimmed();
-    return owner.isEmpty() ? name : QuoteName(owner) + QLatin1Char('.') + name;
+    // A table already written `db`.`t` names its own schema.
+    if (owner.isEmpty() || SplitQuotedName(table.trimmed()).size() > 1) {
+        return name;
+    }
+    return QuoteSessionName(owner) + QLatin1Char('.') + name;
+}
+
+QString TDBHelper::GetLiteralQualifiedName(const QString& schema, const QString& table) const {
+    const QString name = QuoteName(table);
+    const QString owner = schema.trimmed();
+    return owner.isEmpty() ? name : QuoteSessionName(owner) + QLatin1Char('.') + name;
 }
 
 QString TDBHelper::JoinQuotedNames(const QStringList& names) const {

@@ -43,11 +43,31 @@ public:
     // Adjusts a name=type list that is about to become a table of this dialect.
     virtual void AdjustFieldTypes(TStringList& fieldTypes) const;
 
-    // QuoteName(trim(table)), preceded by QuoteName(trim(schema)) + "." when a schema is given.
+    // Schema and table as a session names them, trimmed: a part that is already a well-formed quoted
+    // name (`t`, `db`.`t`) is kept as it is, any other text is quoted as one name. The schema part and
+    // "." are left out when the schema is empty or the table is written with its own schema.
     QString GetQualifiedName(const QString& schema, const QString& table) const;
+    // The same with the table taken as one name whatever it looks like: a name read from the
+    // database's own dictionary.
+    QString GetLiteralQualifiedName(const QString& schema, const QString& table) const;
+    // The character that encloses a quoted name (a null character when names are not quoted).
+    virtual QChar IdentifierQuote() const { return {}; }
+    // Whether the dialect can write this name quoted (its quote character is doubled inside).
+    virtual bool CanQuoteName(const QString& name) const {
+        (void)name;
+        return true;
+    }
+    // One or more names, each enclosed in IdentifierQuote with inner quotes doubled, joined by ".".
+    bool IsQuotedName(const QString& text) const;
+    // The names of such a text, unquoted; empty when the text is not a well-formed quoted name.
+    QStringList SplitQuotedName(const QString& text) const;
     QString JoinQuotedNames(const QStringList& names) const;
 
 protected:
+    // quote + name with every quote doubled + quote.
+    static QString QuoteWith(QChar quote, const QString& name);
+    // A session's text: kept when it is already a well-formed quoted name, else QuoteName.
+    QString QuoteSessionName(const QString& text) const;
     // quoted field + "=" + value for every field but keyField (compared exactly), joined by ",".
     QString JoinAssignments(const QStringList& values, const QStringList& fields,
                             const QString& keyField) const;

@@ -20,8 +20,16 @@ QString TDBReader::GetSourceDesc() {
     return QStringLiteral("From Table: ") + TableName;
 }
 
+// The table name is the server's, so it may hold "/" or "\": those become "_" and the file stays
+// in the bad-row folder.
 QString TDBReader::GetBadFileName() {
-    return BadFileFolder() + QLatin1Char('/') + TableName.toLower() + QStringLiteral("_bad.csv");
+    QString name = TableName.toLower();
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0)) {
+            c = QLatin1Char('_');
+        }
+    }
+    return BadFileFolder() + QLatin1Char('/') + name + QStringLiteral("_bad.csv");
 }
 
 QString AbbreviateSql(const QString& text) {

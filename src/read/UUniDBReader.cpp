@@ -1,6 +1,7 @@
 #include "read/UUniDBReader.h"
 
 #include "app/UConvertGlobalStore.h"
+#include "core/UException.h"
 #include "core/ULog.h"
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
@@ -10,6 +11,7 @@
 #include "db/UDBObjectFactory.h"
 #include "read/UBlobUnloadOptions.h"
 #include "read/UCanonicalDateText.h"
+#include "read/UQueryText.h"
 #include "schema/UFieldTypeUtil.h"
 
 #include <QRegularExpression>
@@ -67,9 +69,24 @@ void TUniDBReader::ReplaceQuery() {
     Script->DataSet = Query.get();
 }
 
+bool TUniDBReader::IsQuerySource() const {
+    return SourceType.compare(QLatin1String("query"), Qt::CaseInsensitive) == 0;
+}
+
+void TUniDBReader::CheckQuerySource() {
+    Script->SQL = Sql;
+    const QString problem = RowQueryProblem(Script->Statements());
+    if (!problem.isEmpty()) {
+        throw Exception(problem);
+    }
+}
+
 void TUniDBReader::Open() {
     GlobalLog()->Debug(QStringLiteral("TUniDBReader.Open"));
     GlobalLog()->Debug(Sql);
+    if (IsQuerySource()) {
+        CheckQuerySource();
+    }
     Query->Close();
     FColumnTexts.clear();
     ReplaceQuery();
@@ -87,8 +104,8 @@ void TUniDBReader::Open() {
 }
 
 void TUniDBReader::OpenFirst(int rowCount) {
-    if (SourceType.toLower() == QLatin1String("query")) {
-        Open();
+    if (IsQuerySource()) {
+        DescribeQuery();
         return;
     }
     Sql = DBHelper->AddRowLimit(Sql, rowCount);
@@ -111,6 +128,33 @@ void TUniDBReader::OpenFirst(int rowCount) {
     RecNo = Query->Active() && !Query->Eof() ? 1 : 0;
     FillFieldNames();
     CountRecords();
+}
+
+// Previews and structure reads of a query want its columns only: the server describes the prepared
+// statement, so the query does not run (a provider that cannot describe runs the checked statement).
+// The reader is left with the columns and no rows.
+void TUniDBReader::DescribeQuery() {
+    GlobalLog()->Debug(QStringLiteral("TUniDBReader.DescribeQuery"));
+    GlobalLog()->Debug(Sql);
+    CheckQuerySource();
+    Query->Close();
+    FColumnTexts.clear();
+    ReplaceQuery();
+    Query->UniDirectional = true;
+    Query->SetSQL(Sql);
+    if (!Query->Describe()) {
+        Open();
+        return;
+    }
+    if (Query->FieldCount() == 0) {
+        throw Exception(QStringLiteral("A query source must be one statement that returns rows; the "
+                                       "server describes no result columns for: ") +
+                        AbbreviateSql(Sql));
+    }
+    RecNo = 0;
+    FillFieldNames();
+    RecordCount = 0;
+    RowIndex = 1;
 }
 
 void TUniDBReader::FillFieldNames() {

@@ -39,6 +39,11 @@ public:
     TUniQuery* GetQuery() const { return Query.get(); }
 
 private:
+    bool IsQuerySource() const;
+    // Refuses a query source that is not one statement returning rows, before any of it runs.
+    void CheckQuerySource();
+    // The columns of a query source without running it where the provider can describe it.
+    void DescribeQuery();
     void ReplaceQuery();
     void FillFieldNames();
     QString FieldText(int index, bool allowUnload);

@@ -159,10 +159,14 @@ bool IsPlainNumber(const QString& text) {
     return plain.match(text).hasMatch();
 }
 
-// Characters that cannot stand in a parameter name.
+// Characters that cannot stand in a parameter name: anything but ASCII letters, digits and "_" could
+// end the name early in the statement (";", ",", "=", ...) or be refused as a bind name by a client.
+// "/" is cut at afterwards.
 bool IsReplacedInParamName(QChar c) {
-    static const QString set = QStringLiteral(" '.-:\"\\?|`~!@#$%^&*()[]<>");
-    return set.contains(c);
+    const char16_t u = c.unicode();
+    const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                       u == u'_' || u == u'/';
+    return !plain;
 }
 
 QString RemoveAmpersandQuote(QString text) {
@@ -348,10 +352,14 @@ QString TSqlCreator::StringToDateExpression(int index, const QString& format, TF
            QStringLiteral(",'") + FHelper->EscapeString(format) + QStringLiteral("')");
 }
 
-QString TSqlCreator::InsertSql(const QStringList& values) const {
+QString TSqlCreator::GetInsertHead() const {
     return QStringLiteral("insert into ") + GetTableName() + QStringLiteral(" (") +
            FHelper->JoinQuotedNames(FTableStruct->FieldNames.Items()) + QStringLiteral(") ") + kCRLF +
-           QStringLiteral("  values (") + values.join(QLatin1Char(',')) + QStringLiteral(") ");
+           QStringLiteral("  values");
+}
+
+QString TSqlCreator::InsertSql(const QStringList& values) const {
+    return GetInsertHead() + QStringLiteral(" (") + values.join(QLatin1Char(',')) + QStringLiteral(") ");
 }
 
 QString TSqlCreator::GetInsertSql() const {

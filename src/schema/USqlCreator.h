@@ -73,6 +73,8 @@ public:
     // The statement of the load type: update, upsert, or insert for anything else. Runs Prepare.
     QString GetWriteSql();
     QString GetInsertSql() const;
+    // The insert statement up to and including its "values" word.
+    QString GetInsertHead() const;
     // Insert whose parameters are named ":" + field name. Runs Prepare.
     QString GetInsertSqlByFieldNames();
     // Raises when the update key is not one of the fields: without a where clause every row of

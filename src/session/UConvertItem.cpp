@@ -50,6 +50,7 @@ void TConvertItem::PrepareWriterBySource() {
     if ((FIsMultiItem || FConvertTypeOptions->DestType == QLatin1String("Table")) &&
         FDataWriter->NeedReadSourceSample()) {
         logger->Debug(QStringLiteral("FDataWriter.ReadSourceSample"));
+        FSourceOptions->ReadPreviewRows();
         // Column i of every sample row is what the writer receives as column i.
         FDataWriter->ReadSourceSample(FSourceOptions->SelectedPreviewRows());
     }

@@ -136,12 +136,14 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     if (item.DestName.trimmed().isEmpty() ||
         item.DestName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0) {
         item.DestName = item.SourceName;
+        FDestColumns->CheckDerivedName(item.DestName);
     }
     TSourceOptions& source = *sourceSet->SourceOptions();
     auto* contain = dynamic_cast<TSchemaContainOptions*>(destSet->ContainOptions());
     if (contain != nullptr) {
-        item.DestName =
-            FDestColumns->PrepareDestination(item.DestName, contain->Tables, source, contain->Schema.Schema);
+        // Created under the name the item then writes to.
+        item.DestName = FDestColumns->PrepareDestination(TSchemaContainOptions::DestTableName(item.DestName),
+                                                         contain->Tables, source, contain->Schema.Schema);
         if (FDestColumns->NewTable) {
             contain->Tables.append(item.DestName);
         }

@@ -1,6 +1,7 @@
 #include "session/UQuerySourceOptions.h"
 
 #include "app/UDBConvertGlobalStore.h"
+#include "core/UException.h"
 #include "core/UStringList.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "read/UPartColumnDataReader.h"
@@ -33,6 +34,20 @@ void TQuerySourceOptions::SaveToFile(const QString& fileName, const QString& sec
 void TQuerySourceOptions::LoadFromFile(const QString& fileName, const QString& section) {
     TSourceOptions::LoadFromFile(fileName, section);
     Query.LoadFromFile(fileName, section);
+    FFileName = fileName;
+    FSection = section;
+    // Said when the session loads, before anything connects or runs.
+    CheckHasQuery();
+}
+
+void TQuerySourceOptions::CheckHasQuery() const {
+    if (!ReaderSql().isEmpty()) {
+        return;
+    }
+    const QString where =
+        FFileName.isEmpty() ? QString() : QStringLiteral(" in section [%1] of %2").arg(FSection, FFileName);
+    throw Exception(QStringLiteral("The query source has no query: the key Sql") + where +
+                    QStringLiteral(" is empty or missing"));
 }
 
 bool TQuerySourceOptions::SameAs(const TDataConvertModel& other) const {
@@ -68,9 +83,21 @@ void TQuerySourceOptions::Refresh() {
 }
 
 void TQuerySourceOptions::PrepareConvert() {
+    CheckHasQuery();
     Refresh();
     SettleColumnSelection();
     ResolveSelectedNames();
+}
+
+// Runs the query itself (checked to be one SELECT) for its first rows, only when a sample is wanted.
+void TQuerySourceOptions::ReadPreviewRows() {
+    constexpr int SampleCount = 10;
+    if (!FReader || AllColumnNames.isEmpty() || !PreviewRows.isEmpty()) {
+        return;
+    }
+    FReader->Open();
+    ReadRows(*FReader, SampleCount);
+    FReader->Close();
 }
 
 QList<int> TQuerySourceOptions::ColumnIndexes() const {

@@ -26,6 +26,7 @@ public:
     void Refresh() override;
     void PrepareConvert() override;
     TDataReader* CreateDataReader() override;
+    void ReadPreviewRows() override;
 
     // Borrowed; creates the reader of the source database.
     void SetDBConvertObjectFactory(TDBConvertObjectFactory* factory);
@@ -37,7 +38,12 @@ public:
     TSourceQueryOptions Query;
 
 private:
+    // Refuses an empty query, naming the key and the file it came from.
+    void CheckHasQuery() const;
+
     std::unique_ptr<TUniDBReader> FReader;
+    QString FFileName; // where the query was loaded from, for messages
+    QString FSection;
     std::unique_ptr<TStringList> FColumnIndexes;
     std::unique_ptr<TPartColumnDataReader> FColumnReader;
 };

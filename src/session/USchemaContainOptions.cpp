@@ -23,8 +23,7 @@ bool TSchemaContainOptions::SameAs(const TDataConvertModel& other) const {
 
 void TSchemaContainOptions::ConfigItem(TDestOptions& destOptions, const QString& itemName) {
     auto& dest = dynamic_cast<TTableDestOptions&>(destOptions);
-    QString name = itemName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString name = DestTableName(itemName);
     dest.Schema.Schema = Schema.Schema;
     dest.Table.Schema = Schema.Schema;
     dest.Table.Table = name;
@@ -33,6 +32,11 @@ void TSchemaContainOptions::ConfigItem(TDestOptions& destOptions, const QString&
     dest.Table.SqlFileEncoding = Batch.SqlFileEncoding;
     dest.ClearFields();
     dest.Refresh();
+}
+
+QString TSchemaContainOptions::DestTableName(const QString& itemName) {
+    QString name = itemName;
+    return name.replace(QLatin1Char('\\'), QLatin1Char('_')).replace(QLatin1Char('/'), QLatin1Char('_'));
 }
 
 QString TSchemaContainOptions::GetSetDescription() const {

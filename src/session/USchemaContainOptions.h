@@ -30,6 +30,8 @@ public:
 
     // True when the schema's table list holds the name (case-insensitive).
     bool HasTable(const QString& name) const;
+    // The table an item writes to: the item name with every "\" and "/" replaced by "_".
+    static QString DestTableName(const QString& itemName);
 
     TDestSchemaOptions Schema;
     TDestBatchDBOptions Batch;

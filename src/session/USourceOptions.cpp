@@ -181,7 +181,13 @@ void TSourceOptions::ReadColumnsAndPreview(TDataReader& reader) {
         AllColumnNames.append(reader.GetFieldName(i));
         AllColumnKinds.append(reader.GetFieldTypeName(i));
     }
-    while (PreviewRows.size() < PreviewCount && reader.HasNext()) {
+    ReadRows(reader, PreviewCount);
+    reader.Close();
+}
+
+void TSourceOptions::ReadRows(TDataReader& reader, int count) {
+    const int fieldCount = reader.GetFieldCount();
+    while (PreviewRows.size() < count && reader.HasNext()) {
         QStringList row;
         for (int i = 0; i < fieldCount; ++i) {
             row.append(reader.GetValue(i));
@@ -189,5 +195,4 @@ void TSourceOptions::ReadColumnsAndPreview(TDataReader& reader) {
         PreviewRows.append(row);
         reader.Next();
     }
-    reader.Close();
 }

@@ -39,6 +39,9 @@ public:
     virtual TTableStruct* GetTableStruct();
     // The preview rows cut to the columns the reader delivers, in its order.
     QList<QStringList> SelectedPreviewRows() const;
+    // Fills PreviewRows when a caller needs sample rows that Refresh did not read (a query's refresh
+    // reads only its columns, so that the query runs no more often than the conversion needs).
+    virtual void ReadPreviewRows() {}
 
     void ClearColumnSelection();
     // Drops a selection naming a column beyond the source, then selects all columns when none is.
@@ -66,6 +69,8 @@ public:
 protected:
     // Clears and re-reads the column names and up to 10 preview rows through the reader.
     void ReadColumnsAndPreview(TDataReader& reader);
+    // Up to count rows of an open reader into PreviewRows.
+    void ReadRows(TDataReader& reader, int count);
 
 private:
     // Source positions of the delivered columns: the selected names when they all exist, else the

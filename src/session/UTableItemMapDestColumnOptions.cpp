@@ -5,6 +5,7 @@
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
+#include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
 #include "schema/UCreateDestTableCommand.h"
 #include "schema/UTableCreateHelper.h"
@@ -135,16 +136,19 @@ void TTableItemMapDestColumnOptions::ApplyColumnMap(const QString& sourceName, T
         destFields = dest.FieldNames();
         dest.ClearFields();
     }
+    // Applied as they are rather than through the stored text, whose ";" and "|" a column name may hold.
+    const QString dateFormat = QStringLiteral("auto detect");
     QStringList rows;
     for (int i = 0; i < source.AllColumnNames.size(); ++i) {
-        const QString destField = i < destFields.size() ? destFields.at(i) : source.AllColumnNames.at(i);
-        rows.append(QStringList{TrueText, source.AllColumnNames.at(i), destField,
-                                QStringLiteral("auto detect"), FalseText}
-                        .join(QLatin1Char(';')));
+        const QString& sourceField = source.AllColumnNames.at(i);
+        const QString destField = i < destFields.size() ? destFields.at(i) : sourceField;
+        rows.append(
+            QStringList{TrueText, sourceField, destField, dateFormat, FalseText}.join(QLatin1Char(';')));
+        source.SelectedIndexes.append(i);
+        source.SelectedNames.append(sourceField);
+        dest.AddDestField(destField, dateFormat, QString(), false);
     }
-    const QString text = rows.join(QLatin1Char('|'));
-    FieldsMaps.SetValues(sourceName, text);
-    ReadColumnMap(sourceName, text, source, dest);
+    FieldsMaps.SetValues(sourceName, rows.join(QLatin1Char('|')));
 }
 
 void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& sourceName, const QString& text,
@@ -169,6 +173,16 @@ void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& sourceName, co
         const bool marked = parts.size() >= 5 && IsIncluded(parts.at(4));
         dest.AddDestField(parts.at(2), parts.value(3), QString(), marked);
     }
+}
+
+void TTableItemMapDestColumnOptions::CheckDerivedName(const QString& name) const {
+    if (FDestFactory == nullptr ||
+        !TDBObjectFactory::CreateDBHelper(FDestFactory->GetDBType())->IsQuotedName(name.trimmed())) {
+        return;
+    }
+    throw Exception(QStringLiteral("The source table ") + name +
+                    QStringLiteral(" reads as a quoted name in the destination: give its destination table a "
+                                   "name in TableMaps"));
 }
 
 void TTableItemMapDestColumnOptions::CreateIndexesOfNewTable() {

@@ -34,6 +34,9 @@ public:
     // For a new table: a map of all source columns onto the destination's fields, stored under the
     // source name; otherwise the stored map selects source columns and destination fields.
     void ApplyColumnMap(const QString& sourceName, TSourceOptions& source, TDestOptions& dest);
+    // Refuses a destination name taken from a source table that the destination dialect would read
+    // as a quoted name (`db`.`t`): it would name another table than the one it came from.
+    void CheckDerivedName(const QString& name) const;
     // Index statements of the table created for the current item, if any.
     void CreateIndexesOfNewTable();
 

@@ -100,7 +100,12 @@ void TTableSourceOptions::SetItem(const QString& schema, const QString& itemName
     Table.ShowViews = Schema.ShowViews;
 }
 
+// A table the schema lists is named as the server stores it, even when it looks quoted: a table
+// named `db`.`t` must not be read as table t of schema db.
 QString TTableSourceOptions::QualifiedName() const {
+    if (Schema.Items.contains(Table.Table)) {
+        return FHelper->GetLiteralQualifiedName(Schema.Schema, Table.Table);
+    }
     return FHelper->GetQualifiedName(Schema.Schema, Table.Table);
 }
 

@@ -32,7 +32,14 @@ QString TUniDBWriter::GetDestDesc() {
     if (TableStruct == nullptr) {
         return QStringLiteral("To Table: ");
     }
-    return QStringLiteral("To Table: ") + SqlCreator->GetTableName();
+    // A description never fails: a name the dialect cannot quote is shown as the session gave it.
+    try {
+        return QStringLiteral("To Table: ") + SqlCreator->GetTableName();
+    } catch (const std::exception&) {
+        const QString schema = TableStruct->SchemaName.trimmed();
+        return QStringLiteral("To Table: ") + (schema.isEmpty() ? QString() : schema + QLatin1Char('.')) +
+               TableStruct->TableName.trimmed();
+    }
 }
 
 std::unique_ptr<TDBWriteExecutor> TUniDBWriter::CreateExecutor(const QString& writeMode) {

@@ -30,10 +30,14 @@ void TValuesArrayExecutor::Prepare() {
     // A plain insert, never "insert ignore": ignoring would turn refused rows into warnings, and such
     // rows would be counted as written while they are missing from the table.
     const QString sql = SqlCreator->GetWriteSql();
-    // The statement builder puts "values" on a line of its own; a table or column name that contains
-    // the word must not split the statement.
-    int at = sql.indexOf(kCRLF + QStringLiteral("  ") + kValues);
-    at = at >= 0 ? at + 4 : sql.indexOf(kValues);
+    // Split after the builder's own head: a table or column name that holds the word "values", even
+    // on a line of its own, must not split the statement.
+    const QString head = SqlCreator->GetInsertHead();
+    int at = sql.startsWith(head) ? static_cast<int>(head.size() - kValues.size()) : -1;
+    if (at < 0) {
+        at = sql.indexOf(kCRLF + QStringLiteral("  ") + kValues);
+        at = at >= 0 ? at + 4 : sql.indexOf(kValues);
+    }
     if (at < 0) {
         throw Exception(QStringLiteral("No values clause in the statement: ") + sql);
     }

@@ -115,6 +115,7 @@ struct Stmt : Object {
     std::map<ub4, Define*> defines;
     QJsonObject script; // the matching script entry, empty when none
     bool queryOpen = false;
+    bool describedOnly = false; // columns known, nothing to fetch
     std::vector<Column> columns;
     std::vector<Row> rows;
     std::size_t nextRow = 0;

@@ -78,6 +78,25 @@ sword OpenQuery(Stmt* stmt, ub4 iters, ub4 rowoff, Error* err) {
     return OCI_SUCCESS;
 }
 
+// A describe-only execution: the query's columns, no rows, and nothing run.
+sword DescribeQuery(Stmt* stmt, ub4 iters, Error* err) {
+    if (stmt->stmtType != OCI_STMT_SELECT || iters != 0) {
+        return Violation(err, "a describe-only execution takes a query and 0 iterations");
+    }
+    Log(QStringLiteral("describe"));
+    if (stmt->script.contains("error")) {
+        return Fail(err, ParseError(stmt->script.value("error").toString()));
+    }
+    stmt->defines.clear();
+    stmt->columns = ScriptColumns(stmt->script);
+    stmt->rows.clear();
+    stmt->nextRow = 0;
+    stmt->rowsFetched = 0;
+    stmt->queryOpen = true;
+    stmt->describedOnly = true;
+    return OCI_SUCCESS;
+}
+
 sword RunRows(Stmt* stmt, ub4 iters, ub4 mode, Error* err) {
     const bool batchErrors = (mode & OCI_BATCH_ERRORS) != 0;
     const QJsonObject rowErrors = stmt->script.value("rowErrors").toObject();
@@ -254,19 +273,23 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
         snap_in != nullptr || snap_out != nullptr) {
         return Violation(err, "OCIStmtExecute needs the statement's own service context and no snapshots");
     }
-    if ((mode & ~(OCI_BATCH_ERRORS | OCI_COMMIT_ON_SUCCESS)) != 0) {
+    if ((mode & ~(OCI_BATCH_ERRORS | OCI_COMMIT_ON_SUCCESS | OCI_DESCRIBE_ONLY)) != 0) {
         return Violation(err, QStringLiteral("execute mode %1 is not supported").arg(mode));
     }
     err->batch.clear();
     stmt->numErrors = 0;
     stmt->rowCount = 0;
     stmt->queryOpen = false;
+    stmt->describedOnly = false;
     if (LinkLost(stmt->svc)) {
         return NotConnected(err);
     }
     if (const auto fault = CallFault("execute")) {
         Log(QStringLiteral("execute-error ") + fault->message);
         return FailCall(err, stmt->svc, *fault);
+    }
+    if ((mode & OCI_DESCRIBE_ONLY) != 0) {
+        return DescribeQuery(stmt, iters, err);
     }
     // DDL takes no binds (":NEW" in a trigger body is no placeholder).
     if (IsDdl(stmt->stmtType)) {
@@ -287,7 +310,7 @@ sword OCIDefineByPos2(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 p
                       sb8 value_sz, ub2 dty, void* indp, ub4* rlenp, ub2* rcodep, ub4 mode) {
     Error* err = As<Error>(errhp, OCI_HTYPE_ERROR);
     Stmt* stmt = As<Stmt>(stmtp, OCI_HTYPE_STMT);
-    if (err == nullptr || stmt == nullptr || defnpp == nullptr || !stmt->queryOpen) {
+    if (err == nullptr || stmt == nullptr || defnpp == nullptr || !stmt->queryOpen || stmt->describedOnly) {
         return Violation(err, "OCIDefineByPos2 needs an executed query");
     }
     if (position < 1 || position > stmt->columns.size() || valuep == nullptr || value_sz <= 0 ||
@@ -316,8 +339,8 @@ sword OCIDefineByPos2(OCIStmt* stmtp, OCIDefine** defnpp, OCIError* errhp, ub4 p
 sword OCIStmtFetch2(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation, sb4 fetchOffset, ub4 mode) {
     Error* err = As<Error>(errhp, OCI_HTYPE_ERROR);
     Stmt* stmt = As<Stmt>(stmtp, OCI_HTYPE_STMT);
-    if (err == nullptr || stmt == nullptr || !stmt->queryOpen || orientation != OCI_FETCH_NEXT ||
-        fetchOffset != 0 || mode != OCI_DEFAULT) {
+    if (err == nullptr || stmt == nullptr || !stmt->queryOpen || stmt->describedOnly ||
+        orientation != OCI_FETCH_NEXT || fetchOffset != 0 || mode != OCI_DEFAULT) {
         return Violation(err,
                          "OCIStmtFetch2 needs an executed query, OCI_FETCH_NEXT, offset 0 and OCI_DEFAULT");
     }

@@ -80,6 +80,12 @@ protected:
         return FakeLog().filter(data);
     }
 
+    bool HasEntryEndingWith(const QString& text) const {
+        const QStringList entries = LogEntries();
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const QString& e) { return e.endsWith(text); });
+    }
+
     static QStringList Binds(const QList<QStringList>& rows) {
         static const QStringList names = {"ID", "NAME", "AMOUNT", "MADE"};
         QStringList lines;
@@ -309,4 +315,154 @@ TEST_F(CmdLineSessionTest, WorkspaceGoesOnAfterAFailingSession) {
     EXPECT_TRUE(r.err.contains("error: session " + second + ": failed or partly converted: "))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("error: no item to convert in session file: " + empty)) << r.err.toStdString();
+}
+
+// A query source is one statement that returns rows: any other text is refused before any of it
+// runs, and a query that is fine is described without being run.
+TEST_F(CmdLineSessionTest, QuerySourceRunsOneRowStatementOnly) {
+    auto mysql = Mysql();
+    mysql->ExecSQL("DROP TABLE IF EXISTS ql_log");
+    mysql->ExecSQL("DROP FUNCTION IF EXISTS ql_touch");
+    mysql->ExecSQL("CREATE TABLE ql_log (n INT)");
+    // Every evaluation leaves a row in ql_log: counts how often the query really ran.
+    mysql->ExecSQL("CREATE FUNCTION ql_touch(v INT) RETURNS INT MODIFIES SQL DATA "
+                   "BEGIN INSERT INTO ql_log VALUES (v); RETURN v; END");
+    const auto count = [&](const QString& sql) {
+        TUniQuery query;
+        query.Connection = mysql.get();
+        query.SetSQL(sql);
+        query.Open();
+        return query.Fields(0)->AsInteger();
+    };
+    const QByteArray dest = "DestSchema=SCOTT\nDestTable=CL_ITEMS\nDestFields=ID;;;|NAME;;;\nLoadType=0\n";
+    const QString rule = "A query source must be one statement that returns rows";
+    const struct {
+        const char* name;
+        QByteArray sql;
+        QString message;
+    } refused[] = {
+        {"lead.ulq", "insert into ql_log values (1); select id, name from cl_items",
+         rule +
+             "; the query holds 2 statements: insert into ql_log values (1); select id, name from cl_items"},
+        {"tail.ulq", "select id, name from cl_items;{<br>}drop table ql_log",
+         rule + "; the query holds 2 statements: select id, name from cl_items; drop table ql_log"},
+        {"dml.ulq", "delete from ql_log",
+         rule + " (SELECT or WITH); this one begins with \"delete\": delete from ql_log"},
+        {"into.ulq", "select ql_touch(id) into @x from cl_items limit 1",
+         rule + "; the server describes no result columns for: select ql_touch(id) into @x from cl_items "
+                "limit 1"},
+        {"empty.ulq", "", ""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        mysql->ExecSQL("INSERT INTO ql_log VALUES (100)");
+        QFile::remove(LogPath());
+        QFile::remove(Path("fake.log"));
+        const QString file = Session(c.name, "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+                                             "Sql=" +
+                                                 c.sql + "\n" + dest);
+        const QString message = c.message.isEmpty() ? "The query source has no query: the key Sql in section "
+                                                      "[Load] of " +
+                                                          file + " is empty or missing"
+                                                    : c.message;
+        const TRunResult r = Run({"session=" + file, LogFileParam()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(HasEntryEndingWith(message)) << LogEntries().join('\n').toStdString();
+        EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
+        EXPECT_EQ(Written(), QStringList());
+        // Nothing of the text ran: the marker row is the only one, and the table is still there.
+        EXPECT_EQ(count("select count(*) from ql_log"), 1);
+        EXPECT_EQ(count("select count(*) from ql_log where n = 100"), 1);
+        mysql->ExecSQL("DELETE FROM ql_log");
+    }
+
+    // A query that is fine runs once for its rows: describing its columns runs nothing.
+    QFile::remove(LogPath());
+    const QString fine = Session("fine.ulq", "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+                                             "Sql=select ql_touch(id) id, name from cl_items order by id;\n" +
+                                                 dest);
+    const TRunResult r = Run({"session=" + fine, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(Entries().contains("3 records    Elapsed: T")) << LogEntries().join('\n').toStdString();
+    EXPECT_EQ(count("select count(*) from ql_log"), 3);
+    mysql->ExecSQL("DROP FUNCTION ql_touch");
+    mysql->ExecSQL("DROP TABLE ql_log");
+}
+
+// Source and destination names that hold back quotes, semicolons, comment markers, quotes, blanks and
+// non-ASCII letters reach the fake Oracle quoted as one name in every statement; a destination name
+// Oracle cannot quote is refused before anything is sent.
+TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
+    const QString source = QString::fromUtf8("cl`x -- ;/*c*/ 'q ü");
+    const QString dest = QString::fromUtf8("CL_ITEMS; drop table x -- /*c*/ 'q' ü");
+    auto mysql = Mysql();
+    mysql->ExecSQL("DROP TABLE IF EXISTS `cl``x -- ;/*c*/ 'q ü`");
+    mysql->ExecSQL(
+        QString::fromUtf8("CREATE TABLE `cl``x -- ;/*c*/ 'q ü` (id INT PRIMARY KEY, name VARCHAR(20), "
+                          "amount DECIMAL(10,2), made DATE, KEY `ix;--x` (name)) CHARACTER SET utf8mb4"));
+    mysql->ExecSQL(QString::fromUtf8("INSERT INTO `cl``x -- ;/*c*/ 'q ü` SELECT * FROM cl_items"));
+    const QString quotedDest = "\"SCOTT\".\"" + dest + "\"";
+    const QByteArray load = "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceSchema=" +
+                            Server.database.toUtf8() + "\nSourceTable=" + source.toUtf8() +
+                            "\nDestSchema=SCOTT\nUpdateKey=ID\n";
+    const struct {
+        const char* loadType;
+        QString statement;
+    } cases[] = {
+        {"1", "prepare truncate table " + quotedDest},
+        {"0",
+         "prepare insert into " + quotedDest + " (\"ID\",\"NAME\",\"AMOUNT\",\"MADE\") \\r\\n  values (..."},
+        {"2", "prepare update " + quotedDest + " set \"NAME\"=:p_NAME_0,..."},
+        {"3", "prepare MERGE INTO " + quotedDest + " USING dual ON (\"ID\"=:p_ID_0)..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loadType);
+        QFile::remove(Path("fake.log"));
+        const QString file =
+            Session("h.uld", load + "DestTable=" + dest.toUtf8() + "\nLoadType=" + c.loadType + "\n");
+        const TRunResult r = Run({"session=" + file, LogFileParam()});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        static const QRegularExpression written(QStringLiteral("^prepare (truncate|insert|update|MERGE) "));
+        const QStringList prepared = FakeLog("prepare ").filter(written);
+        ASSERT_FALSE(prepared.isEmpty()) << FakeLog().join('\n').toStdString();
+        ExpectEntries(prepared.mid(0, 1), {c.statement});
+        EXPECT_EQ(FakeLog("bind 0 :P_ID_0").size(), 3);
+    }
+
+    // A name with a double quote cannot be written in Oracle: refused, nothing sent.
+    QFile::remove(LogPath());
+    QFile::remove(Path("fake.log"));
+    const QString refused = Session("q.uld", load + "DestTable=CL\"ITEMS\nLoadType=1\n");
+    const TRunResult r = Run({"session=" + refused, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 1);
+    const QString message = "An Oracle name cannot contain a double quote or a null character: CL\"ITEMS";
+    EXPECT_TRUE(HasEntryEndingWith(message)) << LogEntries().join('\n').toStdString();
+    EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
+    EXPECT_EQ(Written(), QStringList());
+
+    // A table created for the source keeps its name; its index name is quoted as well. (Names in
+    // the item map cannot hold ";", its separator.)
+    const QString other = QString::fromUtf8("cl`y -- /*c*/ 'q ü");
+    mysql->ExecSQL(QString::fromUtf8("DROP TABLE IF EXISTS `cl``y -- /*c*/ 'q ü`"));
+    mysql->ExecSQL(QString::fromUtf8("CREATE TABLE `cl``y -- /*c*/ 'q ü` LIKE `cl``x -- ;/*c*/ 'q ü`"));
+    mysql->ExecSQL(QString::fromUtf8("INSERT INTO `cl``y -- /*c*/ 'q ü` SELECT * FROM cl_items"));
+    QFile::remove(Path("fake.log"));
+    const QString all =
+        Session("h.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                         "SourceSchema=" +
+                             Server.database.toUtf8() + "\nSelectedItems=\"" + other.toUtf8() +
+                             "\"\nDestSchema=SCOTT\nLoadType=Append\nTableMaps=-1;" + other.toUtf8() +
+                             ";To Be Created\n");
+    const TRunResult created = Run({"session=" + all, LogFileParam()});
+    EXPECT_EQ(created.exitCode, 0) << created.err.toStdString();
+    // The table takes the item's name, "/" made "_" as every many-to-many destination.
+    const QString quotedOther = QString::fromUtf8("\"SCOTT\".\"cl`y -- _*c*_ 'q ü\"");
+    ExpectEntries(FakeLog("prepare create"),
+                  {"prepare create table " + quotedOther + " (...",
+                   QString::fromUtf8("prepare create index \"ix;--x_cl`y--_*c*_'qü\" on ") + quotedOther +
+                       " (\"name\")"});
+    EXPECT_EQ(FakeLog("prepare insert into " + quotedOther).size(), 1);
+    EXPECT_EQ(FakeLog("bind 0 :P_ID_0").size(), 3);
+    mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``y -- /*c*/ 'q ü`"));
+    mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``x -- ;/*c*/ 'q ü`"));
 }

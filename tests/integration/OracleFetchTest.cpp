@@ -147,3 +147,29 @@ TEST_F(OracleTest, AValueLongerThanItsBufferFailsInsteadOfBeingCut) {
         EXPECT_TRUE(e.Message().startsWith("ORA-01406")) << qPrintable(e.Message());
     }
 }
+
+TEST_F(OracleTest, DescribeTellsTheColumnsOfAQueryWithoutRunningIt) {
+    const QString sql = QStringLiteral("SELECT LEVEL N, 'x' T FROM DUAL CONNECT BY LEVEL <= 5");
+    if (IsFake()) {
+        Script(R"({"statements": [{"match": "CONNECT BY LEVEL", "columns": [{"name": "N", "type": "NUMBER"},
+                   {"name": "T", "type": "CHAR", "size": 1}], "rows": [["1", "x"]]}]})");
+    }
+    Connect();
+    ClearLog();
+    TUniQuery query;
+    query.Connection = &Connection;
+    query.SetSQL(sql);
+    ASSERT_TRUE(query.Describe());
+    ASSERT_EQ(query.FieldCount(), 2);
+    EXPECT_EQ(query.Fields(1)->FieldName(), "T");
+    EXPECT_FALSE(query.Active());
+    if (IsFake()) {
+        EXPECT_EQ(Log("describe").size(), 1);
+        EXPECT_TRUE(Log("execute").isEmpty());
+        EXPECT_TRUE(Log("fetch").isEmpty());
+    }
+    // The same query then runs as usual.
+    query.Open();
+    EXPECT_EQ(query.Fields(0)->AsString(), "1");
+    query.Close();
+}

@@ -430,3 +430,104 @@ TEST_F(SessionMysqlCopy, RowsRefusedInTheLastBatchGoToTheBadFileAndTheOthersStay
     EXPECT_EQ(rows.count(QStringLiteral("Çelik")), 1);
     EXPECT_FALSE(rows.contains(QStringLiteral("Bob")));
 }
+
+// Tables and columns whose names hold quotes, back quotes, semicolons, comment markers, blanks and
+// non-ASCII letters are copied by every statement kind (select, insert, truncate, update, upsert,
+// create table, create index) as the names they are, never as SQL.
+TEST_F(SessionMysqlCopy, HostileNamesAreCopiedAsNames) {
+    const QString one = QString::fromUtf8("hn`1 WHERE 1=0 UNION SELECT 9 -- ;/*c*/ 'q\" ü");
+    const QString two = QString::fromUtf8("hn`2 -- /*c*/ 'q ü");
+    const auto quote = [](QString name) { return '`' + name.replace('`', "``") + '`'; };
+    const QString columns = QString::fromUtf8(
+        "(id INT PRIMARY KEY, `a``b` VARCHAR(20), `c;d -- e` INT, `f'g\"h` VARCHAR(20), "
+        "`ä ö /*x*/` VARCHAR(20), `values` INT, KEY `ix;--x` (`c;d -- e`)) CHARACTER SET utf8mb4");
+    for (const QString& table : {one, two}) {
+        const QString name = Source + "." + quote(table);
+        Exec("CREATE TABLE " + name + " " + columns);
+        Exec("INSERT INTO " + name +
+             QString::fromUtf8(" VALUES (1, 'a`b', 1, 'it''s \"x\"', 'ä', 2), "
+                               "(2, NULL, NULL, '--', '/*', NULL), (3, ';', 3, '`', 'ü', 4)"));
+    }
+    const auto rows = [&](const QString& db, const QString& table) {
+        return Column("SELECT * FROM " + db + "." + quote(table) + " ORDER BY id");
+    };
+    const QStringList source = rows(Source, one);
+    ASSERT_EQ(source.size(), 3);
+
+    struct Case {
+        const char* name;
+        QString load;
+        QString prefill; // run on the target before the session
+    };
+    const QString target = Dest + "." + quote(one);
+    const QString load = "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nUpdateKey=id\n";
+    const QString plain = load + "SourceSchema=" + Source + "\nSourceTable=" + one + "\nDestSchema=" + Dest +
+                          "\nDestTable=" + one + "\n";
+    const Case cases[] = {
+        {"append", plain + "LoadType=0\n", {}},
+        {"replace", plain + "LoadType=1\n", "INSERT INTO " + target + " (id) VALUES (99)"},
+        {"update", plain + "LoadType=2\n", "INSERT INTO " + target + " (id) VALUES (1), (2), (3)"},
+        {"upsert", plain + "LoadType=3\n", "INSERT INTO " + target + " (id) VALUES (2)"},
+        // Names already written quoted in the session are taken as they are.
+        {"quoted names",
+         load + "SourceTable=" + quote(Source) + "." + quote(one) + "\nDestTable=" + quote(Dest) + "." +
+             quote(one) + "\nLoadType=0\n",
+         {}},
+        {"query",
+         "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\nSql=select * from " + Source + "." +
+             quote(one) + "\nDestSchema=" + Dest + "\nDestTable=" + one + "\nLoadType=0\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDest();
+        Exec("CREATE TABLE " + target + " LIKE " + Source + "." + quote(one));
+        if (!c.prefill.isEmpty()) {
+            Exec(c.prefill);
+        }
+        ExpectRun(RunSession(SessionFile("h.uld", c.load)));
+        EXPECT_EQ(rows(Dest, one), source);
+    }
+
+    // Many to many creates the missing table under the item's name ("/" made "_"), with its key and
+    // index.
+    ResetDest();
+    ExpectRun(RunSession(SessionFile(
+        "h.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\nSourceSchema=" +
+                     Source + "\nSelectedItems=\"" + two + "\"\nDestSchema=" + Dest +
+                     "\nLoadType=Append\nTableMaps=-1;" + two + ";To Be Created\n")));
+    EXPECT_EQ(rows(Dest, QString::fromUtf8("hn`2 -- _*c*_ 'q ü")), rows(Source, two));
+    EXPECT_EQ(
+        Column("SELECT index_name, column_name FROM information_schema.statistics WHERE table_schema = '" +
+               Dest + "' ORDER BY index_name"),
+        (QStringList{QString::fromUtf8("ix;--x c;d -- e"), "PRIMARY id"}));
+}
+
+// A source table whose very name is a quoted name of another table (`db`.`t`) is read as itself,
+// and is never taken for that other table as a destination.
+TEST_F(SessionMysqlCopy, TableNamedLikeAQuotedNameIsNeverAnotherTable) {
+    const QString trap = '`' + Dest + "`.`trap`";
+    const QString quotedTrap = "`" + QString(trap).replace('`', "``") + "`";
+    Exec("CREATE TABLE " + Source + "." + quotedTrap + " (id INT PRIMARY KEY, v VARCHAR(9))");
+    Exec("INSERT INTO " + Source + "." + quotedTrap + " VALUES (1, 'mine')");
+    ResetDest();
+    Exec("CREATE TABLE " + Dest + ".trap (id INT PRIMARY KEY, v VARCHAR(9))");
+    Exec("INSERT INTO " + Dest + ".trap VALUES (99, 'password')");
+    Exec("CREATE TABLE " + Dest + ".copy (id INT PRIMARY KEY, v VARCHAR(9))");
+
+    ExpectRun(RunSession(SessionFile(
+        "t.uld", "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceSchema=" + Source +
+                     "\nSourceTable=" + trap + "\nDestSchema=" + Dest + "\nDestTable=copy\nLoadType=0\n")));
+    EXPECT_EQ(Column("SELECT id, v FROM " + Dest + ".copy"), QStringList{"1 mine"});
+
+    const TSessionRun run = RunSession(SessionFile(
+        "t.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\nSourceSchema=" +
+                     Source + "\nSelectedItems=" + trap + "\nDestSchema=" + Dest +
+                     "\nLoadType=Replace\nTableMaps=-1;" + trap + ";To Be Created\n"));
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.log.contains("The source table " + trap +
+                                 " reads as a quoted name in the destination: give its destination table a "
+                                 "name in TableMaps"))
+        << run.log.join('\n').toStdString();
+    EXPECT_EQ(Column("SELECT id, v FROM " + Dest + ".trap"), QStringList{"99 password"});
+}

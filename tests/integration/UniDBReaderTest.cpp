@@ -213,10 +213,14 @@ TEST_F(UniDBReaderTest, PreviewLimitsTableSourcesOnly) {
     EXPECT_EQ(Reader.GetFetchRows(), 7);
     Reader.Close();
 
+    // A query is described, not run: its columns without rows.
     Reader.SourceType = QStringLiteral("Query");
-    Reader.Sql = QStringLiteral("select id from rdr_photos where id <= 20");
+    Reader.Sql = QStringLiteral("select id, id * 2 as twice from rdr_photos where id <= 20");
     Reader.OpenFirst(10);
-    EXPECT_EQ(Reader.GetRecordCount(), 20);
+    EXPECT_EQ(Reader.GetFieldCount(), 2);
+    EXPECT_EQ(Reader.GetFieldName(1), QStringLiteral("twice"));
+    EXPECT_FALSE(Reader.HasNext());
+    EXPECT_EQ(Reader.GetRecordCount(), 0);
     Reader.Close();
 
     PointAtTable("rdr_missing", "select * from rdr_missing");
@@ -224,11 +228,23 @@ TEST_F(UniDBReaderTest, PreviewLimitsTableSourcesOnly) {
     EXPECT_EQ(Reader.GetFieldCount(), 0);
 }
 
-TEST_F(UniDBReaderTest, ScriptsEndingInASelectAndScriptErrors) {
+TEST_F(UniDBReaderTest, QueryOfSeveralStatementsIsRefusedAndScriptErrorsAreLogged) {
     Reader.SourceType = QStringLiteral("Query");
     Reader.Sql = QStringLiteral("set @base := 100;\nselect @base + id as v from rdr_items order by id");
+    for (const bool preview : {true, false}) {
+        try {
+            preview ? Reader.OpenFirst(10) : Reader.Open();
+            ADD_FAILURE() << "a script was accepted as a query";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("A query source must be one statement that returns rows; the "
+                                     "query holds 2 statements: set @base := 100; select @base + "
+                                     "id as v from rdr_items order by id"));
+        }
+    }
+    Reader.Sql = QStringLiteral("select coalesce(@base, 0) + id as v from rdr_items order by id");
     Reader.Open();
-    EXPECT_EQ(ReadAll(Reader), (QList<QStringList>{{"101"}, {"102"}, {"103"}}));
+    EXPECT_EQ(ReadAll(Reader), (QList<QStringList>{{"1"}, {"2"}, {"3"}})); // the SET never ran
     Reader.Close();
 
     TLogCapture global(QStringLiteral("Global"));

@@ -42,15 +42,48 @@ TEST(DBHelper, QuotingAndQualifiedNames) {
     const Case cases[] = {
         {&Mysql, "", " orders ", "`orders`"},
         {&Mysql, " shop ", "orders", "`shop`.`orders`"},
-        {&Mysql, "shop", "`odd`name", "`shop`.`odd`name"}, // already holds a back quote: unchanged
         {&Oracle, "", "Orders", "\"Orders\""},
         {&Oracle, "SCOTT", "emp", "\"SCOTT\".\"emp\""},
-        {&Oracle, "", "\"EMP\"", "\"EMP\""},
         {&base, "s", "t", "s.t"},
+        // Already well-formed quoted names are taken as they are.
+        {&Mysql, "", "`db`.`t`", "`db`.`t`"},
+        {&Mysql, "other", "`db`.`t`", "`db`.`t`"}, // the table names its own schema
+        {&Mysql, "`shop`", "`a``b`", "`shop`.`a``b`"},
+        {&Oracle, "", "\"EMP\"", "\"EMP\""},
+        {&Oracle, "", "\"SCOTT\".\"EMP\"", "\"SCOTT\".\"EMP\""},
+        // Anything else is one name, with its quote characters doubled.
+        {&Mysql, "shop", "`odd`name", "`shop`.```odd``name`"},
+        {&Mysql, "", "small WHERE 1=0 UNION SELECT * FROM mysql.global_priv -- ",
+         "`small WHERE 1=0 UNION SELECT * FROM mysql.global_priv --`"},
+        {&Mysql, "", "t` union select 1 -- ", "`t`` union select 1 --`"},
+        {&Mysql, "", "`db`.`t", "```db``.``t`"},
+        {&Mysql, "", "`db`.`t`.", "```db``.``t``.`"},
+        {&Mysql, "", "``", "``````"},
+        {&Mysql, "", "`a`b`", "```a``b```"},
+        {&Mysql, "", "a;b -- c/*d*/ 'e' \"f\" ü", "`a;b -- c/*d*/ 'e' \"f\" ü`"},
+        {&Oracle, "", "emp; drop table x", "\"emp; drop table x\""},
+        {&Oracle, "", "'ö' -- /*", "\"'ö' -- /*\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.helper->GetQualifiedName(c.schema, c.table), c.expected) << c.expected.toStdString();
     }
+    // A name from the dictionary is one name even when it looks quoted.
+    EXPECT_EQ(Mysql.GetLiteralQualifiedName("shop", "`mysql`.`user`"), "`shop`.```mysql``.``user```");
+    EXPECT_EQ(Mysql.QuoteName("`t`"), "```t```");
+    EXPECT_EQ(Mysql.SplitQuotedName("`d``b`.`t`"), QStringList({"d`b", "t"}));
+    EXPECT_TRUE(Mysql.SplitQuotedName("`db` .`t`").isEmpty());
+    // Oracle cannot write a double quote inside a name: such a name is refused, never sent.
+    for (const QString& name :
+         {QStringLiteral("EMP\" --"), QStringLiteral("\"A\"\"B\""), QStringLiteral("\"SCOTT\".\"EMP")}) {
+        try {
+            Oracle.GetQualifiedName("", name);
+            ADD_FAILURE() << name.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(),
+                      "An Oracle name cannot contain a double quote or a null character: " + name);
+        }
+    }
+    EXPECT_THROW(Oracle.GetQualifiedName("SCOTT\"", "EMP"), Exception);
     EXPECT_EQ(Mysql.JoinQuotedNames({"a", "b c"}), "`a`,`b c`");
     EXPECT_EQ(Oracle.JoinQuotedNames({"a", "B"}), "\"a\",\"B\"");
 }

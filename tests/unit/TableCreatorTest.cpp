@@ -304,3 +304,32 @@ TEST(TableCreator, DefaultFieldTypeSettingReplacesDefaultType) {
     oracle.BuildSql();
     EXPECT_EQ(oracle.GetCreateTableSql(), "create table \"T\" (\r\n\"X\" varchar2(4000)\r\n)");
 }
+
+// Names from a source dictionary are names: quotes inside are doubled, constraint and index names that
+// are no plain identifiers are quoted too, and nothing of a name reaches the statement unquoted.
+TEST(TableCreator, HostileNamesAreQuotedAsOneName) {
+    TMysqlTableCreator mysql;
+    TTableInfo info;
+    info.SchemaName = "s`1";
+    info.TableName = "t`1; -- 'x' /*";
+    AddColumns(info, {"id=int", "a`b=varchar(5)", "c;d -- e=int"});
+    info.PrimaryKeyFields.SetValues("id", "-1");
+    info.IndexFields.SetValues("ix;--x", "c;d -- e");
+    info.IndexKinds.SetValues("ix;--x", "UNIQUE");
+    mysql.SetTableInfo(&info);
+    mysql.BuildSql();
+    EXPECT_EQ(mysql.GetCreateTableSql(), "create table `s``1`.`t``1; -- 'x' /*` (\r\n"
+                                         "`id` int not null ,\r\n"
+                                         "`a``b` varchar(5),\r\n"
+                                         "`c;d -- e` int,\r\n"
+                                         "CONSTRAINT `pk_t``1;__'x'/*` PRIMARY KEY(`id`)\r\n"
+                                         ") default charset utf8mb4 COLLATE utf8mb4_general_ci");
+    EXPECT_EQ(mysql.GetIndexSqls(),
+              QStringList({"create unique index `ix;--x` on `s``1`.`t``1; -- 'x' /*` (`c;d -- e`)"}));
+
+    // Oracle cannot write a double quote inside a name: the statement is refused, not sent.
+    TOracleTableCreator oracle;
+    info.TableName = "T\"1";
+    oracle.SetTableInfo(&info);
+    EXPECT_THROW(oracle.BuildSql(), Exception);
+}

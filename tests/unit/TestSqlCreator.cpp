@@ -3,6 +3,7 @@
 #include "schema/USqlCreator.h"
 #include "schema/UTableStruct.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +53,8 @@ TEST(SqlCreator, ParameterNames) {
         {"it's", "p_it_s_0"},
         {"x.y:z\"w\\v?u|t`s~r!q@p#o$n%m^l&k*j(i)h[g]f<e>d", "p_x_y_z_w_v_u_t_s_r_q_p_o_n__0"},
         {"two\r\nlines", "p_twolines_0"},
+        {"a;b,c=d+e{f}", "p_a_b_c_d_e_f__0"}, // nothing that would end the name in the statement
+        {"Größe", "p_Gr__e_0"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "p_ABCDEFGHIJKLMNOPQRSTUVWXYZ_0"},
     };
     for (const auto& c : cases) {
@@ -405,3 +408,65 @@ TEST(SqlCreator, EmptyDatesAndNullTexts) {
 }
 
 } // namespace
+
+namespace {
+// The statement with every quoted run (names and texts, quotes doubled inside) taken out: what is
+// left is the SQL itself, which must hold no separator or comment a name brought in.
+QString OutsideQuotes(const QString& sql) {
+    QString rest;
+    QChar open;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (open.isNull()) {
+            if (c == u'`' || c == u'"' || c == u'\'') {
+                open = c;
+                rest += u'Q';
+            } else {
+                rest += c;
+            }
+        } else if (c == open) {
+            if (i + 1 < sql.size() && sql[i + 1] == open) {
+                ++i;
+            } else {
+                open = QChar();
+            }
+        }
+    }
+    return open.isNull() ? rest : QStringLiteral("<unclosed quote>");
+}
+} // namespace
+
+TEST(SqlCreator, HostileNamesStayNamesInEveryStatement) {
+    const char* const mysqlNames[] = {"id",        "a`b",    "c;d -- e", "f'g\"h",
+                                      "ä ö /*x*/", "values", "h:i ?",    "#j"};
+    const char* const oracleNames[] = {"id", "a`b", "c;d -- e", "f'g", "ä ö /*x*/", "values", "h:i ?", "#j"};
+    for (const bool oracle : {false, true}) {
+        SCOPED_TRACE(oracle ? "Oracle" : "Mysql");
+        Target t(oracle ? "Oracle" : "Mysql", {});
+        t.table->SchemaName = Q("s`1; -- x");
+        t.table->TableName = Q("t`1 WHERE 1=0 UNION SELECT 1 -- 'q' /*");
+        for (const char* name : oracle ? oracleNames : mysqlNames) {
+            t.table->FieldNames.Add(Q(name));
+            t.table->FieldTypes.SetType(Q(name), ftString);
+        }
+        t.table->UpdateKey = Q("id");
+        for (const char* loadType : {"Append", "Update", "Upsert"}) {
+            t.table->LoadType = Q(loadType);
+            const QString sql = t.creator.GetWriteSql();
+            const QString rest = OutsideQuotes(sql);
+            for (const char* marker : {";", "--", "/*", "#", "?"}) {
+                EXPECT_FALSE(rest.contains(Q(marker))) << loadType << ": " << sql.toStdString();
+            }
+            // Every value is one of the builder's parameters, and no name gives another.
+            const QStringList params = rest.split(u':').mid(1);
+            for (const QString& param : params) {
+                EXPECT_TRUE(
+                    t.creator.ParamNames().contains(param.section(QRegularExpression("[^A-Za-z0-9_]"), 0, 0)))
+                    << loadType << ": " << param.toStdString();
+            }
+        }
+        for (const QString& sql : {t.creator.GetTruncateSql(), t.creator.GetDeleteSql()}) {
+            EXPECT_EQ(OutsideQuotes(sql), sql.startsWith(u't') ? "truncate table Q.Q" : "delete from Q.Q");
+        }
+    }
+}

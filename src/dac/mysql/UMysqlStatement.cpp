@@ -271,6 +271,28 @@ void TMysqlStatement::Describe(st_mysql_res* metadata) {
     }
 }
 
+// The server prepares the text (one statement only) and tells its result columns; nothing runs.
+bool TMysqlStatement::DescribeOnly() {
+    CloseCursor();
+    FFields.clear();
+    FKinds.clear();
+    if (FStmt == nullptr) {
+        PrepareNative();
+    }
+    MYSQL_RES* metadata = mysql_stmt_result_metadata(FStmt);
+    if (metadata == nullptr && mysql_stmt_errno(FStmt) != 0) {
+        RaiseStatementError();
+    }
+    if (metadata != nullptr) {
+        Describe(metadata);
+        mysql_free_result(metadata);
+    }
+    if (FOccurrences.empty()) {
+        ReleaseNativeStatement(); // a text without parameters runs as text
+    }
+    return true;
+}
+
 bool TMysqlStatement::Fetch() {
     if (!FRowsPending) {
         return false;

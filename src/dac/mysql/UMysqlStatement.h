@@ -38,6 +38,7 @@ public:
     // Both read the same bytes of the row.
     bool DateTextIsValue() const override { return true; }
     void CloseCursor() override;
+    bool DescribeOnly() override;
     void SetFetchAll(bool value) override { FFetchAll = value; }
 
     // The connection is closing: drop the native handles without further use of the link.

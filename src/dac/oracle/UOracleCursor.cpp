@@ -19,9 +19,14 @@ template <class T> T ReadAs(const char* p) {
 
 } // namespace
 
-TOracleCursor::TOracleCursor(TOracleConnection& connection, OCIStmt* statement, int fetchRows)
+TOracleCursor::TOracleCursor(TOracleConnection& connection, OCIStmt* statement, int fetchRows,
+                             bool describedOnly)
     : FConnection(connection), FStatement(statement) {
     Describe();
+    if (describedOnly) {
+        FFinished = true;
+        return;
+    }
     try {
         Define(fetchRows);
     } catch (...) {

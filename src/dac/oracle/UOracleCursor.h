@@ -11,8 +11,10 @@ class TOracleConnection;
 
 class TOracleCursor {
 public:
-    // Describes and defines the columns of statement, which has just been executed.
-    TOracleCursor(TOracleConnection& connection, oci::OCIStmt* statement, int fetchRows);
+    // Describes and defines the columns of statement, which has just been executed; after a
+    // describe-only execution the columns are described only and there is nothing to fetch.
+    TOracleCursor(TOracleConnection& connection, oci::OCIStmt* statement, int fetchRows,
+                  bool describedOnly = false);
     ~TOracleCursor();
     TOracleCursor(const TOracleCursor&) = delete;
     TOracleCursor& operator=(const TOracleCursor&) = delete;

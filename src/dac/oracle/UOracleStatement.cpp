@@ -222,6 +222,22 @@ void TOracleStatement::ExecuteQuery(const std::vector<TUniParam*>& params, int o
     FreeLobs();
 }
 
+// The server parses the query and tells its columns without running it; other statements have none.
+bool TOracleStatement::DescribeOnly() {
+    if (FStatement == nullptr) {
+        throw EUniError(0, QStringLiteral("Statement is not prepared"));
+    }
+    FCursor.reset();
+    if (!IsQuery()) {
+        return true;
+    }
+    TOracleConnection& connection = Connection();
+    connection.Check(connection.Api().StmtExecute(connection.SvcCtx(), FStatement, connection.Error(), 0, 0,
+                                                  nullptr, nullptr, OCI_DESCRIBE_ONLY));
+    FCursor = std::make_unique<TOracleCursor>(connection, FStatement, 1, true);
+    return true;
+}
+
 const std::vector<TFieldDef>& TOracleStatement::Fields() const {
     return FCursor ? FCursor->Fields() : NoFields;
 }

@@ -31,6 +31,7 @@ public:
     QByteArray AsBytes(int field) const override { return Cursor().AsBytes(field); }
     QDateTime AsDateTime(int field) const override { return Cursor().AsDateTime(field); }
     void CloseCursor() override { FCursor.reset(); }
+    bool DescribeOnly() override;
 
     // The connection closes: give back everything and refuse further work.
     void Detach();

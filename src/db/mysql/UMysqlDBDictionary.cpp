@@ -53,6 +53,11 @@ QString PlainDefault(const QString& text) {
 }
 } // namespace
 
+TDBDictionary::TBinds TMysqlDBDictionary::NameBinds(const QString& schema, const QString& table) {
+    const auto [owner, name] = StoredNames(schema, table);
+    return {{QStringLiteral("schema_name"), owner}, {QStringLiteral("table_name"), name}};
+}
+
 QString TMysqlDBDictionary::TableTypeName() const {
     return QStringLiteral("BASE TABLE");
 }
@@ -72,7 +77,7 @@ TStringList TMysqlDBDictionary::GetDBFieldTypes(const QString& schema, const QSt
     TLog::GetGlobalLogger()->Info(QStringLiteral("TMysqlDBDictionary.GetDBFieldTypes: ") + schema +
                                   QLatin1Char('.') + table);
     TStringList types;
-    const TBinds binds = {{QStringLiteral("schema_name"), schema}, {QStringLiteral("table_name"), table}};
+    const TBinds binds = NameBinds(schema, table);
     ForEachRow(FieldTypesSql, binds, [&](const TRowReader& row) {
         types.Add(row.Value(QStringLiteral("COLUMN_NAME")) + QLatin1Char('=') +
                   row.Value(QStringLiteral("COLUMN_TYPE")).toLower());
@@ -97,7 +102,7 @@ bool TMysqlDBDictionary::QuotesDefaultLiterals() const {
 
 void TMysqlDBDictionary::ReadColumns(const QString& schema, const QString& table, TTableInfo& info) {
     const bool quoted = QuotesDefaultLiterals();
-    const TBinds binds = {{QStringLiteral("schema_name"), schema}, {QStringLiteral("table_name"), table}};
+    const TBinds binds = NameBinds(schema, table);
     ForEachRow(ColumnsSql, binds, [&](const TRowReader& row) {
         const QString name = row.Value(QStringLiteral("COLUMN_NAME"));
         const QString defaultValue = row.Value(QStringLiteral("COLUMN_DEFAULT"));
@@ -113,7 +118,7 @@ void TMysqlDBDictionary::ReadColumns(const QString& schema, const QString& table
 }
 
 void TMysqlDBDictionary::ReadIndexRows(const QString& schema, const QString& table, TTableInfo& info) {
-    const TBinds binds = {{QStringLiteral("schema_name"), schema}, {QStringLiteral("table_name"), table}};
+    const TBinds binds = NameBinds(schema, table);
     ForEachRow(IndexesSql, binds, [&](const TRowReader& row) {
         const QString index = row.Value(QStringLiteral("INDEX_NAME"));
         const QString column = row.Value(QStringLiteral("COLUMN_NAME"));

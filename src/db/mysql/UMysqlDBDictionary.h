@@ -23,5 +23,6 @@ protected:
 private:
     void ReadColumns(const QString& schema, const QString& table, TTableInfo& info);
     void ReadIndexRows(const QString& schema, const QString& table, TTableInfo& info);
+    TBinds NameBinds(const QString& schema, const QString& table);
     bool QuotesDefaultLiterals() const;
 };

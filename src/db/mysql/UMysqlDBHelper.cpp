@@ -21,11 +21,13 @@ constexpr int MaxVarcharSum = 20000;
 constexpr int MaxKeptVarchar = 250;
 } // namespace
 
+// Always one name: a back quote inside is doubled, so no name can end the quoting early.
 QString TMysqlDBHelper::QuoteName(const QString& name) const {
-    if (name.contains(QLatin1Char('`'))) {
-        return name;
-    }
-    return QLatin1Char('`') + name + QLatin1Char('`');
+    return QuoteWith(QLatin1Char('`'), name);
+}
+
+QChar TMysqlDBHelper::IdentifierQuote() const {
+    return QLatin1Char('`');
 }
 
 QString TMysqlDBHelper::EscapeString(const QString& text) const {

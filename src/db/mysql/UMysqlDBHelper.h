@@ -7,6 +7,7 @@ class TMysqlDBHelper : public TDBHelper {
     PD_CLASS(TMysqlDBHelper)
 public:
     QString QuoteName(const QString& name) const override;
+    QChar IdentifierQuote() const override;
     QString EscapeString(const QString& text) const override;
     int GetCommitInterval() const override;
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,

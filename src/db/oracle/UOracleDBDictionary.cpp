@@ -2,6 +2,7 @@
 
 #include "core/ULog.h"
 #include "core/UTextUtil.h"
+#include "db/oracle/UOracleDBHelper.h"
 #include "schema/UTableInfo.h"
 
 const QString TOracleDBDictionary::SchemasSql = QStringLiteral(
@@ -31,6 +32,10 @@ QString UnquoteOracleName(const QString& name) {
     QString result = name.trimmed();
     if (!result.startsWith(QLatin1Char('"'))) {
         return result;
+    }
+    const QStringList parts = TOracleDBHelper().SplitQuotedName(result);
+    if (parts.size() == 1) {
+        return parts.first();
     }
     result.remove(0, 1);
     if (result.endsWith(QLatin1Char('"'))) {
@@ -95,14 +100,19 @@ TDBDictionary::TBinds NameBinds(const QString& owner, const QString& table) {
 }
 } // namespace
 
+// A quoted "OWNER"."TABLE" names both; every other text is unquoted on its own.
+QPair<QString, QString> TOracleDBDictionary::OracleNames(const QString& schema, const QString& table) {
+    const auto [owner, name] = StoredNames(schema, table);
+    return {UnquoteOracleName(owner), UnquoteOracleName(name)};
+}
+
 TStringList TOracleDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
-    const QString owner = UnquoteOracleName(schema);
+    const auto [owner, name] = OracleNames(schema, table);
     TStringList types;
-    ForEachRow(FieldTypesSql(!owner.isEmpty()), NameBinds(owner, UnquoteOracleName(table)),
-               [&](const TRowReader& row) {
-                   types.Add(row.Value(QStringLiteral("COLUMN_NAME")) + QLatin1Char('=') +
-                             row.Value(QStringLiteral("DATA_TYPE")));
-               });
+    ForEachRow(FieldTypesSql(!owner.isEmpty()), NameBinds(owner, name), [&](const TRowReader& row) {
+        types.Add(row.Value(QStringLiteral("COLUMN_NAME")) + QLatin1Char('=') +
+                  row.Value(QStringLiteral("DATA_TYPE")));
+    });
     return types;
 }
 
@@ -112,8 +122,8 @@ std::unique_ptr<TTableInfo> TOracleDBDictionary::GetTableInfo(const QString& sch
     auto info = std::make_unique<TTableInfo>();
     info->SchemaName = schema;
     info->TableName = table;
-    const QString owner = UnquoteOracleName(schema);
-    const TBinds binds = NameBinds(owner, UnquoteOracleName(table));
+    const auto [owner, name] = OracleNames(schema, table);
+    const TBinds binds = NameBinds(owner, name);
     ReadColumns(binds, !owner.isEmpty(), *info);
     ReadIndexRows(binds, !owner.isEmpty(), *info);
     ReadPrimaryKey(binds, !owner.isEmpty(), *info);

@@ -21,6 +21,7 @@ public:
     static const QString DefaultSchemaSql;
 
 private:
+    QPair<QString, QString> OracleNames(const QString& schema, const QString& table);
     void ReadColumns(const TBinds& binds, bool withOwner, TTableInfo& info);
     void ReadIndexRows(const TBinds& binds, bool withOwner, TTableInfo& info);
     void ReadPrimaryKey(const TBinds& binds, bool withOwner, TTableInfo& info);

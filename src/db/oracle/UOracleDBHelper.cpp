@@ -1,5 +1,6 @@
 #include "db/oracle/UOracleDBHelper.h"
 
+#include "core/UException.h"
 #include "core/ULog.h"
 #include "dac/UUniConnection.h"
 
@@ -22,11 +23,22 @@ int NumberPrecision(const QString& type) {
 }
 } // namespace
 
+// Oracle has no way to write a double quote inside a quoted name ("a""b" reads as a name and an
+// alias), and no object can be named so: such a name is refused rather than sent.
 QString TOracleDBHelper::QuoteName(const QString& name) const {
-    if (name.contains(QLatin1Char('"'))) {
-        return name;
+    if (!CanQuoteName(name)) {
+        throw Exception(QStringLiteral("An Oracle name cannot contain a double quote or a null character: ") +
+                        name);
     }
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return QuoteWith(QLatin1Char('"'), name);
+}
+
+bool TOracleDBHelper::CanQuoteName(const QString& name) const {
+    return !name.contains(QLatin1Char('"')) && !name.contains(QChar(0));
+}
+
+QChar TOracleDBHelper::IdentifierQuote() const {
+    return QLatin1Char('"');
 }
 
 QString TOracleDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
