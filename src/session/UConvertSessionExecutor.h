@@ -32,6 +32,8 @@ public:
     int TotalRows() const { return FTotalRows; }
     const QStringList& FailedItems() const { return FFailedItems; }
     const QStringList& SucceededItems() const { return FSucceededItems; }
+    // The last run was stopped (Stop or a stop signal) before its end.
+    bool WasStopped() const { return FWasStopped; }
 
 protected:
     // The row converter; by default the grid data converter found by its composed name.
@@ -43,6 +45,10 @@ private:
     void ConvertItem(int index);
     void ItemFailed(const QString& place, const QString& message, const QString& sourceName);
     void ReportItemResult(const QString& result, int rows, const QString& sourceName);
+    // Many to one: finishes the shared writer when the last item did not; a failure is reported.
+    void FinishSharedWriter();
+    // The shared writer's AfterWork failed: the items that wrote into it are failed items.
+    void SharedWriterFailed(const QString& message);
 
     int FItemCount = 0;
     int FTotalRows = 0;
@@ -50,6 +56,12 @@ private:
     TConvertOutputer* FConvertOutputer = nullptr;
     TBatchOutputer* FBatchOutputer = nullptr;
     bool FStopped = false;
+    bool FWasStopped = false;
     QStringList FFailedItems;
     QStringList FSucceededItems;
+    struct TSharedItem {
+        QString Description;
+        QString SourceName;
+    };
+    QList<TSharedItem> FSharedItems; // items of this run that wrote into a shared writer
 };

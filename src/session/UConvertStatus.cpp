@@ -6,6 +6,8 @@
 void TConvertStatus::Start() {
     ConvertedRows = 0;
     ErrorCount = 0;
+    ReadRows = 0;
+    UnreadRows = 0;
     Message.clear();
     LastError.clear();
     StartTime = TickCount();

@@ -18,6 +18,10 @@ public:
     int TotalRows = -1; // the reader's record count; -1 when unknown
     int ConvertedRows = 0;
     int ErrorCount = 0;
+    int ReadRows = 0; // rows the source delivered to the loop
+    // Rows the source announced but never delivered because reading broke off (TotalRows - ReadRows);
+    // -1 when the count was unknown; 0 when reading ended normally.
+    int UnreadRows = 0;
     double StartTime = 0; // milliseconds of the monotonic tick counter
     double EndTime = 0;
     QString Message;

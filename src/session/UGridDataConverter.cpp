@@ -5,9 +5,12 @@
 #include "read/UDataReader.h"
 #include "session/UConvertItem.h"
 #include "session/UConvertMiscOptions.h"
+#include "session/UDestOptions.h"
 #include "session/USourceOptions.h"
 #include "write/UBadFileCreator.h"
 #include "write/UDataWriter.h"
+
+#include <exception>
 
 namespace {
 constexpr int WriteErrorsLogged = 20;
@@ -20,6 +23,8 @@ void Debug(const QString& text) {
 
 void TGridDataConverter::Init() {
     // Final must never reach a reader of an earlier item.
+    FUnrecordedRows = 0;
+    FBadFileFailed.clear();
     FReader = nullptr;
     FWriter = nullptr;
     FBadFileCreator = nullptr;
@@ -62,8 +67,12 @@ void TGridDataConverter::CheckColumnCounts() {
 void TGridDataConverter::StartConvert() {
     TIterativeConverter::StartConvert();
     try {
+        // Counts of an earlier item that did not reach its end are not this item's.
+        FReader->TakeNulledValues();
+        FWriter->TakeNulledValues();
         if (!ConvertItem()->SkipsWriterSetup()) {
             FWriter->BeforeWork();
+            ConvertItem()->SetSharedWriterOpen(ConvertItem()->DestOptions()->ManyToOne);
         }
         if (!FReader->IsRecordCountUnknown() && Status().TotalRows > 0) {
             FReader->GotoIndex(1);
@@ -77,15 +86,31 @@ void TGridDataConverter::StartConvert() {
 
 void TGridDataConverter::EndConvert() {
     try {
+        ReportNulledValues();
         if (!ConvertItem()->SkipsWriterFinish()) {
             Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
-            FinishWriter();
+            FinishSharedOrOwnWriter();
         }
         if (FBadFileCreator->HasBadRows()) {
+            // Only a file whose rows reached the disk may be pointed to.
+            if (FUnrecordedRows == 0) {
+                try {
+                    FBadFileCreator->Flush();
+                } catch (const std::exception& e) {
+                    BadFileFailed(ExceptionMessage(e));
+                }
+            }
             RecordEvent(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName() +
                         QLatin1Char('.'));
         }
-        if (!IsStopped()) {
+        if (FUnrecordedRows > 0) {
+            RecordEvent(QString::number(FUnrecordedRows) +
+                        QStringLiteral(" rows refused by the destination are not in the bad-row file."));
+        }
+        if (SourceEnded()) {
+            ReportCountDifference();
+        }
+        if (!IsStopped() && FaultReason().isEmpty()) {
             Status().FixTotal();
         }
         Status().Finish();
@@ -97,6 +122,53 @@ void TGridDataConverter::EndConvert() {
     }
 }
 
+void TGridDataConverter::ReportMessage(const QString& text) {
+    Status().Message = text;
+    TLog::GetGlobalLogger()->Info(text);
+    Status().RaiseMessage();
+}
+
+void TGridDataConverter::ReportNulledValues() {
+    // No value changes without a line saying so.
+    const auto report = [this](const QList<QPair<QString, int>>& counts, const QString& kind) {
+        for (const auto& [column, count] : counts) {
+            ReportMessage(QStringLiteral("Column \"") + column + QStringLiteral("\": ") +
+                          QString::number(count) + QStringLiteral(" values became NULL (") + kind +
+                          QStringLiteral(")."));
+        }
+    };
+    report(FReader->TakeNulledValues(), QStringLiteral("zero or partly-zero dates"));
+    report(FWriter->TakeNulledValues(),
+           QStringLiteral("null markers such as \"null\" or \"(null)\", empty dates such as 1900-01-01, "
+                          "empty or \"N/A\" numbers"));
+}
+
+void TGridDataConverter::ReportCountDifference() {
+    const int total = Status().TotalRows;
+    const int read = Status().ReadRows;
+    if (total < 0 || read == total) {
+        return;
+    }
+    ReportMessage(QString::number(read) + QStringLiteral(" rows were read; the source counted ") +
+                  QString::number(total) + QStringLiteral(" rows at the start."));
+}
+
+void TGridDataConverter::FinishSharedOrOwnWriter() {
+    TConvertItem* item = ConvertItem();
+    if (!item->DestOptions()->ManyToOne) {
+        FinishWriter();
+        return;
+    }
+    // AfterWork runs once, whatever its outcome; the executor tells the earlier items about a failure.
+    item->SetSharedWriterOpen(false);
+    try {
+        FinishWriter();
+    } catch (const std::exception& e) {
+        item->SetSharedWriterError(ExceptionMessage(e));
+        throw;
+    }
+}
+
 void TGridDataConverter::FinishWriter() {
     try {
         FWriter->AfterWork();
@@ -105,7 +177,8 @@ void TGridDataConverter::FinishWriter() {
             throw;
         }
         const int rows = FWriter->GetFailedRowCount();
-        FBadFileCreator->WriteText(FWriter->GetFailedRows());
+        const QString failed = FWriter->GetFailedRows();
+        KeepBadRows(&failed, rows);
         RecordError(QStringLiteral("Write Data Error, at the end of the rows") + CrLf + ExceptionMessage(e),
                     rows);
         // The loop counted these rows as converted.
@@ -114,29 +187,56 @@ void TGridDataConverter::FinishWriter() {
 }
 
 void TGridDataConverter::Final() {
+    // The reader is closed even when the bad-row file cannot be closed; that failure fails the item.
+    std::exception_ptr badFileError;
     if (FBadFileCreator != nullptr) {
-        FBadFileCreator->EndCreate();
+        try {
+            FBadFileCreator->EndCreate();
+        } catch (const std::exception& e) {
+            // The rows in the file may be incomplete: say so on standard error of an unattended run.
+            TLog::GetLogger(QStringLiteral("cmdline"))->Error(ExceptionMessage(e));
+            badFileError = std::current_exception();
+        }
     }
     if (FReader != nullptr) {
         FReader->Close();
     }
+    if (badFileError) {
+        std::rethrow_exception(badFileError);
+    }
 }
 
 bool TGridDataConverter::HasNext() {
-    return FReader->HasNext();
+    try {
+        return FReader->HasNext();
+    } catch (const std::exception& e) {
+        SourceBrokeOff(ExceptionMessage(e));
+        return false;
+    }
 }
 
 void TGridDataConverter::Next() {
-    const int before = FReader->GetRowIndex();
     try {
         FReader->Next();
     } catch (const std::exception& e) {
-        ReadError(ExceptionMessage(e));
-        // A reader that cannot move on would repeat the failure for ever.
-        if (FReader->GetRowIndex() == before) {
-            throw;
-        }
+        SourceBrokeOff(ExceptionMessage(e));
     }
+}
+
+void TGridDataConverter::SourceBrokeOff(const QString& message) {
+    // No row is made up from a broken cursor: what was read is finished and reported, the rest is
+    // counted as not read, and the item fails.
+    const int read = Status().ReadRows;
+    const int total = Status().TotalRows;
+    Status().UnreadRows = total >= 0 ? qMax(0, total - read) : -1;
+    RecordEvent(QStringLiteral("Read Data Error, at: Row ") + QString::number(read + 1) + CrLf + message);
+    QString reason = QStringLiteral("Reading the source broke off after ") + QString::number(read) +
+                     QStringLiteral(" rows");
+    reason += total >= 0
+                  ? QStringLiteral("; ") + QString::number(Status().UnreadRows) + QStringLiteral(" of the ") +
+                        QString::number(total) + QStringLiteral(" rows counted at the start were not read: ")
+                  : QStringLiteral("; the rest of the source was not read: ");
+    EndItemWith(reason + message);
 }
 
 bool TGridDataConverter::IsRecordCountUnknown() const {
@@ -196,8 +296,37 @@ void TGridDataConverter::ReadError(const QString& message) {
     RecordError(QStringLiteral("Read Data Error, at: ") + FReader->GetRowDesc() + CrLf + message);
 }
 
+void TGridDataConverter::KeepBadRows(const QString* text, int rows) {
+    try {
+        if (text == nullptr) {
+            FBadFileCreator->WriteCurrentRow();
+        } else {
+            FBadFileCreator->WriteText(*text);
+        }
+        return;
+    } catch (const std::exception& e) {
+        FUnrecordedRows += rows;
+        BadFileFailed(ExceptionMessage(e));
+    }
+}
+
+void TGridDataConverter::BadFileFailed(const QString& message) {
+    if (!FBadFileFailed.isEmpty()) {
+        return; // reported once; the count of rows it lost still grows
+    }
+    FBadFileFailed = message;
+    const QString reason = message +
+                           QStringLiteral(". Rows refused by the destination cannot be recorded in the "
+                                          "bad-row file ") +
+                           FBadFileCreator->FileName() + QStringLiteral("; the item stops.");
+    RecordEvent(reason);
+    // Also on standard error of an unattended run, whatever the count of row errors before it.
+    TLog::GetLogger(QStringLiteral("cmdline"))->Error(reason);
+    EndItemWith(reason);
+}
+
 void TGridDataConverter::SetValueError(int column, const QString& value, const QString& message) {
-    FBadFileCreator->WriteCurrentRow();
+    KeepBadRows(nullptr, 1);
     RecordError(QStringLiteral("Set Value Error, at ") + FReader->GetRowDesc() + QStringLiteral(", Col: ") +
                 QString::number(column) + QStringLiteral(" [") + FReader->GetFieldName(column) +
                 QStringLiteral("], Value: ") + value + CrLf + message);
@@ -212,11 +341,12 @@ void TGridDataConverter::WriteError(const QString& message) {
     }
     int rows = 1;
     if (FWriter->IsBatchWrite()) {
-        FBadFileCreator->WriteText(FWriter->GetFailedRows());
         // Every row of the refused batch is lost, not only the current one.
         rows = qMax(1, FWriter->GetFailedRowCount());
+        const QString failed = FWriter->GetFailedRows();
+        KeepBadRows(&failed, rows);
     } else {
-        FBadFileCreator->WriteCurrentRow();
+        KeepBadRows(nullptr, 1);
     }
     RecordError(text + CrLf + message, rows);
 }

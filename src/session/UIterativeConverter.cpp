@@ -1,6 +1,8 @@
 #include "session/UIterativeConverter.h"
 
+#include "core/UException.h"
 #include "core/ULog.h"
+#include "core/UStopSignal.h"
 
 #include <QCoreApplication>
 
@@ -15,13 +17,20 @@ TIterativeConverter::TIterativeConverter() {
 
 void TIterativeConverter::StartConvert() {
     FStopped = false;
+    FFaultReason.clear();
     FLoggedErrors = 0;
     CalcTotalRows();
     FStatus.Start();
 }
 
+void TIterativeConverter::EndItemWith(const QString& reason) {
+    if (FFaultReason.isEmpty()) {
+        FFaultReason = reason;
+    }
+}
+
 void TIterativeConverter::EndConvert() {
-    if (!FStopped) {
+    if (!FStopped && FFaultReason.isEmpty()) {
         FStatus.FixTotal();
     }
     FStatus.Finish();
@@ -34,18 +43,36 @@ bool TIterativeConverter::Execute() {
         RunLoop();
         EndConvert();
     } catch (...) {
-        Final();
+        FinalQuietly();
         throw;
     }
-    Final();
-    return true;
+    if (FFaultReason.isEmpty()) {
+        Final();
+        return true;
+    }
+    // The fault is what the item failed of; a clean-up failure after it is only logged.
+    FinalQuietly();
+    throw Exception(FFaultReason);
+}
+
+void TIterativeConverter::FinalQuietly() {
+    try {
+        Final();
+    } catch (const std::exception& e) {
+        TLog::GetGlobalLogger()->Error(ClassName() + QStringLiteral(".Final: ") + ExceptionMessage(e));
+    }
 }
 
 void TIterativeConverter::RunLoop() {
     FHandledRows = 0;
     FStepName = QStringLiteral("HasNext");
-    while (HasNext() && !ShouldStop()) {
+    for (;;) {
+        FSourceEnded = !HasNext();
+        if (FSourceEnded || ShouldStop()) {
+            break;
+        }
         FStepName = QStringLiteral("ConvertOneRecord");
+        ++FStatus.ReadRows;
         ConvertOneRecord();
         FStepName = QStringLiteral("DoAfterConvertOneRecord");
         FStatus.ConvertedRows = qMax(0, GetRowIndex() - FStatus.ErrorCount);
@@ -59,6 +86,15 @@ void TIterativeConverter::RunLoop() {
 }
 
 bool TIterativeConverter::ShouldStop() {
+    if (!FFaultReason.isEmpty()) {
+        return true;
+    }
+    if (!FStopped && StopSignalReceived()) {
+        // A signal stops the run as the Stop button does.
+        FStopped = true;
+        FStatus.Message = QStringLiteral("Stopped");
+        FStatus.RaiseMessage();
+    }
     if (FStopped) {
         return true;
     }
@@ -69,7 +105,9 @@ bool TIterativeConverter::ShouldStop() {
         FStatus.RaiseMessage();
         return true;
     }
-    return !IsRecordCountUnknown() && FStatus.TotalRows >= 0 && FStatus.TotalRows < GetRowIndex();
+    // The count taken before reading is for progress only: rows the source gained meanwhile are read
+    // too, and a window of rows limits itself.
+    return false;
 }
 
 void TIterativeConverter::RecordError(const QString& text, int rows) {

@@ -16,9 +16,10 @@ public:
     TIterativeConverter();
 
     virtual void Init() {}
-    // Clears the stop flag and the logged-error count, takes the total and starts the status.
+    // Clears the stop flag, the fault and the logged-error count, takes the total and starts the
+    // status.
     virtual void StartConvert();
-    // Fixes the total unless stopped, then finishes the status.
+    // Fixes the total unless stopped or ended by a fault, then finishes the status.
     virtual void EndConvert();
     virtual void Final() {}
     virtual bool HasNext() = 0;
@@ -34,6 +35,13 @@ public:
     bool Execute();
     void Stop() { FStopped = true; }
     bool IsStopped() const { return FStopped; }
+    // Ends the item after the current step because of a fault (the source broke off, ...): the loop
+    // stops, EndConvert still finishes and reports what was written, then Execute raises the reason
+    // so that the item fails. The first reason given is kept.
+    void EndItemWith(const QString& reason);
+    const QString& FaultReason() const { return FFaultReason; }
+    // The loop ended because the source had no more rows (not by a stop, the error limit or a fault).
+    bool SourceEnded() const { return FSourceEnded && FFaultReason.isEmpty(); }
 
     void SetConvertItem(TConvertItem* item) { FConvertItem = item; }
     TConvertItem* ConvertItem() const { return FConvertItem; }
@@ -56,8 +64,12 @@ protected:
 
 private:
     void RunLoop();
+    // Final while an item fails already: its own failure is logged, not raised over the first one.
+    void FinalQuietly();
 
     bool FStopped = false;
+    QString FFaultReason;
+    bool FSourceEnded = false;
     int FErrorLimit = 0;
     TConvertStatus FStatus;
     int FLoggedErrors = 0;

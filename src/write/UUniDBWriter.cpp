@@ -191,3 +191,7 @@ int TUniDBWriter::GetFailedRowCount() {
     }
     return Executor ? Executor->FailedRowCount : FLastFailedRowCount;
 }
+
+QList<QPair<QString, int>> TUniDBWriter::TakeNulledValues() {
+    return Executor ? Executor->TakeNulledValues() : QList<QPair<QString, int>>{};
+}

@@ -28,6 +28,7 @@ public:
     bool IsBatchWrite() override;
     QString GetFailedRows() override;
     int GetFailedRowCount() override;
+    QList<QPair<QString, int>> TakeNulledValues() override;
 
     // Hooks for the database-specific writers, in this order.
     virtual void SetWriteMode() { WriteMode = QStringLiteral("one_by_one"); }
