@@ -304,7 +304,8 @@ TEST_F(CmdLineReadFaultsTest, EachQuerySessionOfAWorkspaceKeepsItsOwnBadRowFile)
     const QString folder = Path("home") + "/Documents/Pendrake";
     QDir().mkpath(folder);
     WriteFile("workspace.txt", (refused + "\n" + clean + "\n" + refusedAgain + "\n").toUtf8());
-    const TRunResult r = Run({"workspace=" + Path("workspace.txt"), LogFileParam()});
+    // The logons come from the first session file.
+    const TRunResult r = Run({"workspace=" + Path("workspace.txt"), "session=" + refused, LogFileParam()});
     EXPECT_EQ(r.exitCode, 1);
     const QString log = LogEntries().join('\n');
     const QString first = folder + "/_bad.csv";
