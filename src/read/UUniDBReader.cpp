@@ -284,12 +284,14 @@ TUniDBReader::TColumnText TUniDBReader::ColumnText(int index) {
 QString TUniDBReader::FieldText(int index, bool allowUnload) {
     TUniField* field = Query->Fields(index);
     const TColumnText kind = ColumnText(index);
-    if (kind == TColumnText::AsIs || (kind == TColumnText::Date && !ConvertGlobalStore::DateTimeAsText())) {
+    if (kind == TColumnText::AsIs) {
         return field->AsString(); // a null text for NULL: no separate null check for most values
     }
     if (kind == TColumnText::Date) {
-        QString text = CanonicalDateTimeText(*field, field->DataType()); // checks for NULL by its text
-        if (text.isEmpty() && !field->IsNull()) {
+        // CanonicalDateTimeText checks for NULL itself, by its text.
+        QString text = ConvertGlobalStore::DateTimeAsText() ? CanonicalDateTimeText(*field, field->DataType())
+                                                            : field->AsString();
+        if (text.isEmpty() && field->IsInvalidDate()) {
             CountNulledDate(index);
         }
         return text;

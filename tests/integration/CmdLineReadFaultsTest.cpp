@@ -323,3 +323,32 @@ TEST_F(CmdLineReadFaultsTest, EachQuerySessionOfAWorkspaceKeepsItsOwnBadRowFile)
     EXPECT_TRUE(log.contains("Please see the Bad File: " + folder + "/" + files.at(1) + "."))
         << log.toStdString();
 }
+
+TEST_F(CmdLineReadFaultsTest, ValuesTurnedIntoNullAreCountedPerColumn) {
+    auto mysql = Mysql();
+    mysql->ExecSQL("SET SESSION sql_mode = ''");
+    mysql->ExecSQL("DROP TABLE IF EXISTS rf_nulls");
+    mysql->ExecSQL("CREATE TABLE rf_nulls (id INT PRIMARY KEY, name VARCHAR(20), made DATE)");
+    mysql->ExecSQL("INSERT INTO rf_nulls VALUES (1, 'null', '0000-00-00'), (2, '(null)', '2024-00-15'), "
+                   "(3, 'Null', '2024-01-02'), (4, NULL, NULL)");
+    struct Case {
+        QString column;
+        QString line;
+    };
+    const Case cases[] = {
+        {"name", "Column \"NAME\": 2 values became NULL (null markers such as \"null\" or \"(null)\", empty "
+                 "dates such as 1900-01-01, empty or \"N/A\" numbers)."},
+        {"made", "Column \"made\": 2 values became NULL (zero or partly-zero dates)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column.toStdString());
+        QFile::remove(LogPath());
+        const QString session =
+            QuerySession("nulls.ulq", "select id, " + c.column + " from rf_nulls order by id");
+        const TRunResult r = Run({"session=" + session, LogFileParam()});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList entries = LogEntries();
+        EXPECT_TRUE(entries.contains(c.line)) << entries.join('\n').toStdString();
+        EXPECT_EQ(entries.filter("values became NULL").size(), 1) << entries.join('\n').toStdString();
+    }
+}
