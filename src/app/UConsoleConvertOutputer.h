@@ -5,6 +5,7 @@
 
 #include "session/UConvertOutputer.h"
 
+#include <exception>
 #include <memory>
 
 class TCmdLineConsole;
@@ -29,8 +30,12 @@ public:
     void OnProgress(TConvertStatus& status) override;
 
 private:
+    // The log file failed: its error (once) and the line it could not take go to standard error.
+    void LogFileFailed(const std::exception& e, const QString& text);
+
     std::unique_ptr<TOutputer> FInner;
     TConvertOutputer* FInnerConvert = nullptr; // FInner when it follows status events
     TCmdLineConsole* FConsole;
     int FRowErrors = 0;
+    bool FLogFileFailed = false;
 };

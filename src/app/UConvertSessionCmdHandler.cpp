@@ -21,11 +21,13 @@ bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QSt
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
     const bool reachedEnd = executor->Execute();
+    bool stopped = false;
     if (const auto* convert = dynamic_cast<const TConvertSessionExecutor*>(executor.get())) {
         // A failed item is always named, even when its description is empty.
         for (const QString& item : convert->FailedItems()) {
             FFailedItems.append(item.isEmpty() ? QStringLiteral("(unnamed item)") : item);
         }
+        stopped = convert->WasStopped();
     }
-    return reachedEnd && FFailedItems.isEmpty();
+    return reachedEnd && FFailedItems.isEmpty() && !stopped;
 }

@@ -4,6 +4,7 @@
 #include "app/UConvertSessionCmdHandler.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
+#include "core/UStopSignal.h"
 #include "core/UStringList.h"
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
@@ -51,6 +52,10 @@ bool TDBConvertCmdLineProcessor::Execute() {
         RunSession();
     } else {
         RunSqlFile();
+    }
+    if (StopSignalReceived()) {
+        LogError(QStringLiteral("Stopped by signal ") + QString::number(StopSignalNumber()) +
+                 QStringLiteral(": the run did not reach its end; the counts above say what was written."));
     }
     return result;
 }
@@ -180,6 +185,11 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     lines.SetText(LoadTextFile(FWorkspaceFile));
     // Each session runs whatever happened to the ones before it.
     for (const QString& line : lines.Items()) {
+        if (StopSignalReceived()) {
+            LogError(QStringLiteral("session file: ") + line +
+                     QStringLiteral(" not run: the run was stopped."));
+            continue;
+        }
         FSessionFile = line;
         RunSession();
     }

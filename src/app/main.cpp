@@ -5,6 +5,7 @@
 #include "app/UPendrake.h"
 #include "app/UUsage.h"
 #include "core/UException.h"
+#include "core/UStopSignal.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication app(argc, argv);
     InitializeUnits();
+    InstallStopSignalHandlers();
     int exitCode = 1;
     try {
         TPendrake* pendrake = TPendrake::Instance(QCoreApplication::applicationFilePath(),

@@ -29,7 +29,11 @@ void AppendLogLine(const QString& fileName, const QString& text) {
         throw EInOutError(QStringLiteral("Cannot write log file \"") + fileName + QStringLiteral("\": ") +
                           file.errorString());
     }
-    if (file.write(line) != line.size()) {
+    // The write only fills QFile's buffer: a full disk shows at the flush, a failing close after it.
+    bool written = file.write(line) == line.size() && file.flush();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written) {
         throw EInOutError(QStringLiteral("Cannot write log file \"") + fileName + QStringLiteral("\": ") +
                           file.errorString());
     }

@@ -64,6 +64,9 @@ public:
     virtual const std::vector<TFieldDef>& Fields() const = 0;
     virtual bool Fetch() = 0; // moves to the next row; false at the end
     virtual bool IsNull(int field) const = 0;
+    // True when the server sent a date that names no day (MySQL's 0000-00-00 or 2024-00-15), which
+    // IsNull and AsString give as NULL.
+    virtual bool IsInvalidDate(int /*field*/) const { return false; }
     // Value texts by the reader's rules: numbers exact, dates "yyyy-MM-dd hh:mm:ss[.fff]", bytes raw;
     // a null text for NULL (readers take that as the null check).
     virtual QString AsString(int field) const = 0;

@@ -169,6 +169,10 @@ bool TUniField::IsNull() const {
     return FQuery->Statement()->IsNull(FIndex);
 }
 
+bool TUniField::IsInvalidDate() const {
+    return FQuery->Statement()->IsInvalidDate(FIndex);
+}
+
 QString TUniField::AsString() const {
     QString text = FQuery->Statement()->AsString(FIndex); // null for NULL
     if (!FQuery->Options.TrimFixedChar || text.isEmpty()) {

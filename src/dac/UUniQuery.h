@@ -61,6 +61,8 @@ public:
     int Precision() const;
     int Scale() const;
     bool IsNull() const;
+    // See IProviderStatement::IsInvalidDate.
+    bool IsInvalidDate() const;
     QString AsString() const; // "" for null
     QByteArray AsBytes() const;
     QDateTime AsDateTime() const;

@@ -2,6 +2,8 @@
 
 #include "core/UObject.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // A row source: hands the conversion loop one row at a time, every value as text. Rows are
@@ -32,6 +34,9 @@ public:
     virtual bool IsRecordCountUnknown();
     virtual QString GetSourceDesc() = 0;
     virtual QString GetBadFileName() = 0;
+    // Per column name: source values the reader could not express and handed over as NULL (zero
+    // and partly-zero dates) since the last call, which clears them.
+    virtual QList<QPair<QString, int>> TakeNulledValues() { return {}; }
 
 protected:
     bool HeaderRow = false;

@@ -61,6 +61,10 @@ QString TFilterDataReader::GetSourceDesc() {
     return Inner->GetSourceDesc();
 }
 
+QList<QPair<QString, int>> TFilterDataReader::TakeNulledValues() {
+    return Inner->TakeNulledValues();
+}
+
 QString TFilterDataReader::GetBadFileName() {
     return Inner->GetBadFileName();
 }

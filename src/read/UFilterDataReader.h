@@ -25,6 +25,7 @@ public:
     int GetFieldCount() override;
     QString GetSourceDesc() override;
     QString GetBadFileName() override;
+    QList<QPair<QString, int>> TakeNulledValues() override;
 
     TDataReader* GetInner() const { return Inner; }
 

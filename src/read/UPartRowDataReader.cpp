@@ -35,9 +35,8 @@ int TPartRowDataReader::GetRecordCount() {
 }
 
 bool TPartRowDataReader::HasNext() {
-    if (Inner->GetRecordCount() != -1) {
-        return Inner->HasNext();
-    }
+    // The window ends here, not at a count taken before reading: rows the source gained meanwhile
+    // must neither shift nor widen it.
     if (Inner->GetRowIndex() < StartRow) {
         Inner->GotoIndex(StartRow);
     }

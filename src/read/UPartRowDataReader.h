@@ -5,9 +5,8 @@
 #include <memory>
 
 // A window of the inner reader's rows: inner row StartRow becomes row 1, and at most MaxRows rows
-// are counted. With a known inner count the conversion loop stops at the window's count. With an
-// unknown one (-1) the window skips and limits by itself, since the loop then neither positions
-// nor stops by count.
+// are shown. The window skips and limits by itself (HasNext), since the conversion loop reads until
+// the source has no more rows; the record count only announces the window's size.
 class TPartRowDataReader : public TFilterDataReader {
     PD_CLASS(TPartRowDataReader)
 public:

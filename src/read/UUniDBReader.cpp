@@ -89,6 +89,7 @@ void TUniDBReader::Open() {
     }
     Query->Close();
     FColumnTexts.clear();
+    FNulledDates.clear();
     ReplaceQuery();
     const QString lower = Sql.toLower();
     // A PL/SQL block cannot run over a forward-only cursor; pivots cannot be counted by the data set.
@@ -96,6 +97,7 @@ void TUniDBReader::Open() {
     Query->Options.QueryRecCount =
         !(lower.contains(QLatin1String(" pivot")) || lower.contains(QLatin1String(" unpivot")));
     Script->SQL = Sql;
+    FFetchFailed = false;
     Script->Execute();
     RecNo = Query->Active() && !Query->Eof() ? 1 : 0;
     FillFieldNames();
@@ -113,6 +115,7 @@ void TUniDBReader::OpenFirst(int rowCount) {
     GlobalLog()->Debug(Sql);
     Query->Close();
     FColumnTexts.clear();
+    FFetchFailed = false;
     Query->UniDirectional = true;
     Query->SetSQL(Sql);
     // A preview that cannot open shows no columns; only a failed retry of "Invalid expression" raises.
@@ -224,15 +227,23 @@ void TUniDBReader::GotoIndex(int index) {
 }
 
 bool TUniDBReader::HasNext() {
-    return !Query->Eof();
+    return !FFetchFailed && !Query->Eof();
 }
 
 void TUniDBReader::Next() {
-    ++RowIndex;
     if (Query->Eof()) {
+        ++RowIndex;
         return;
     }
-    Query->Next();
+    // A row that could not be fetched was never read: the row number stays on the last row read and
+    // the reader reports no further rows, so nothing is made up from the fields of a lost cursor.
+    try {
+        Query->Next();
+    } catch (...) {
+        FFetchFailed = true;
+        throw;
+    }
+    ++RowIndex;
     RecNo = Query->Eof() ? RecNo : RecNo + 1;
 }
 
@@ -317,11 +328,17 @@ TUniDBReader::TColumnText TUniDBReader::ColumnText(int index) {
 QString TUniDBReader::FieldText(int index, bool allowUnload) {
     TUniField* field = Query->Fields(index);
     const TColumnText kind = ColumnText(index);
-    if (kind == TColumnText::AsIs || (kind == TColumnText::Date && !ConvertGlobalStore::DateTimeAsText())) {
+    if (kind == TColumnText::AsIs) {
         return field->AsString(); // a null text for NULL: no separate null check for most values
     }
     if (kind == TColumnText::Date) {
-        return CanonicalDateTimeText(*field, field->DataType()); // checks for NULL itself, by its text
+        // CanonicalDateTimeText checks for NULL itself, by its text.
+        QString text = ConvertGlobalStore::DateTimeAsText() ? CanonicalDateTimeText(*field, field->DataType())
+                                                            : field->AsString();
+        if (text.isEmpty() && field->IsInvalidDate()) {
+            CountNulledDate(index);
+        }
+        return text;
     }
     if (kind == TColumnText::Bytes) {
         if (field->IsNull()) {
@@ -339,6 +356,25 @@ QString TUniDBReader::FieldText(int index, bool allowUnload) {
         return {};
     }
     return unload->SaveBlobFile(RowIndex, field->FieldName(), field->AsBytes());
+}
+
+void TUniDBReader::CountNulledDate(int index) {
+    // A zero or partly-zero date (0000-00-00, 2024-00-15) has no value of its own.
+    if (index >= static_cast<int>(FNulledDates.size())) {
+        FNulledDates.resize(index + 1, 0);
+    }
+    ++FNulledDates[index];
+}
+
+QList<QPair<QString, int>> TUniDBReader::TakeNulledValues() {
+    QList<QPair<QString, int>> counts;
+    for (size_t i = 0; i < FNulledDates.size(); ++i) {
+        if (FNulledDates[i] > 0) {
+            counts.append({FieldNames.value(static_cast<qsizetype>(i)), FNulledDates[i]});
+        }
+    }
+    FNulledDates.clear();
+    return counts;
 }
 
 void TUniDBReader::SetFetchRows(int value) {

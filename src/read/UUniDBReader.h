@@ -31,6 +31,7 @@ public:
     QString GetFieldTypeName(int index) override;
     QString GetValue(int index) override;
     QString FilteredValue(int index) override;
+    QList<QPair<QString, int>> TakeNulledValues() override;
     void SetFetchRows(int value) override;
     int GetFetchRows() override;
     virtual void CountRecords();
@@ -47,6 +48,7 @@ private:
     void ReplaceQuery();
     void FillFieldNames();
     QString FieldText(int index, bool allowUnload);
+    void CountNulledDate(int index);
     void CountByQuery();
     void ScriptError(const EUniError& error, const QString& statement, TErrorAction& action);
 
@@ -58,5 +60,7 @@ private:
     std::vector<TColumnText> FColumnTexts; // cleared whenever the result set changes
     std::unique_ptr<TUniScript> Script;
     std::unique_ptr<TDBHelper> DBHelper;
-    int RecNo = 0; // record number of the cursor, for the positioning log line
+    int RecNo = 0;                 // record number of the cursor, for the positioning log line
+    bool FFetchFailed = false;     // the cursor broke off: no more rows until the next Open
+    std::vector<int> FNulledDates; // by column: dates with zero parts handed over as NULL
 };

@@ -34,7 +34,7 @@ void TConvertItem::Assign(bool isMultiItem, TConvertTypeOptions* convertTypeOpti
 }
 
 bool TConvertItem::SkipsWriterSetup() const {
-    return FDestOptions->ManyToOne && !FDestOptions->FirstItem;
+    return FDestOptions->ManyToOne && FSharedWriterOpen;
 }
 
 bool TConvertItem::SkipsWriterFinish() const {

@@ -5,6 +5,7 @@
 #include "core/UObject.h"
 
 #include <memory>
+#include <utility>
 
 class TConvertTypeOptions;
 class TSourceOptions;
@@ -41,9 +42,17 @@ public:
     TDataReader* DataReader() const { return FDataReader; }
     TDataWriter* DataWriter() const { return FDataWriter; }
     TBadFileCreator* BadFileCreator() const { return FBadFileCreator.get(); }
-    // Whether the writer is shared with earlier items and set up or finished elsewhere.
+    // Whether the writer is shared with earlier items and set up or finished elsewhere. A shared
+    // writer is set up by the first item that gets that far (not always the first item) and
+    // finished by the last item, or after the run when the last item did not reach its end.
     bool SkipsWriterSetup() const;
     bool SkipsWriterFinish() const;
+    // Many to one: the shared writer did its BeforeWork and not yet its AfterWork.
+    bool SharedWriterOpen() const { return FSharedWriterOpen; }
+    void SetSharedWriterOpen(bool open) { FSharedWriterOpen = open; }
+    // The shared writer's AfterWork failed inside an item; read once by the executor.
+    void SetSharedWriterError(const QString& message) { FSharedWriterError = message; }
+    QString TakeSharedWriterError() { return std::exchange(FSharedWriterError, QString()); }
 
 private:
     // The writer learns the source columns and sample rows when it asks for them.
@@ -59,4 +68,6 @@ private:
     TDataWriter* FDataWriter = nullptr;
     std::unique_ptr<TPartRowDataReader> FRowWindow;
     std::unique_ptr<TBadFileCreator> FBadFileCreator;
+    bool FSharedWriterOpen = false;
+    QString FSharedWriterError;
 };

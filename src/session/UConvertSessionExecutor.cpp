@@ -5,16 +5,20 @@
 #include "core/ULog.h"
 #include "core/UMemoryLogAppender.h"
 #include "core/URttiUtil.h"
+#include "core/UStopSignal.h"
 #include "session/UBatchOutputer.h"
+#include "session/UConvertItem.h"
 #include "session/UConvertOutputer.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UConvertStatus.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UDestOptions.h"
 #include "session/UIterativeConverter.h"
 #include "session/USessionFileUtil.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
+#include "write/UDataWriter.h"
 
 namespace {
 bool IsWindowMode() {
@@ -100,13 +104,26 @@ void TConvertSessionExecutor::ExecuteItems() {
     FFailedItems.clear();
     FSucceededItems.clear();
     FItemCounts.clear();
+    FSharedItems.clear();
+    if (Session()->ConvertItem() != nullptr) {
+        Session()->ConvertItem()->SetSharedWriterOpen(false);
+    }
     Report(QStringLiteral("Start Convert"));
     int attempted = 0;
     for (int i = 0; i < FItemCount && !FStopped; ++i) {
+        // A stop signal stops the run as Stop does; within an item the converter sees it itself.
+        if (StopSignalReceived()) {
+            FStopped = true;
+            Report(QStringLiteral("Stopped"));
+            break;
+        }
         ++attempted;
         ConvertItem(i);
+        FStopped = FStopped || StopSignalReceived();
     }
+    FWasStopped = FStopped;
     FStopped = false;
+    FinishSharedWriter();
     Report(QStringLiteral("Total Convert Records: ") + QString::number(FTotalRows));
     Report(QStringLiteral("End Convert"));
     if (FItemCount > 1) {
@@ -148,6 +165,9 @@ void TConvertSessionExecutor::ConvertItem(int index) {
     int rows = 0;
     bool partly = false;
     if (Session()->CanConvertItem()) {
+        if (Session()->ConvertItem()->DestOptions()->ManyToOne) {
+            FSharedItems.append({description, Session()->GetSourceItemDesc(), FItemCounts.size()});
+        }
         try {
             converter->Execute();
         } catch (const std::exception& e) {
@@ -163,6 +183,10 @@ void TConvertSessionExecutor::ConvertItem(int index) {
             }
             ItemFailed(QStringLiteral("GridDataConverter.Execute"), message, Session()->GetSourceItemDesc());
             FFailedItems.append(description);
+            const QString sharedError = Session()->ConvertItem()->TakeSharedWriterError();
+            if (!sharedError.isEmpty()) {
+                SharedWriterFailed(sharedError);
+            }
             return;
         }
         rows = converter->Status().ConvertedRows;
@@ -242,4 +266,46 @@ void TConvertSessionExecutor::ReportItemResult(const QString& result, int rows, 
         FBatchOutputer->SetRows(rows);
     }
     FBatchOutputer->SetDest(Session()->GetDestItemDesc());
+}
+
+void TConvertSessionExecutor::FinishSharedWriter() {
+    TConvertItem* item = Session()->ConvertItem();
+    if (item == nullptr || !item->SharedWriterOpen()) {
+        return;
+    }
+    // The last item did not reach its end (stopped, or it failed before): its pending rows and the
+    // final commit are finished here, where the outcome still reaches the report.
+    item->SetSharedWriterOpen(false);
+    TDataWriter* writer = item->DataWriter();
+    try {
+        writer->AfterWork();
+        Report(QStringLiteral("Finished writing into the destination shared by the items."));
+    } catch (const std::exception& e) {
+        QString message = ExceptionMessage(e);
+        if (writer->FailedRowsInText() && writer->GetFailedRowCount() > 0) {
+            message += QStringLiteral(" (") + QString::number(writer->GetFailedRowCount()) +
+                       QStringLiteral(" rows of the last batch refused)");
+        }
+        TLog::GetGlobalLogger()->Error(QStringLiteral("In TConvertSessionExecutor.FinishSharedWriter, ") +
+                                       message);
+        SharedWriterFailed(message);
+    }
+}
+
+void TConvertSessionExecutor::SharedWriterFailed(const QString& message) {
+    Report(QStringLiteral("Finishing the destination shared by the items failed: ") + message);
+    QStringList concerned;
+    for (const TSharedItem& shared : std::as_const(FSharedItems)) {
+        concerned.append(shared.Description);
+        // An item that looked finished was not: its rows may be missing.
+        if (FSucceededItems.removeOne(shared.Description)) {
+            FFailedItems.append(shared.Description);
+            if (shared.CountsIndex < FItemCounts.size()) {
+                FItemCounts[shared.CountsIndex].Result = QStringLiteral("Failed");
+            }
+            ReportItemResult(QStringLiteral("Failed"), 0, shared.SourceName);
+        }
+    }
+    Report(QStringLiteral("Rows of these items may not be stored: ") + concerned.join(QStringLiteral(", ")));
+    FSharedItems.clear();
 }

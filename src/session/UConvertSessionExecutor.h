@@ -33,6 +33,8 @@ public:
     int TotalRows() const { return FTotalRows; }
     const QStringList& FailedItems() const { return FFailedItems; }
     const QStringList& SucceededItems() const { return FSucceededItems; }
+    // The last run was stopped (Stop or a stop signal) before its end.
+    bool WasStopped() const { return FWasStopped; }
 
     // What became of each item's rows, for the table at the end of a run of several items.
     struct TItemCounts {
@@ -59,6 +61,10 @@ private:
     // The item's row counts: reported when the converter settled them, kept for the run's table.
     void CountItem(int index, const QString& result);
     void ReportCountsTable();
+    // Many to one: finishes the shared writer when the last item did not; a failure is reported.
+    void FinishSharedWriter();
+    // The shared writer's AfterWork failed: the items that wrote into it are failed items.
+    void SharedWriterFailed(const QString& message);
 
     int FItemCount = 0;
     int FTotalRows = 0;
@@ -66,7 +72,14 @@ private:
     TConvertOutputer* FConvertOutputer = nullptr;
     TBatchOutputer* FBatchOutputer = nullptr;
     bool FStopped = false;
+    bool FWasStopped = false;
     QStringList FFailedItems;
     QStringList FSucceededItems;
     std::vector<TItemCounts> FItemCounts;
+    struct TSharedItem {
+        QString Description;
+        QString SourceName;
+        std::size_t CountsIndex = 0; // its entry in FItemCounts
+    };
+    QList<TSharedItem> FSharedItems; // items of this run that wrote into a shared writer
 };

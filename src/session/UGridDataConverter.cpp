@@ -5,9 +5,12 @@
 #include "read/UDataReader.h"
 #include "session/UConvertItem.h"
 #include "session/UConvertMiscOptions.h"
+#include "session/UDestOptions.h"
 #include "session/USourceOptions.h"
 #include "write/UBadFileCreator.h"
 #include "write/UDataWriter.h"
+
+#include <exception>
 
 namespace {
 constexpr int WriteErrorsLogged = 20;
@@ -20,6 +23,8 @@ void Debug(const QString& text) {
 
 void TGridDataConverter::Init() {
     // Final must never reach a reader of an earlier item.
+    FUnrecordedRows = 0;
+    FBadFileFailed.clear();
     FReader = nullptr;
     FWriter = nullptr;
     FBadFileCreator = nullptr;
@@ -62,8 +67,12 @@ void TGridDataConverter::CheckColumnCounts() {
 void TGridDataConverter::StartConvert() {
     TIterativeConverter::StartConvert();
     try {
+        // Counts of an earlier item that did not reach its end are not this item's.
+        FReader->TakeNulledValues();
+        FWriter->TakeNulledValues();
         if (!ConvertItem()->SkipsWriterSetup()) {
             FWriter->BeforeWork();
+            ConvertItem()->SetSharedWriterOpen(ConvertItem()->DestOptions()->ManyToOne);
         }
         if (!FReader->IsRecordCountUnknown() && Status().TotalRows > 0) {
             FReader->GotoIndex(1);
@@ -77,11 +86,12 @@ void TGridDataConverter::StartConvert() {
 
 void TGridDataConverter::EndConvert() {
     bool writerFinished = false;
-    if (Fault().isEmpty()) {
+    if (FaultReason().isEmpty()) {
         try {
+            ReportNulledValues();
             if (!ConvertItem()->SkipsWriterFinish()) {
                 Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
-                FinishWriter();
+                FinishSharedOrOwnWriter();
             }
         } catch (const std::exception& e) {
             // The last commit failing means rows are missing: the item fails instead of passing quietly.
@@ -92,16 +102,24 @@ void TGridDataConverter::EndConvert() {
         writerFinished = true;
         if (FWriter->IsConnectionLost()) {
             // Found by the last batch: the rows it held are reported, and the item fails all the same.
-            EndByFault(LostConnectionText());
+            EndItemWith(LostConnectionText());
         }
     }
-    if (!Fault().isEmpty()) {
+    if (!FaultReason().isEmpty()) {
         EndAfterFault(writerFinished);
     }
     try {
+        FlushBadFile();
         if (FBadFileCreator->HasBadRows()) {
             RecordEvent(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName() +
                         QLatin1Char('.'));
+        }
+        if (FUnrecordedRows > 0) {
+            RecordEvent(QString::number(FUnrecordedRows) +
+                        QStringLiteral(" rows refused by the destination are not in the bad-row file."));
+        }
+        if (SourceEnded()) {
+            ReportCountDifference();
         }
         CountUnreadRows();
         Status().Accounted = true;
@@ -116,22 +134,39 @@ void TGridDataConverter::EndConvert() {
     }
 }
 
+void TGridDataConverter::FlushBadFile() {
+    // Only a file whose rows reached the disk may be pointed to.
+    if (!FBadFileCreator->HasBadRows() || FUnrecordedRows > 0) {
+        return;
+    }
+    try {
+        FBadFileCreator->Flush();
+    } catch (const std::exception& e) {
+        BadFileFailed(ExceptionMessage(e));
+    }
+}
+
 void TGridDataConverter::EndAfterFault(bool writerFinished) {
+    ReportNulledValues();
     if (!writerFinished && !ConvertItem()->SkipsWriterFinish()) {
         // Rows the writer still held are reported by the attempt; the attempt's own error is the fault's.
         try {
-            FinishWriter();
+            FinishSharedOrOwnWriter();
         } catch (const std::exception& e) {
             Debug(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork after the fault: ") +
                   ExceptionMessage(e));
         }
     }
+    FlushBadFile();
     CountUnreadRows();
     Status().Accounted = true;
-    QString text = Fault() + CrLf +
+    QString text = FaultReason() + CrLf +
                    QStringLiteral("%1 rows were committed before the fault").arg(Status().ConvertedRows);
     if (Status().ErrorCount > 0) {
         text += QStringLiteral(", %1 rows were not written").arg(Status().ErrorCount);
+        if (FUnrecordedRows > 0) {
+            text += QStringLiteral(" (%1 of them are not in the bad-row file)").arg(FUnrecordedRows);
+        }
         if (FBadFileCreator->HasBadRows()) {
             text += QStringLiteral(" (see the bad file: ") + FBadFileCreator->FileName() + QLatin1Char(')');
         }
@@ -145,11 +180,58 @@ void TGridDataConverter::EndAfterFault(bool writerFinished) {
     Status().LastError = text + QLatin1Char('.');
     Status().RaiseError();
     Status().Finish();
-    throw Exception(Fault());
+    throw Exception(FaultReason());
 }
 
 QString TGridDataConverter::LostConnectionText() {
     return QStringLiteral("The connection to the destination was lost; the item ends here.");
+}
+
+void TGridDataConverter::ReportMessage(const QString& text) {
+    Status().Message = text;
+    TLog::GetGlobalLogger()->Info(text);
+    Status().RaiseMessage();
+}
+
+void TGridDataConverter::ReportNulledValues() {
+    // No value changes without a line saying so.
+    const auto report = [this](const QList<QPair<QString, int>>& counts, const QString& kind) {
+        for (const auto& [column, count] : counts) {
+            ReportMessage(QStringLiteral("Column \"") + column + QStringLiteral("\": ") +
+                          QString::number(count) + QStringLiteral(" values became NULL (") + kind +
+                          QStringLiteral(")."));
+        }
+    };
+    report(FReader->TakeNulledValues(), QStringLiteral("zero or partly-zero dates"));
+    report(FWriter->TakeNulledValues(),
+           QStringLiteral("null markers such as \"null\" or \"(null)\", empty dates such as 1900-01-01, "
+                          "empty or \"N/A\" numbers"));
+}
+
+void TGridDataConverter::ReportCountDifference() {
+    const int total = Status().TotalRows;
+    const int read = Status().ReadRows;
+    if (total < 0 || read == total) {
+        return;
+    }
+    ReportMessage(QString::number(read) + QStringLiteral(" rows were read; the source counted ") +
+                  QString::number(total) + QStringLiteral(" rows at the start."));
+}
+
+void TGridDataConverter::FinishSharedOrOwnWriter() {
+    TConvertItem* item = ConvertItem();
+    if (!item->DestOptions()->ManyToOne) {
+        FinishWriter();
+        return;
+    }
+    // AfterWork runs once, whatever its outcome; the executor tells the earlier items about a failure.
+    item->SetSharedWriterOpen(false);
+    try {
+        FinishWriter();
+    } catch (const std::exception& e) {
+        item->SetSharedWriterError(ExceptionMessage(e));
+        throw;
+    }
 }
 
 void TGridDataConverter::FinishWriter() {
@@ -160,7 +242,8 @@ void TGridDataConverter::FinishWriter() {
             throw;
         }
         const int rows = FWriter->GetFailedRowCount();
-        FBadFileCreator->WriteText(FWriter->GetFailedRows());
+        const QString failed = FWriter->GetFailedRows();
+        KeepBadRows(&failed, rows);
         RecordError(QStringLiteral("Write Data Error, at the end of the rows") + CrLf + ExceptionMessage(e),
                     rows);
         // The loop counted these rows as converted.
@@ -169,29 +252,56 @@ void TGridDataConverter::FinishWriter() {
 }
 
 void TGridDataConverter::Final() {
+    // The reader is closed even when the bad-row file cannot be closed; that failure fails the item.
+    std::exception_ptr badFileError;
     if (FBadFileCreator != nullptr) {
-        FBadFileCreator->EndCreate();
+        try {
+            FBadFileCreator->EndCreate();
+        } catch (const std::exception& e) {
+            // The rows in the file may be incomplete: say so on standard error of an unattended run.
+            TLog::GetLogger(QStringLiteral("cmdline"))->Error(ExceptionMessage(e));
+            badFileError = std::current_exception();
+        }
     }
     if (FReader != nullptr) {
         FReader->Close();
     }
+    if (badFileError) {
+        std::rethrow_exception(badFileError);
+    }
 }
 
 bool TGridDataConverter::HasNext() {
-    return FReader->HasNext();
+    try {
+        return FReader->HasNext();
+    } catch (const std::exception& e) {
+        SourceBrokeOff(ExceptionMessage(e));
+        return false;
+    }
 }
 
 void TGridDataConverter::Next() {
-    const int before = FReader->GetRowIndex();
     try {
         FReader->Next();
     } catch (const std::exception& e) {
-        ReadError(ExceptionMessage(e));
-        // A reader that cannot move on would repeat the failure for ever.
-        if (FReader->GetRowIndex() == before) {
-            throw;
-        }
+        SourceBrokeOff(ExceptionMessage(e));
     }
+}
+
+void TGridDataConverter::SourceBrokeOff(const QString& message) {
+    // No row is made up from a broken cursor: what was read is finished and reported, the rest is
+    // counted as not read, and the item fails.
+    const int read = Status().ReadRows;
+    const int total = Status().TotalRows;
+    Status().UnreadRows = total >= 0 ? qMax(0, total - read) : -1;
+    RecordEvent(QStringLiteral("Read Data Error, at: Row ") + QString::number(read + 1) + CrLf + message);
+    QString reason = QStringLiteral("Reading the source broke off after ") + QString::number(read) +
+                     QStringLiteral(" rows");
+    reason += total >= 0
+                  ? QStringLiteral("; ") + QString::number(Status().UnreadRows) + QStringLiteral(" of the ") +
+                        QString::number(total) + QStringLiteral(" rows counted at the start were not read: ")
+                  : QStringLiteral("; the rest of the source was not read: ");
+    EndItemWith(reason + message);
 }
 
 bool TGridDataConverter::IsRecordCountUnknown() const {
@@ -251,8 +361,37 @@ void TGridDataConverter::ReadError(const QString& message) {
     RecordError(QStringLiteral("Read Data Error, at: ") + FReader->GetRowDesc() + CrLf + message);
 }
 
+void TGridDataConverter::KeepBadRows(const QString* text, int rows) {
+    try {
+        if (text == nullptr) {
+            FBadFileCreator->WriteCurrentRow();
+        } else {
+            FBadFileCreator->WriteText(*text);
+        }
+        return;
+    } catch (const std::exception& e) {
+        FUnrecordedRows += rows;
+        BadFileFailed(ExceptionMessage(e));
+    }
+}
+
+void TGridDataConverter::BadFileFailed(const QString& message) {
+    if (!FBadFileFailed.isEmpty()) {
+        return; // reported once; the count of rows it lost still grows
+    }
+    FBadFileFailed = message;
+    const QString reason = message +
+                           QStringLiteral(". Rows refused by the destination cannot be recorded in the "
+                                          "bad-row file ") +
+                           FBadFileCreator->FileName() + QStringLiteral("; the item stops.");
+    RecordEvent(reason);
+    // Also on standard error of an unattended run, whatever the count of row errors before it.
+    TLog::GetLogger(QStringLiteral("cmdline"))->Error(reason);
+    EndItemWith(reason);
+}
+
 void TGridDataConverter::SetValueError(int column, const QString& value, const QString& message) {
-    FBadFileCreator->WriteCurrentRow();
+    KeepBadRows(nullptr, 1);
     RecordError(QStringLiteral("Set Value Error, at ") + FReader->GetRowDesc() + QStringLiteral(", Col: ") +
                 QString::number(column) + QStringLiteral(" [") + FReader->GetFieldName(column) +
                 QStringLiteral("], Value: ") + value + CrLf + message);
@@ -267,14 +406,15 @@ void TGridDataConverter::WriteError(const QString& message) {
     }
     int rows = 1;
     if (FWriter->FailedRowsInText()) {
-        FBadFileCreator->WriteText(FWriter->GetFailedRows());
         // Every row of the refused batch or rolled-back transaction is lost, not only the current one.
         rows = qMax(1, FWriter->GetFailedRowCount());
+        const QString failed = FWriter->GetFailedRows();
+        KeepBadRows(&failed, rows);
     } else {
-        FBadFileCreator->WriteCurrentRow();
+        KeepBadRows(nullptr, 1);
     }
     RecordError(text + CrLf + message, rows);
     if (FWriter->IsConnectionLost()) {
-        EndByFault(LostConnectionText());
+        EndItemWith(LostConnectionText());
     }
 }

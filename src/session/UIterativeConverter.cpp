@@ -1,6 +1,8 @@
 #include "session/UIterativeConverter.h"
 
+#include "core/UException.h"
 #include "core/ULog.h"
+#include "core/UStopSignal.h"
 
 #include <QCoreApplication>
 
@@ -15,22 +17,28 @@ TIterativeConverter::TIterativeConverter() {
 
 void TIterativeConverter::StartConvert() {
     FStopped = false;
+    FFaultReason.clear();
     FLoggedErrors = 0;
     CalcTotalRows();
     FStatus.Start();
 }
 
+void TIterativeConverter::EndItemWith(const QString& reason) {
+    if (FFaultReason.isEmpty()) {
+        FFaultReason = reason;
+    }
+}
+
 void TIterativeConverter::EndConvert() {
     CountUnreadRows();
     FStatus.Accounted = true;
-    if (!FStopped) {
+    if (!FStopped && FFaultReason.isEmpty()) {
         FStatus.FixTotal();
     }
     FStatus.Finish();
 }
 
 bool TIterativeConverter::Execute() {
-    FFault.clear();
     FSourceEnded = false;
     FStatus.ResetCounts();
     try {
@@ -39,31 +47,41 @@ bool TIterativeConverter::Execute() {
         RunLoop();
         EndConvert();
     } catch (...) {
-        Final();
+        FinalQuietly();
         throw;
     }
-    Final();
-    return true;
+    if (FFaultReason.isEmpty()) {
+        Final();
+        return true;
+    }
+    // The fault is what the item failed of; a clean-up failure after it is only logged.
+    FinalQuietly();
+    throw Exception(FFaultReason);
+}
+
+void TIterativeConverter::FinalQuietly() {
+    try {
+        Final();
+    } catch (const std::exception& e) {
+        TLog::GetGlobalLogger()->Error(ClassName() + QStringLiteral(".Final: ") + ExceptionMessage(e));
+    }
 }
 
 void TIterativeConverter::RunLoop() {
     FHandledRows = 0;
     FStepName = QStringLiteral("HasNext");
-    while (true) {
-        if (!HasNext()) {
-            FSourceEnded = true;
-            break;
-        }
-        if (ShouldStop()) {
+    for (;;) {
+        FSourceEnded = !HasNext();
+        if (FSourceEnded || ShouldStop()) {
             break;
         }
         FStepName = QStringLiteral("ConvertOneRecord");
+        ++FStatus.ReadRows;
         ConvertOneRecord();
         FStepName = QStringLiteral("DoAfterConvertOneRecord");
-        FStatus.ReadRows = GetRowIndex();
         FStatus.ConvertedRows = qMax(0, FStatus.ReadRows - FStatus.ErrorCount);
         FStatus.RaiseProgress();
-        if (!FFault.isEmpty()) {
+        if (!FFaultReason.isEmpty()) {
             break; // nothing more may be read: the rows could not go anywhere
         }
         ProcessMessages();
@@ -74,14 +92,8 @@ void TIterativeConverter::RunLoop() {
     }
 }
 
-void TIterativeConverter::EndByFault(const QString& reason) {
-    if (FFault.isEmpty()) {
-        FFault = reason;
-    }
-}
-
 void TIterativeConverter::CountUnreadRows() {
-    if (FSourceEnded) {
+    if (SourceEnded()) {
         FStatus.UnreadRows = 0;
     } else if (FStatus.TotalRows >= 0) {
         FStatus.UnreadRows = qMax(0, FStatus.TotalRows - FStatus.ReadRows);
@@ -91,6 +103,15 @@ void TIterativeConverter::CountUnreadRows() {
 }
 
 bool TIterativeConverter::ShouldStop() {
+    if (!FFaultReason.isEmpty()) {
+        return true;
+    }
+    if (!FStopped && StopSignalReceived()) {
+        // A signal stops the run as the Stop button does.
+        FStopped = true;
+        FStatus.Message = QStringLiteral("Stopped");
+        FStatus.RaiseMessage();
+    }
     if (FStopped) {
         return true;
     }
@@ -101,7 +122,9 @@ bool TIterativeConverter::ShouldStop() {
         FStatus.RaiseMessage();
         return true;
     }
-    return !IsRecordCountUnknown() && FStatus.TotalRows >= 0 && FStatus.TotalRows < GetRowIndex();
+    // The count taken before reading is for progress only: rows the source gained meanwhile are read
+    // too, and a window of rows limits itself.
+    return false;
 }
 
 void TIterativeConverter::RecordError(const QString& text, int rows) {

@@ -16,9 +16,10 @@ public:
     TIterativeConverter();
 
     virtual void Init() {}
-    // Clears the stop flag and the logged-error count, takes the total and starts the status.
+    // Clears the stop flag, the fault and the logged-error count, takes the total and starts the
+    // status.
     virtual void StartConvert();
-    // Fixes the total unless stopped, then finishes the status.
+    // Fixes the total unless stopped or ended by a fault, then finishes the status.
     virtual void EndConvert();
     virtual void Final() {}
     virtual bool HasNext() = 0;
@@ -34,6 +35,13 @@ public:
     bool Execute();
     void Stop() { FStopped = true; }
     bool IsStopped() const { return FStopped; }
+    // Ends the item after the current step because of a fault (the source broke off, ...): the loop
+    // stops, EndConvert still finishes and reports what was written, then Execute raises the reason
+    // so that the item fails. The first reason given is kept.
+    void EndItemWith(const QString& reason);
+    const QString& FaultReason() const { return FFaultReason; }
+    // The loop ended because the source had no more rows (not by a stop, the error limit or a fault).
+    bool SourceEnded() const { return FSourceEnded && FFaultReason.isEmpty(); }
 
     void SetConvertItem(TConvertItem* item) { FConvertItem = item; }
     TConvertItem* ConvertItem() const { return FConvertItem; }
@@ -45,16 +53,12 @@ public:
     // "DoAfterConvertOneRecord", "Next") for failure reports.
     int HandledRows() const { return FHandledRows; }
     const QString& StepName() const { return FStepName; }
-    // Why the item ended early by a fault (a lost destination); empty otherwise.
-    const QString& Fault() const { return FFault; }
 
 protected:
     // Counts failed rows (one failure may lose a whole batch) and reports the failure: LastError,
     // OnError, and the error log for the first 5 of the item.
     void RecordError(const QString& text, int rows = 1);
     bool ShouldStop();
-    // Ends the item after the current row: no further row is read, and the item fails.
-    void EndByFault(const QString& reason);
     // Rows the source still had when the loop ended: 0 after its last row, the rest of the announced
     // total when the loop ended early, unknown without a total.
     void CountUnreadRows();
@@ -63,10 +67,12 @@ protected:
 
 private:
     void RunLoop();
+    // Final while an item fails already: its own failure is logged, not raised over the first one.
+    void FinalQuietly();
 
     bool FStopped = false;
-    bool FSourceEnded = false; // the loop ended because the source had no more rows
-    QString FFault;
+    QString FFaultReason;
+    bool FSourceEnded = false;
     int FErrorLimit = 0;
     TConvertStatus FStatus;
     int FLoggedErrors = 0;

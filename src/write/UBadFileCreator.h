@@ -9,9 +9,12 @@ class TDataReader;
 
 // The bad-row file of one conversion item: the source rows that could not be written, as a
 // UTF-8 comma-separated file with every value double-quoted. It is opened at the first failed row
-// (an older file becomes "<name>.bak"), takes single rows and batch failure texts alike, falls back
-// to the documents folder when it cannot be made where the reader placed it, and is deleted at the
-// end of a run without failures. It never stops a conversion: its own errors are only logged.
+// (an older file becomes "<name>.bak"), takes single rows and batch failure texts alike, and falls
+// back to the documents folder when it cannot be made where the reader placed it. Each item of a
+// process gets a name of its own ("<name>_2.csv" when another item had the reader's name). A file
+// this item made and left empty is deleted at the end; no other file is. A failure to create, write
+// or close the file raises EInOutError ("Create bad file error: ", "Write bad file error: ",
+// "Close bad file error: "): rows refused by the destination must not be lost without a word.
 class TBadFileCreator : public TObject {
     PD_CLASS(TBadFileCreator)
 public:
@@ -24,13 +27,18 @@ public:
     void WriteCurrentRow();
     // Writes text followed by CR LF.
     void WriteText(const QString& text);
+    // Writes what is buffered to the disk.
+    void Flush();
     void EndCreate();
+
+    // The wanted name, or the first "<base>_<n>.<suffix>" no earlier item of this process took.
+    static QString ClaimFileName(const QString& wanted);
 
     bool HasBadRows() const { return FHasBadRows; }
     const QString& FileName() const { return FFileName; }
 
 private:
-    // Opens the file once per run; failures are logged, never raised.
+    // Opens the file once per run.
     void EnsureOpen();
     void OpenWriter();
 
@@ -40,4 +48,5 @@ private:
     std::unique_ptr<TTxtWriter> FWriter;
     int FFieldCount = 0;
     bool FIsOpen = false;
+    bool FCreated = false; // this item made the file in this run
 };

@@ -73,18 +73,24 @@ void TBatchOperateExecutor::SetItem(TUniParam* param, TFieldType type, int k, in
         if (!IsNumericNullMark(v)) {
             param->SetItem(k, static_cast<qlonglong>(IntegerOfNumberText(
                                   SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB")))));
+        } else {
+            CountNulled(fieldIndex);
         }
         return;
     case TValueClass::Float:
         if (!IsNumericNullMark(v)) {
             param->SetItem(k,
                            FloatOfNumberText(SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB"))));
+        } else {
+            CountNulled(fieldIndex);
         }
         return;
     case TValueClass::ExactNumber:
         if (!IsNumericNullMark(v)) {
             param->SetItem(k, ExactNumberText(SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB")),
                                               MaxNumberDigits));
+        } else {
+            CountNulled(fieldIndex);
         }
         return;
     case TValueClass::Boolean:
@@ -93,6 +99,8 @@ void TBatchOperateExecutor::SetItem(TUniParam* param, TFieldType type, int k, in
     case TValueClass::Date:
         if (!IsNumericNullMark(v)) {
             param->SetItem(k, SqlCreator->FormatDate(FieldNames.at(fieldIndex), value));
+        } else {
+            CountNulled(fieldIndex);
         }
         return;
     default:

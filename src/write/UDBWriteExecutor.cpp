@@ -1,5 +1,7 @@
 #include "write/UDBWriteExecutor.h"
 
+#include <algorithm>
+
 #include "core/UException.h"
 #include "core/UFormatSettings.h"
 #include "dac/UUniConnection.h"
@@ -69,14 +71,42 @@ std::optional<qint64> PlainInteger(QStringView text) {
 bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const {
     // A null text is how readers hand over a NULL; an empty text is a value of its own.
     // Sizes first: every value of every row passes here.
-    if (value.isNull() || (value.size() == 4 && value == QLatin1String("null")) ||
-        (value.size() == 6 && value == QLatin1String("(null)"))) {
+    if (value.isNull()) {
         return true;
     }
-    if (fieldIndex < 0 || fieldIndex >= FieldNames.size()) {
-        return SqlCreator->IsNullValue(QString(), value);
+    if ((value.size() == 4 && value == QLatin1String("null")) ||
+        (value.size() == 6 && value == QLatin1String("(null)"))) {
+        CountNulled(fieldIndex);
+        return true;
     }
-    return SqlCreator->IsNullValue(FieldNames.at(fieldIndex), value); // no copy of the name per value
+    const bool configured = fieldIndex < 0 || fieldIndex >= FieldNames.size()
+                                ? SqlCreator->IsNullValue(QString(), value)
+                                : SqlCreator->IsNullValue(FieldNames.at(fieldIndex), value); // no name copy
+    if (configured) {
+        CountNulled(fieldIndex);
+    }
+    return configured;
+}
+
+void TDBWriteExecutor::CountNulled(int fieldIndex) const {
+    if (fieldIndex < 0) {
+        return;
+    }
+    if (static_cast<size_t>(fieldIndex) >= FNulledCounts.size()) {
+        FNulledCounts.resize(static_cast<size_t>(std::max<qsizetype>(FieldNames.size(), fieldIndex + 1)), 0);
+    }
+    ++FNulledCounts[static_cast<size_t>(fieldIndex)];
+}
+
+QList<QPair<QString, int>> TDBWriteExecutor::TakeNulledValues() {
+    QList<QPair<QString, int>> counts;
+    for (size_t i = 0; i < FNulledCounts.size(); ++i) {
+        if (FNulledCounts[i] > 0) {
+            counts.append({FieldNames.value(static_cast<qsizetype>(i)), FNulledCounts[i]});
+        }
+    }
+    FNulledCounts.clear();
+    return counts;
 }
 
 void TDBWriteExecutor::RaiseSetValueError(int fieldIndex, const std::exception& e) const {

@@ -3,6 +3,8 @@
 #include "core/UObject.h"
 #include "dac/UDataTypes.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -32,11 +34,16 @@ public:
     virtual void Write(int rowIndex) = 0;
     virtual void SetValue(int rowIndex, int fieldIndex, const QString& value) = 0;
     virtual void SetQuery(TUniQuery* query) { Query = query; }
+    // Per column name: source texts stored as NULL since the last call, which clears them.
+    QList<QPair<QString, int>> TakeNulledValues();
 
 protected:
     // A null text (a NULL read from the source), "null" or "(null)" (exact case), or the field's
-    // configured NULL text.
+    // configured NULL text. A marker text (not a NULL) is counted as a value stored as NULL.
     bool IsNullMarker(int fieldIndex, const QString& value) const;
+    // Counts a source text that the strategy stores as NULL (a null marker, an empty date or number
+    // mark such as "N/A" or 1900-01-01).
+    void CountNulled(int fieldIndex) const;
     // Wraps a conversion failure as "<class>.SetValue <field>" + CR LF + message.
     [[noreturn]] void RaiseSetValueError(int fieldIndex, const std::exception& e) const;
     // Statement text + CR LF + message.
@@ -54,6 +61,7 @@ protected:
 
 private:
     bool FFreshReport = false;
+    mutable std::vector<int> FNulledCounts; // by field index; grown at the first count
 };
 
 // How a destination column's value text is bound.

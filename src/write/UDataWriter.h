@@ -3,6 +3,8 @@
 #include "core/UObject.h"
 #include "read/USampleRows.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -34,4 +36,7 @@ public:
     virtual void InitBySourceTableStruct(TTableStruct* /*sourceStruct*/) {}
     virtual bool NeedReadSourceSample() { return false; }
     virtual void ReadSourceSample(const TSampleRows& /*sampleRows*/) {}
+    // Per column name: texts the sink turned into NULL (null markers such as "null" or "(null)",
+    // empty dates such as 1900-01-01) since the last call, which clears them.
+    virtual QList<QPair<QString, int>> TakeNulledValues() { return {}; }
 };

@@ -109,6 +109,13 @@ void TFlatFileWriter::WriteBytes(const QByteArray& bytes) {
     }
 }
 
+void TFlatFileWriter::Flush() {
+    if (Stream && !Stream->flush()) {
+        throw EInOutError(QStringLiteral("Cannot write \"") + FileName + QStringLiteral("\": ") +
+                          Stream->errorString());
+    }
+}
+
 void TFlatFileWriter::WriteText(const QString& text) {
     WriteBytes(Encoder.encode(text));
 }

@@ -25,6 +25,8 @@ public:
     bool IsOpen() const { return Stream != nullptr; }
     // Raises EInOutError when the file is not open or the write fails.
     void WriteText(const QString& text);
+    // Hands what is buffered to the system; raises EInOutError when that fails (a full disk).
+    void Flush();
 
 private:
     void BackupExistingFile();

@@ -153,7 +153,8 @@ QVariant TLoaderExecutor::ValueOf(TFieldType type, int fieldIndex, const QString
 QVariant TLoaderExecutor::DateOf(int fieldIndex, const QString& value) {
     const QString v = Trimmed(value);
     if (v.isEmpty()) {
-        return QVariant(); // how readers give a null date
+        CountNulled(fieldIndex); // a blank text, not a NULL: those never get here
+        return QVariant();
     }
     if (const QDateTime fast = CanonicalDateOf(fieldIndex, v); fast.isValid()) {
         return fast;

@@ -131,6 +131,8 @@ void TOneByOneExecutor::BindValue(TUniParam* param, TFieldType type, int fieldIn
         param->DataType = ftString; // dates travel as texts in the column's format
         if (!TSqlCreator::IsEmptyDate(v)) {
             param->SetAsString(SqlCreator->FormatDate(field, v));
+        } else {
+            CountNulled(fieldIndex);
         }
         return;
     }
@@ -150,6 +152,7 @@ void TOneByOneExecutor::BindNumber(TUniParam* param, TFieldType type, int fieldI
     param->DataType = type;
     QString v = value.trimmed();
     if (IsNumericNullMark(v)) {
+        CountNulled(fieldIndex);
         return;
     }
     if (v.contains(QLatin1Char('('))) {

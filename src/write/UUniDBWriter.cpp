@@ -213,3 +213,7 @@ bool TUniDBWriter::IsConnectionLost() {
     const TUniConnection* connection = Query->Connection;
     return connection != nullptr && !connection->Connected();
 }
+
+QList<QPair<QString, int>> TUniDBWriter::TakeNulledValues() {
+    return Executor ? Executor->TakeNulledValues() : QList<QPair<QString, int>>{};
+}

@@ -30,6 +30,7 @@ public:
     int GetFailedRowCount() override;
     bool FailedRowsInText() override;
     bool IsConnectionLost() override;
+    QList<QPair<QString, int>> TakeNulledValues() override;
 
     // Hooks for the database-specific writers, in this order.
     virtual void SetWriteMode() { WriteMode = QStringLiteral("one_by_one"); }

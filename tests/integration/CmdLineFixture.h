@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 struct TRunResult {
     int exitCode = -1;
@@ -44,19 +45,19 @@ protected:
     void FakeScript(const QByteArray& json) const { WriteFile(QStringLiteral("fake.json"), json); }
 
     TRunResult Run(const QStringList& args) const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), FakeFolder());
-        env.remove(QStringLiteral("ORACLE_HOME"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("PENDRAKE_FAKEOCI_LOG"), Path(QStringLiteral("fake.log")));
-        env.insert(QStringLiteral("PENDRAKE_FAKEOCI_SCRIPT"), Path(QStringLiteral("fake.json")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        // Bad-row files go to the documents folder under it.
-        env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(Binary(), args);
+        auto process = Start(args);
+        return Finish(*process);
+    }
+
+    // Starts the executable without waiting for it (for tests that act on the running process).
+    std::unique_ptr<QProcess> Start(const QStringList& args) const {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(Environment());
+        process->start(Binary(), args);
+        return process;
+    }
+
+    static TRunResult Finish(QProcess& process) {
         TRunResult result;
         if (!process.waitForFinished(180000)) {
             process.kill();
@@ -68,6 +69,20 @@ protected:
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), FakeFolder());
+        env.remove(QStringLiteral("ORACLE_HOME"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("PENDRAKE_FAKEOCI_LOG"), Path(QStringLiteral("fake.log")));
+        env.insert(QStringLiteral("PENDRAKE_FAKEOCI_SCRIPT"), Path(QStringLiteral("fake.json")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        // Bad-row files go to the documents folder under it.
+        env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+        return env;
     }
 
     // The texts the run logged, one per time-stamped entry (an entry may span lines).

@@ -1,6 +1,4 @@
 #include "core/UException.h"
-#include "core/ULog.h"
-#include "core/UMemoryLogAppender.h"
 #include "support/MemoryDataReader.h"
 #include "support/TempDocuments.h"
 #include "write/UBadFileCreator.h"
@@ -9,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,16 +24,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-// Collects debug lines of the global logger while alive.
-class TLogCapture {
-public:
-    TLogCapture() { TLog::GetGlobalLogger()->AddAppender(&FLog); }
-    ~TLogCapture() { TLog::GetGlobalLogger()->RemoveAppender(&FLog); }
-    QString Text() const { return FLog.GetText(); }
-
-private:
-    TMemoryLogAppender FLog;
-};
 } // namespace
 
 TEST(TxtWriter, QuotesValuesAndKeepsEachRowOnOneLine) {
@@ -192,12 +181,34 @@ TEST_F(BadFileCreatorTest, BatchTextAloneStartsAFreshFile) {
     EXPECT_EQ(ReadBytes(Reader.BadFileName + ".bak"), QByteArray("old"));
 }
 
-TEST_F(BadFileCreatorTest, NoFileIsLeftWhenNothingFailed) {
+TEST_F(BadFileCreatorTest, OnlyAFileMadeInThisRunIsDeleted) {
+    // A file of the same name from elsewhere belongs to another report: a clean item leaves it.
     WriteBytes(Reader.BadFileName, "old");
     Creator.EndCreate();
     EXPECT_FALSE(Creator.HasBadRows());
-    EXPECT_FALSE(QFile::exists(Reader.BadFileName));
+    EXPECT_EQ(ReadBytes(Reader.BadFileName), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(Reader.BadFileName + ".bak"));
+}
+
+TEST_F(BadFileCreatorTest, EveryItemGetsANameOfItsOwn) {
+    // Tables "Dup" and "dup" both ask for "dup_bad.csv"; query sources all ask for "_bad.csv".
+    const QString dup = Dir.filePath("dup_bad.csv");
+    const QString query = Dir.filePath("_bad.csv");
+    EXPECT_EQ(TBadFileCreator::ClaimFileName(dup), dup);
+    EXPECT_EQ(TBadFileCreator::ClaimFileName(dup), Dir.filePath("dup_bad_2.csv"));
+    EXPECT_EQ(TBadFileCreator::ClaimFileName(query), query);
+    EXPECT_EQ(TBadFileCreator::ClaimFileName(query), Dir.filePath("_bad_2.csv"));
+    EXPECT_EQ(TBadFileCreator::ClaimFileName(dup), Dir.filePath("dup_bad_3.csv"));
+
+    // The second of two items of one name writes its own file and leaves the first one's alone.
+    WriteRow(2);
+    Creator.EndCreate();
+    TBadFileCreator clean;
+    clean.DoAfterDataReaderOpen(&Reader);
+    clean.StartCreate();
+    EXPECT_EQ(clean.FileName(), Dir.filePath("orders_bad_2.csv"));
+    clean.EndCreate();
+    EXPECT_EQ(ReadBytes(Reader.BadFileName), Bom + "\"2\",\"a\"\"b c\"\r\n");
 }
 
 TEST_F(BadFileCreatorTest, HeaderLineOnlyForReadersWithOne) {
@@ -205,7 +216,7 @@ TEST_F(BadFileCreatorTest, HeaderLineOnlyForReadersWithOne) {
     Creator.DoAfterDataReaderOpen(&Reader);
     WriteRow(1);
     Creator.EndCreate();
-    EXPECT_EQ(ReadBytes(Reader.BadFileName), Bom + "\"ID\",\"NOTE\"\r\n\"1\",\"ok\"\r\n");
+    EXPECT_EQ(ReadBytes(Creator.FileName()), Bom + "\"ID\",\"NOTE\"\r\n\"1\",\"ok\"\r\n");
 }
 
 TEST_F(BadFileCreatorTest, MovesToTheDocumentsFolderWhenItCannotBeCreatedInPlace) {
@@ -220,18 +231,25 @@ TEST_F(BadFileCreatorTest, MovesToTheDocumentsFolderWhenItCannotBeCreatedInPlace
     EXPECT_EQ(ReadBytes(moved), Bom + "\"1\",\"ok\"\r\n");
 }
 
-TEST_F(BadFileCreatorTest, ItsOwnFailuresAreLoggedAndNeverRaised) {
+TEST_F(BadFileCreatorTest, AFileThatCannotBeMadeFailsLoudly) {
     TTempDocuments docs;
-    TLogCapture log;
     // Neither in place nor in the documents folder: both are blocked by plain files.
     WriteBytes(docs.Path() + QStringLiteral("/Pendrake"), "x");
     WriteBytes(Dir.filePath("plain"), "x");
     Reader.BadFileName = Dir.filePath("plain/orders_bad.csv");
     Creator.DoAfterDataReaderOpen(&Reader);
-    EXPECT_NO_THROW(WriteRow(1));
-    EXPECT_NO_THROW(Creator.WriteText(QStringLiteral("t")));
+    const auto message = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const EInOutError& e) {
+            return ExceptionMessage(e);
+        }
+        return QStringLiteral("<no error>");
+    };
+    EXPECT_TRUE(message([this] { WriteRow(1); }).startsWith(QStringLiteral("Create bad file error: ")));
+    EXPECT_TRUE(message([this] {
+                    Creator.WriteText(QStringLiteral("t"));
+                }).startsWith(QStringLiteral("Create bad file error: ")));
     EXPECT_NO_THROW(Creator.EndCreate());
     EXPECT_FALSE(Creator.HasBadRows());
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("Create bad file error: ")));
-    EXPECT_TRUE(log.Text().contains(QStringLiteral("Write bad file error: ")));
 }

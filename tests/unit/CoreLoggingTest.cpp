@@ -62,6 +62,14 @@ TEST(Logging, AppendLogLineToMissingFolderRaisesInOutError) {
                  EInOutError);
 }
 
+TEST(Logging, AppendLogLineOnAFullDiskRaisesInOutError) {
+    // The write only fills a buffer; the full disk shows when it is handed to the system.
+    if (!QFile::exists(QStringLiteral("/dev/full"))) {
+        GTEST_SKIP() << "no /dev/full on this system: the full-disk case was not tried";
+    }
+    EXPECT_THROW(AppendLogLine(QStringLiteral("/dev/full"), QStringLiteral("x")), EInOutError);
+}
+
 TEST(Logging, FileAppenderWithEmptyNameWritesNothing) {
     TFileLogAppender appender{QString()};
     EXPECT_NO_THROW(appender.Append(QStringLiteral("x")));

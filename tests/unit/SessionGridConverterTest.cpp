@@ -4,6 +4,7 @@
 #include "SessionTestFactory.h"
 
 #include "core/UException.h"
+#include "core/UStopSignal.h"
 #include "read/UDataReader.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
@@ -11,6 +12,7 @@
 #include "session/UConvertSessionExecutor.h"
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestSetOptions.h"
+#include "session/UIterativeConverter.h"
 #include "session/ULogConvertOutputer.h"
 #include "session/UNItemSourceSetOptions.h"
 #include "session/USourceSetOptions.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,4 +268,184 @@ TEST_F(GridConverter, ItemsFailOnColumnCountsAndRowWindows) {
         EXPECT_EQ(Writer.Written, w.written);
         EXPECT_EQ(LogLines(LogPath()).contains("Error: Skip rows (5) >= Total rows (3)"), w.fails);
     }
+}
+
+namespace {
+// A source that breaks off when moving past row BreakAfter, counts CountedRows when that is not -2,
+// and raises a stop signal while row SignalAt is read.
+class TFaultyReader : public TScriptedReader {
+    PD_CLASS(TFaultyReader)
+public:
+    using TScriptedReader::TScriptedReader;
+    void Next() override {
+        if (RowIndex == BreakAfter) {
+            throw Exception(QStringLiteral("Lost connection to server during query"));
+        }
+        TScriptedReader::Next();
+    }
+    QString GetValue(int index) override {
+        if (RowIndex == SignalAt) {
+            SetStopSignalForTest(SIGTERM);
+        }
+        return TScriptedReader::GetValue(index);
+    }
+    int GetRecordCount() override {
+        return CountedRows == -2 ? TScriptedReader::GetRecordCount() : CountedRows;
+    }
+
+    int BreakAfter = -1;
+    int SignalAt = -1;
+    int CountedRows = -2;
+};
+
+QList<QStringList> NumberedRows(int count) {
+    QList<QStringList> rows;
+    for (int i = 1; i <= count; ++i) {
+        rows.append({QString::number(i), QStringLiteral("v")});
+    }
+    return rows;
+}
+
+class TFailingFinishWriter : public TScriptedWriter {
+    PD_CLASS(TFailingFinishWriter)
+public:
+    void AfterWork() override {
+        TScriptedWriter::AfterWork();
+        throw Exception(QStringLiteral("ORA-02091: transaction rolled back"));
+    }
+};
+} // namespace
+
+TEST_F(GridConverter, ASourceThatBreaksOffEndsTheItemWithRowsReadAndNotRead) {
+    struct Case {
+        int counted;
+        QString expected;
+    };
+    const Case cases[] = {
+        {-2, "Reading the source broke off after 3 rows; 2 of the 5 rows counted at the start were not read: "
+             "Lost connection to server during query"},
+        {-1, "Reading the source broke off after 3 rows; the rest of the source was not read: "
+             "Lost connection to server during query"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counted);
+        Writer.Written.clear();
+        Writer.Calls.clear();
+        QFile::remove(LogPath());
+        TFaultyReader reader({"a", "b"}, NumberedRows(5), Dir.filePath("f.bad"));
+        reader.BreakAfter = 3;
+        reader.CountedRows = c.counted;
+        auto s = NewSession("TableToTable", {"f"});
+        SetReader(*s, "f", &reader);
+        auto executor = Factory.CreateExecutor(QString());
+        TLogConvertOutputer outputer(LogPath());
+        executor->SetSession(s.get());
+        executor->SetOutputer(&outputer);
+        ASSERT_TRUE(executor->Execute());
+        // What was read is written and finished; nothing is made up for the row that never came.
+        EXPECT_EQ(Writer.Written, NumberedRows(3));
+        EXPECT_EQ(Writer.Calls, QStringList({"BeforeWork", "AfterWork"}));
+        const QStringList lines = LogLines(LogPath());
+        EXPECT_TRUE(lines.contains("On record index 3, Read Data Error, at: Row 4"))
+            << lines.join("\n").toStdString();
+        EXPECT_TRUE(lines.contains("3 records    Elapsed: 00:00:00")) << lines.join("\n").toStdString();
+        EXPECT_EQ(lines.mid(lines.indexOf("Convert Failed")),
+                  QStringList({"Convert Failed",
+                               "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                               c.expected, "Total Convert Records: 0", "End Convert"}));
+        auto& convert = dynamic_cast<TConvertSessionExecutor&>(*executor);
+        EXPECT_EQ(convert.FailedItems().size(), 1);
+        EXPECT_EQ(convert.Converter()->Status().ReadRows, 3);
+        EXPECT_EQ(convert.Converter()->Status().UnreadRows, c.counted == -2 ? 2 : -1);
+        EXPECT_EQ(reader.Closed, 1);
+    }
+}
+
+TEST_F(GridConverter, RowsBeyondTheCountAreReadAndTheDifferenceReported) {
+    TFaultyReader grown({"a", "b"}, NumberedRows(4), Dir.filePath("g.bad"));
+    grown.CountedRows = 2;
+    auto s = NewSession("TableToTable", {"g"});
+    SetReader(*s, "g", &grown);
+    ASSERT_TRUE(Run(*s));
+    EXPECT_EQ(Writer.Written, NumberedRows(4));
+    QStringList lines = LogLines(LogPath());
+    EXPECT_TRUE(lines.contains("4 rows were read; the source counted 2 rows at the start."))
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains("Total Convert Records: 4"));
+
+    // A window of rows limits itself: skip 1, load 2 gives rows 2 and 3 whatever was counted.
+    Writer.Written.clear();
+    QFile::remove(LogPath());
+    auto t = NewSession("TableToTable", {"g"});
+    SetReader(*t, "g", &grown);
+    t->RowsSelectOptions()->LoadRowsType = QStringLiteral("part");
+    t->RowsSelectOptions()->SkipRows = 1;
+    t->RowsSelectOptions()->LoadRows = 2;
+    ASSERT_TRUE(Run(*t));
+    EXPECT_EQ(Writer.Written, QList<QStringList>({{"2", "v"}, {"3", "v"}}));
+}
+
+TEST_F(GridConverter, AStopSignalStopsTheRunAsStopDoes) {
+    TFaultyReader first({"a", "b"}, NumberedRows(5), Dir.filePath("s1.bad"));
+    TFaultyReader second({"a", "b"}, NumberedRows(5), Dir.filePath("s2.bad"));
+    first.SignalAt = 2;
+    auto s = NewSession("TableSetToTable", {"s1", "s2"});
+    SetReader(*s, "s1", &first);
+    SetReader(*s, "s2", &second);
+    auto executor = Factory.CreateExecutor(QString());
+    TLogConvertOutputer outputer(LogPath());
+    executor->SetSession(s.get());
+    executor->SetOutputer(&outputer);
+    const bool reachedEnd = executor->Execute();
+    SetStopSignalForTest(0);
+    ASSERT_TRUE(reachedEnd);
+    // The row under way is finished, the shared writer still finishes, the second table never starts.
+    EXPECT_EQ(Writer.Written, NumberedRows(2));
+    EXPECT_EQ(Writer.Calls, QStringList({"BeforeWork", "AfterWork"}));
+    EXPECT_EQ(second.Opened, 0);
+    const QStringList lines = LogLines(LogPath());
+    EXPECT_EQ(lines.count("Stopped"), 1) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains("2 records    Elapsed: 00:00:00"));
+    EXPECT_TRUE(lines.contains("Finished writing into the destination shared by the items."));
+    const auto& convert = dynamic_cast<TConvertSessionExecutor&>(*executor);
+    EXPECT_TRUE(convert.WasStopped());
+    EXPECT_EQ(convert.FailedItems().size(), 1);
+}
+
+TEST_F(GridConverter, TheSharedWriterIsFinishedAndItsFailureReachesEveryItem) {
+    // The last item cannot even start: the writer is finished after it all the same.
+    TScriptedReader a({"a", "b"}, {{"1", "x"}}, Dir.filePath("a.bad"));
+    auto s = NewSession("TableSetToTable", {"a", "missing"});
+    SetReader(*s, "a", &a);
+    ASSERT_TRUE(Run(*s));
+    EXPECT_EQ(Writer.Calls, QStringList({"BeforeWork", "AfterWork"}));
+    QStringList lines = LogLines(LogPath());
+    EXPECT_TRUE(lines.contains("Finished writing into the destination shared by the items."))
+        << lines.join("\n").toStdString();
+
+    // The final commit fails at the last item's end: the earlier item is no success either.
+    TFailingFinishWriter failing;
+    QFile::remove(LogPath());
+    TScriptedReader b({"a", "b"}, {{"2", "y"}}, Dir.filePath("b.bad"));
+    TScriptedReader c({"a", "b"}, {{"3", "z"}}, Dir.filePath("c.bad"));
+    auto t = NewSession("TableSetToTable", {"b", "c"});
+    dynamic_cast<TTestTableDestOptions&>(*t->DestSetOptions()->DestOptions()).Writer = &failing;
+    SetReader(*t, "b", &b);
+    SetReader(*t, "c", &c);
+    auto executor = Factory.CreateExecutor(QString());
+    TLogConvertOutputer outputer(LogPath());
+    executor->SetSession(t.get());
+    executor->SetOutputer(&outputer);
+    ASSERT_TRUE(executor->Execute());
+    EXPECT_EQ(failing.Calls, QStringList({"BeforeWork", "AfterWork"}));
+    lines = LogLines(LogPath());
+    EXPECT_TRUE(lines.contains("Finishing the destination shared by the items failed: ORA-02091: transaction "
+                               "rolled back"))
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(
+        lines.contains("Rows of these items may not be stored: DB: test, Table: b, DB: test, Table: c"))
+        << lines.join("\n").toStdString();
+    const auto& convert = dynamic_cast<TConvertSessionExecutor&>(*executor);
+    EXPECT_EQ(convert.FailedItems().size(), 2);
+    EXPECT_TRUE(convert.SucceededItems().isEmpty());
 }

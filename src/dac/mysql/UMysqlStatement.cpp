@@ -465,6 +465,10 @@ bool TMysqlStatement::IsNull(int field) const {
     return MysqlValueIsNull(FKinds[field], Data(field), Length(field));
 }
 
+bool TMysqlStatement::IsInvalidDate(int field) const {
+    return Data(field) != nullptr && MysqlValueIsNull(FKinds[field], Data(field), Length(field));
+}
+
 QString TMysqlStatement::AsString(int field) const {
     return MysqlValueAsString(FKinds[field], Data(field), Length(field));
 }

@@ -32,6 +32,7 @@ public:
     const std::vector<TFieldDef>& Fields() const override { return FFields; }
     bool Fetch() override;
     bool IsNull(int field) const override;
+    bool IsInvalidDate(int field) const override;
     QString AsString(int field) const override;
     QByteArray AsBytes(int field) const override;
     QDateTime AsDateTime(int field) const override;
