@@ -49,6 +49,10 @@ void TCmdLineProcessor::SetParams(const QStringList& words) {
     }
 }
 
+void TCmdLineProcessor::AddParam(const QString& word) {
+    FParams->Add(word);
+}
+
 QString TCmdLineProcessor::ParamValue(const QString& name) const {
     for (const QString& word : FParams->Items()) {
         const qsizetype pos = word.indexOf(QLatin1Char('='));

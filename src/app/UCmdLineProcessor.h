@@ -49,6 +49,8 @@ protected:
     // Logs at error level and counts the run as failed.
     void LogError(const QString& message);
     void MarkFailed() { FFailed = true; }
+    // Adds a "name=value" word after the given ones.
+    void AddParam(const QString& word);
     void MarkRunnableAsked() { FRunnableAsked = true; }
     // Logs at error level that the parameters ask for nothing runnable (exit code 2).
     void LogNothingToRun(const QString& message);

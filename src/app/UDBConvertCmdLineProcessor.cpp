@@ -2,6 +2,7 @@
 
 #include "app/UCmdLineConsole.h"
 #include "app/UConvertSessionCmdHandler.h"
+#include "app/UPasswordParams.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UStringList.h"
@@ -93,6 +94,9 @@ bool TDBConvertCmdLineProcessor::SessionHasSection(const QString& section) const
 
 bool TDBConvertCmdLineProcessor::Logon() {
     try {
+        for (const QString& word : PasswordParamsFromElsewhere(*this)) {
+            AddParam(word);
+        }
         return DoLogon();
     } catch (const std::exception& e) {
         LogError(ExceptionMessage(e));

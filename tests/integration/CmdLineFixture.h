@@ -54,6 +54,9 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         // Bad-row files go to the documents folder under it.
         env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+        env.remove(QStringLiteral("PENDRAKE_MYSQL_PASSWORD"));
+        env.remove(QStringLiteral("PENDRAKE_ORACLE_PASSWORD"));
+        env.insert(ExtraEnv);
         QProcess process;
         process.setProcessEnvironment(env);
         process.start(Binary(), args);
@@ -161,4 +164,5 @@ protected:
 
     QTemporaryDir Dir;
     TMysqlTestServer Server;
+    QProcessEnvironment ExtraEnv; // added to the program's environment
 };
