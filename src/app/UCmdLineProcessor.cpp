@@ -49,8 +49,8 @@ void TCmdLineProcessor::SetParams(const QStringList& words) {
     }
 }
 
-void TCmdLineProcessor::AddParam(const QString& word) {
-    FParams->Add(word);
+void TCmdLineProcessor::SetParam(const QString& name, const QString& value) {
+    FParams->SetValues(name, value);
 }
 
 QString TCmdLineProcessor::ParamValue(const QString& name) const {

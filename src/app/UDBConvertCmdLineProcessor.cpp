@@ -94,8 +94,8 @@ bool TDBConvertCmdLineProcessor::SessionHasSection(const QString& section) const
 
 bool TDBConvertCmdLineProcessor::Logon() {
     try {
-        for (const QString& word : PasswordParamsFromElsewhere(*this)) {
-            AddParam(word);
+        for (const auto& [name, value] : PasswordParamsFromElsewhere(*this)) {
+            SetParam(name, value);
         }
         return DoLogon();
     } catch (const std::exception& e) {

@@ -47,8 +47,8 @@ QString ReadPasswordFile(const QString& path) {
     return QString::fromUtf8(line);
 }
 
-QStringList PasswordParamsFromElsewhere(const TCmdLineProcessor& processor) {
-    QStringList words;
+std::vector<std::pair<QString, QString>> PasswordParamsFromElsewhere(const TCmdLineProcessor& processor) {
+    std::vector<std::pair<QString, QString>> params;
     for (const TPasswordSource& source : Sources) {
         const QString param = QString::fromLatin1(source.param);
         const QString fileParam = QString::fromLatin1(source.fileParam);
@@ -61,10 +61,10 @@ QStringList PasswordParamsFromElsewhere(const TCmdLineProcessor& processor) {
             continue;
         }
         if (!file.isEmpty()) {
-            words << param + QLatin1Char('=') + ReadPasswordFile(file);
+            params.emplace_back(param, ReadPasswordFile(file));
         } else if (const QString value = qEnvironmentVariable(source.environment); !value.isEmpty()) {
-            words << param + QLatin1Char('=') + value;
+            params.emplace_back(param, value);
         }
     }
-    return words;
+    return params;
 }

@@ -57,6 +57,7 @@ const TUsageEntry Files[] = {
     {"~/.config/Pendrake/config.ini", "settings"},
     {"~/.config/Pendrake/known_hosts", "SSH host keys of tunnels"},
     {"~/.config/Pendrake/exception.log", "errors of the desktop application"},
+    {"~/.config/Corvalen/registry.ini", "remembered logons and recent-file lists"},
 };
 
 const TUsageSection Sections[] = {

@@ -41,6 +41,8 @@ TEST_F(CmdLineTest, PasswordsFromEnvironmentOrOwnerOnlyFile) {
     };
     const Case cases[] = {
         {"environment", noPasswords, Server.password, "tiger", ""},
+        {"empty parameters, environment", noPasswords + QStringList{"mysql_password=", "oracle_password="},
+         Server.password, "tiger", ""},
         {"files", noPasswords + mysqlFile + oracleFile, "", "", ""},
         {"parameter before environment", LogonParams() << "source_sql=" + Path("check.sql"), "wrong", "wrong",
          ""},
