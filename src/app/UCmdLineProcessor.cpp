@@ -49,6 +49,10 @@ void TCmdLineProcessor::SetParams(const QStringList& words) {
     }
 }
 
+void TCmdLineProcessor::SetParam(const QString& name, const QString& value) {
+    FParams->SetValues(name, value);
+}
+
 QString TCmdLineProcessor::ParamValue(const QString& name) const {
     for (const QString& word : FParams->Items()) {
         const qsizetype pos = word.indexOf(QLatin1Char('='));

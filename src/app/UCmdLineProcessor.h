@@ -49,6 +49,8 @@ protected:
     // Logs at error level and counts the run as failed.
     void LogError(const QString& message);
     void MarkFailed() { FFailed = true; }
+    // Replaces the first word for name (or adds one) with "name=value".
+    void SetParam(const QString& name, const QString& value);
     void MarkRunnableAsked() { FRunnableAsked = true; }
     // Logs at error level that the parameters ask for nothing runnable (exit code 2).
     void LogNothingToRun(const QString& message);

@@ -2,6 +2,7 @@
 
 #include "app/UCmdLineConsole.h"
 #include "app/UConvertSessionCmdHandler.h"
+#include "app/UPasswordParams.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UStopSignal.h"
@@ -127,6 +128,9 @@ bool TDBConvertCmdLineProcessor::CheckLogonFile() {
 
 bool TDBConvertCmdLineProcessor::Logon() {
     try {
+        for (const auto& [name, value] : PasswordParamsFromElsewhere(*this)) {
+            SetParam(name, value);
+        }
         return DoLogon();
     } catch (const std::exception& e) {
         LogError(ExceptionMessage(e));

@@ -2,6 +2,7 @@
 // without parameters the window application starts.
 
 #include "app/UAppInit.h"
+#include "app/UInfoOption.h"
 #include "app/UPendrake.h"
 #include "app/UUsage.h"
 #include "core/UException.h"
@@ -11,6 +12,9 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    if (const int code = AnswerInfoOption(argc, argv); code >= 0) {
+        return code;
+    }
     if (argc <= 1) {
         if (!HasDisplay()) {
             std::fprintf(stderr, "%s", qPrintable(NoDisplayMessage()));

@@ -82,6 +82,10 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
         // Bad-row files go to the documents folder under it.
         env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+        // The private server's variables must not stand in for passwords a test leaves out.
+        env.remove(QStringLiteral("PENDRAKE_MYSQL_PASSWORD"));
+        env.remove(QStringLiteral("PENDRAKE_ORACLE_PASSWORD"));
+        env.insert(ExtraEnv);
         return env;
     }
 
@@ -176,4 +180,5 @@ protected:
 
     QTemporaryDir Dir;
     TMysqlTestServer Server;
+    QProcessEnvironment ExtraEnv; // added to the program's environment
 };

@@ -17,7 +17,7 @@ TEST_F(CmdLineTest, ExitCodeTwoWhenNothingRunnableIsAsked) {
     };
     const Case cases[] = {
         {{}, "Usage: Pendrake name=value"},
-        {{"--help"}, "error: nothing to run: give session, workspace, sql, source_sql or dest_sql."},
+        {{"help"}, "error: nothing to run: give session, workspace, sql, source_sql or dest_sql."},
         {QStringList{LogFileParam()} + LogonParams(), "error: nothing to run"},
     };
     for (const Case& c : cases) {
