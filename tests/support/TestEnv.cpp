@@ -36,6 +36,18 @@ TTempConfigHome::~TTempConfigHome() {
     TConfigIni::Reload();
 }
 
+QString BlankElapsed(QString text) {
+    static const QRegularExpression elapsed(QStringLiteral("Elapsed: \\d+:\\d\\d:\\d\\d"));
+    return text.replace(elapsed, QStringLiteral("Elapsed: T"));
+}
+
+QStringList BlankElapsed(QStringList texts) {
+    for (QString& text : texts) {
+        text = BlankElapsed(std::move(text));
+    }
+    return texts;
+}
+
 QStringList LogLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -45,7 +57,7 @@ QStringList LogLines(const QString& path) {
     QStringList lines;
     for (const QString& line :
          QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        lines.append(QString(line).remove(stamp));
+        lines.append(BlankElapsed(QString(line).remove(stamp)));
     }
     return lines;
 }

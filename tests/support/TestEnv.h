@@ -38,5 +38,10 @@ private:
     bool FHadValue;
 };
 
-// Lines of a log file without their "[time stamp] " prefix.
+// Run times depend on the machine and its load: texts with "Elapsed: hh:mm:ss" are compared with
+// "Elapsed: T" in its place.
+QString BlankElapsed(QString text);
+QStringList BlankElapsed(QStringList texts);
+
+// Lines of a log file without their "[time stamp] " prefix, run times blanked.
 QStringList LogLines(const QString& path);
