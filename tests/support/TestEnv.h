@@ -18,8 +18,11 @@ struct TMysqlTestServer {
 };
 
 // The private server's settings; fails the calling test (never skips) when test.sh did not start one.
+// The database is this process's own (made on the first call), so test processes can run in parallel.
 // Use as: TMysqlTestServer s; ASSERT_TRUE(GetMysqlTestServer(s));
 bool GetMysqlTestServer(TMysqlTestServer& server);
+// Drops this process's database when one was made; the test main calls it after the last test.
+void DropMysqlTestDatabase();
 
 // The command-line logon parameters that reach the private server.
 TStringList MysqlLogonParams(const TMysqlTestServer& server);
