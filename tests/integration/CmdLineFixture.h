@@ -1,10 +1,12 @@
 #pragma once
 // Runs the real executable with parameters: the private MariaDB as the source, the fake Oracle client
 // as the destination (found through LD_LIBRARY_PATH like a real client), a private per-user folder.
-// Gives the exit code, both output streams, the log file's entries and the fake client's call log.
+// Gives the exit code, both output streams, the log file's entries and the fake client's call log; a run
+// during which the fake client saw a violation fails the test.
 
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
+#include "support/FakeOciLog.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"
 
@@ -45,8 +47,12 @@ protected:
     void FakeScript(const QByteArray& json) const { WriteFile(QStringLiteral("fake.json"), json); }
 
     TRunResult Run(const QStringList& args) const {
+        const QString fakeLog = Path(QStringLiteral("fake.log"));
+        const qint64 fakeLogBefore = QFile(fakeLog).size();
         auto process = Start(args);
-        return Finish(*process);
+        const TRunResult result = Finish(*process);
+        ExpectNoFakeViolations(fakeLog, fakeLogBefore);
+        return result;
     }
 
     // Starts the executable without waiting for it (for tests that act on the running process).
@@ -89,7 +95,7 @@ protected:
         return env;
     }
 
-    // The texts the run logged, one per time-stamped entry (an entry may span lines).
+    // The texts the run logged, one per time-stamped entry (an entry may span lines), run times blanked.
     QStringList LogEntries() const {
         QFile file(LogPath());
         if (!file.open(QIODevice::ReadOnly)) {
@@ -102,7 +108,16 @@ protected:
         if (!entries.isEmpty() && entries.last().endsWith(QStringLiteral("\r\n"))) {
             entries.last().chop(2);
         }
-        return entries;
+        return BlankElapsed(entries);
+    }
+
+    // The logged account of an item's rows.
+    static QString Counts(int read, int written, int unread = 0) {
+        return QStringLiteral("Rows read: %1, written: %2, refused: %3, not converted: %4")
+            .arg(read)
+            .arg(written)
+            .arg(read - written)
+            .arg(unread);
     }
 
     // Compares log entries; an expected entry ending in "..." only has to start the actual one.

@@ -63,16 +63,6 @@ protected:
         return Path(name);
     }
 
-    // Log entries with the elapsed times blanked.
-    QStringList Entries() const {
-        static const QRegularExpression elapsed(QStringLiteral("Elapsed: \\d\\d:\\d\\d:\\d\\d"));
-        QStringList entries = LogEntries();
-        for (QString& entry : entries) {
-            entry.replace(elapsed, QStringLiteral("Elapsed: T"));
-        }
-        return entries;
-    }
-
     // What the fake client was asked to write: data statements, their binds, commits, row errors.
     QStringList Written() const {
         static const QRegularExpression data(QStringLiteral(
@@ -107,14 +97,6 @@ protected:
                                                        {"'3'", "'c'q'", "'-3.25'", "'1999-12-31'"}};
     static inline const QString ToItems = R"(To Table: "SCOTT"."CL_ITEMS")";
 
-    // The account of an item's rows.
-    static QString Counts(int read, int written, int unread = 0) {
-        return QStringLiteral("Rows read: %1, written: %2, refused: %3, not converted: %4")
-            .arg(read)
-            .arg(written)
-            .arg(read - written)
-            .arg(unread);
-    }
     // The table that ends a run of the two tables.
     static inline const QStringList BothTablesCounted = {
         "Item      Result   Read  Written  Refused  Not converted",
@@ -190,7 +172,7 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
         QFile::remove(Path("fake.log"));
         const TRunResult r = Run({"session=" + c.file, LogFileParam()});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(Entries(), c.entries);
+        EXPECT_EQ(LogEntries(), c.entries);
         EXPECT_EQ(Written(), c.written);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
@@ -201,7 +183,7 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
     QFile::remove(Path("fake.log"));
     const TRunResult r = Run({"session=" + all, LogFileParam()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(Entries(),
+    EXPECT_EQ(LogEntries(),
               QStringList({"[info]\t" + all, "Start Convert", From("cl_items"), ToItems,
                            "3 records    Elapsed: T", Counts(3, 3), From("cl_more"),
                            R"(To Table: "SCOTT"."cl_more")", "1 records    Elapsed: T", Counts(1, 1),
@@ -236,7 +218,7 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
                                  "LoadType=0\nErrorsToAllow=2\n");
     const TRunResult r = Run({"session=" + file, LogFileParam()});
     EXPECT_EQ(r.exitCode, 1);
-    const QStringList entries = Entries();
+    const QStringList entries = LogEntries();
     ASSERT_EQ(entries.size(), 13) << entries.join("\n").toStdString();
     EXPECT_EQ(entries.mid(0, 2), QStringList({"[info]\t" + file, "Start Convert"}));
     for (int row = 2; row <= 4; ++row) {
@@ -288,23 +270,23 @@ TEST_F(CmdLineSessionTest, WorkspaceGoesOnAfterAFailingSession) {
     const TRunResult r = Run({"workspace=" + Path("nightly.txt"), "session=" + first, LogFileParam()});
     EXPECT_EQ(r.exitCode, 1);
     const QString end = "Total Convert Records: ";
-    ExpectEntries(Entries(), {"[info]\t" + Path("nightly.txt"),
-                              // first: converted
-                              "[info]\t" + first, "Start Convert", From("cl_more"), ToItems,
-                              "1 records    Elapsed: T", Counts(1, 1), end + "1", "End Convert",
-                              // second: fails naming the missing table, with the server's message
-                              "[info]\t" + second, "Start Convert", "Convert Failed",
-                              "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
-                              "Cannot read source table `" + Server.database + "`.`cl_missing`: Table '" +
-                                  Server.database + ".cl_missing' doesn't exist",
-                              end + "0", "End Convert",
-                              // third: still runs
-                              "[info]\t" + third, "Start Convert",
-                              "From Query: select id, name from cl_items where id = 1", ToItems,
-                              "1 records    Elapsed: T", Counts(1, 1), end + "1", "End Convert",
-                              // a session without items converts nothing and says so
-                              "[info]\t" + empty, "Start Convert", end + "0", "End Convert",
-                              "[error]\tno item to convert in session file: " + empty});
+    ExpectEntries(LogEntries(), {"[info]\t" + Path("nightly.txt"),
+                                 // first: converted
+                                 "[info]\t" + first, "Start Convert", From("cl_more"), ToItems,
+                                 "1 records    Elapsed: T", Counts(1, 1), end + "1", "End Convert",
+                                 // second: fails naming the missing table, with the server's message
+                                 "[info]\t" + second, "Start Convert", "Convert Failed",
+                                 "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
+                                 "Cannot read source table `" + Server.database + "`.`cl_missing`: Table '" +
+                                     Server.database + ".cl_missing' doesn't exist",
+                                 end + "0", "End Convert",
+                                 // third: still runs
+                                 "[info]\t" + third, "Start Convert",
+                                 "From Query: select id, name from cl_items where id = 1", ToItems,
+                                 "1 records    Elapsed: T", Counts(1, 1), end + "1", "End Convert",
+                                 // a session without items converts nothing and says so
+                                 "[info]\t" + empty, "Start Convert", end + "0", "End Convert",
+                                 "[error]\tno item to convert in session file: " + empty});
     const QStringList written =
         QStringList{Insert4} + Binds({{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) +
         QStringList{

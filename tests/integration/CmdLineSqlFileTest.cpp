@@ -73,15 +73,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    // Log entries with the elapsed times blanked.
-    QStringList Entries() const {
-        static const QRegularExpression elapsed(QStringLiteral("Elapsed: \\d\\d:\\d\\d:\\d\\d"));
-        QStringList entries = LogEntries();
-        for (QString& entry : entries) {
-            entry.replace(elapsed, QStringLiteral("Elapsed: T"));
-        }
-        return entries;
-    }
     QString From(const QString& table) const { return "From Table: " + Server.database + "." + table; }
 };
 
@@ -151,7 +142,8 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
                               Path("out/#yyyy#/items_#YYYY##mm##dd#.sql").toUtf8() +
                               "\nSqlToSqlEncoding=UTF-8 + BOM\n"),
          tableScript,
-         {From("sq_items"), "To File: " + tableScript, "4 records    Elapsed: T", "Total Convert Records: 4"},
+         {From("sq_items"), "To File: " + tableScript, "4 records    Elapsed: T", Counts(4, 4),
+          "Total Convert Records: 4"},
          "\xEF\xBB\xBF" + itemsScript.toUtf8()},
         // A query with two of the destination's columns, in UTF-16 with its byte-order mark.
         {Session("q.ulq", "ConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
@@ -161,7 +153,7 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
                               queryScript.toUtf8() + "\nSqlToSqlEncoding=Unicode\n"),
          queryScript,
          {"From Query: select id, name from sq_items\r\nwhere id <> 2 order by id", "To File: " + queryScript,
-          "3 records    Elapsed: T", "Total Convert Records: 3"},
+          "3 records    Elapsed: T", Counts(3, 3), "Total Convert Records: 3"},
          [] {
              QString text;
              for (const char* values : {"1,'O''Brien'", "3,'back\\slash'", "4,'Zoë'"}) {
@@ -178,8 +170,9 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
                               "LoadType=3\nUpdateKey=ID\nSaveToSqlFile=" +
                               similarScript.toUtf8() + "\nSqlToSqlEncoding=ANSI\n"),
          similarScript,
-         {From("sq_items"), "To File: " + similarScript, "4 records    Elapsed: T", From("sq_more"),
-          "To File: " + similarScript, "11 records    Elapsed: T", "Total Convert Records: 15"},
+         {From("sq_items"), "To File: " + similarScript, "4 records    Elapsed: T", Counts(4, 4),
+          From("sq_more"), "To File: " + similarScript, "11 records    Elapsed: T", Counts(11, 11),
+          "Total Convert Records: 15"},
          Merges(ItemRows + MoreRows).toUtf8()},
         // Many tables: every table's statements follow one another in one script of the run.
         {Session("a.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n" +
@@ -188,8 +181,8 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
                               "TableMaps=-1;sq_items;CL_ITEMS|-1;sq_more;CL_MORE\nSaveToSqlFile=" +
                               allFile.toUtf8() + "\nSqlToSqlEncoding=UTF-8\n"),
          allFile,
-         {From("sq_items"), "To File: " + allFile, "4 records    Elapsed: T", From("sq_more"),
-          "To File: " + allFile, "11 records    Elapsed: T", "Total Convert Records: 15"},
+         {From("sq_items"), "To File: " + allFile, "4 records    Elapsed: T", Counts(4, 4), From("sq_more"),
+          "To File: " + allFile, "11 records    Elapsed: T", Counts(11, 11), "Total Convert Records: 15"},
          allScript.toUtf8()},
     };
     // An older script is kept once per run, not replaced by each table of the run.
@@ -201,7 +194,7 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
         const TRunResult r = Run({"session=" + c.file, LogFileParam()});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(r.err, "");
-        const QStringList entries = Entries();
+        const QStringList entries = LogEntries();
         ASSERT_GE(entries.size(), c.entries.size() + 3) << entries.join('\n').toStdString();
         EXPECT_EQ(entries.mid(2, c.entries.size()), c.entries) << entries.join('\n').toStdString();
         EXPECT_EQ(Written(), QStringList());
@@ -229,13 +222,14 @@ TEST_F(CmdLineSqlFileTest, AScriptFolderThatCannotBeMadeFailsTheItemAndTheWorksp
     EXPECT_EQ(r.exitCode, 1);
     const QString message =
         "Cannot create the folder \"" + Path("blocker/sub") + "\" of the SQL file \"" + badScript + "\"";
-    ExpectEntries(Entries(), {"[info]\t" + Path("nightly.txt"), "[info]\t" + bad, "Start Convert",
-                              "On record index 1, " + message, "Convert Failed",
-                              "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception", message,
-                              "Total Convert Records: 0", "End Convert",
-                              // the next session still runs
-                              "[info]\t" + good, "Start Convert", From("sq_more"), "To File: " + goodScript,
-                              "11 records    Elapsed: T", "Total Convert Records: 11", "End Convert"});
+    ExpectEntries(LogEntries(),
+                  {"[info]\t" + Path("nightly.txt"), "[info]\t" + bad, "Start Convert",
+                   "On record index 1, " + message, "Convert Failed",
+                   "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception", message,
+                   "Total Convert Records: 0", "End Convert",
+                   // the next session still runs
+                   "[info]\t" + good, "Start Convert", From("sq_more"), "To File: " + goodScript,
+                   "11 records    Elapsed: T", Counts(11, 11), "Total Convert Records: 11", "End Convert"});
     EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("error: session " + bad + ": failed or partly converted: "))
         << r.err.toStdString();
@@ -254,7 +248,7 @@ TEST_F(CmdLineSqlFileTest, ASharedScriptWhoseFirstTableFailedRefusesTheOtherRows
                         script.toUtf8() + "\nSqlToSqlEncoding=UTF-8\n");
     const TRunResult r = Run({"session=" + file, LogFileParam()});
     EXPECT_EQ(r.exitCode, 1);
-    const QStringList entries = Entries();
+    const QStringList entries = LogEntries();
     EXPECT_TRUE(
         entries.contains("ReadColumnCount: 5 > WriteColumnCount: 4, SourceOptions.SelectedColumnCount: "
                          "5, SourceOptions.OriginColumnCount: 5. "))

@@ -37,7 +37,7 @@ TEST_F(DacMysqlTest, ScriptErrorActions) {
         } catch (const EUniError& e) {
             EXPECT_TRUE(c.raises) << c.action;
             EXPECT_EQ(e.ErrorCode(), 1146);
-            EXPECT_EQ(e.Message(), "Table 'pendrake_test.dac_no_such_table' doesn't exist");
+            EXPECT_EQ(e.Message(), "Table '" + Server.database + ".dac_no_such_table' doesn't exist");
         }
         EXPECT_EQ(failed, QStringList{"INSERT INTO dac_no_such_table VALUES (2)"});
         EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM dac_script3"), c.rows) << c.action;

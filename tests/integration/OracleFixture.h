@@ -8,6 +8,7 @@
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
 #include "db/oracle/UOracleDBLogonOption.h"
+#include "support/FakeOciLog.h"
 #include "support/ScopedEnv.h"
 
 #include <QFile>
@@ -33,9 +34,7 @@ protected:
     void TearDown() override {
         Connection.Disconnect();
         if (FFake) {
-            for (const QString& line : Log()) {
-                EXPECT_FALSE(line.startsWith("violation")) << qPrintable(line);
-            }
+            ExpectNoFakeViolations(LogPath());
         }
     }
 
@@ -68,7 +67,13 @@ protected:
         }
         return lines;
     }
-    void ClearLog() const { QFile::remove(LogPath()); }
+    // Starts a new log; what the old one holds is checked for violations first.
+    void ClearLog() const {
+        if (FFake) {
+            ExpectNoFakeViolations(LogPath());
+        }
+        QFile::remove(LogPath());
+    }
 
     // Logs on through the logon option, as the program does.
     void ConnectWith(TOracleDBLogonOption& option) {

@@ -322,7 +322,8 @@ TEST_F(SessionMysqlCopy, RowWindowTakesTheRowsAfterTheSkippedOnes) {
 }
 
 TEST_F(SessionMysqlCopy, ManyToManyCreatesMissingTablesThenTheirIndexes) {
-    // The server's general log tells in which order the new customers table got its rows and indexes.
+    // The server's general log tells in which order the new customers table got its rows and indexes
+    // (only statements naming this process's destination: other test processes may run beside it).
     const QString logOutput = Scalar("SELECT @@global.log_output");
     Exec("SET GLOBAL log_output = 'TABLE'");
     Exec("TRUNCATE TABLE mysql.general_log");
@@ -334,7 +335,9 @@ TEST_F(SessionMysqlCopy, ManyToManyCreatesMissingTablesThenTheirIndexes) {
     Exec("SET GLOBAL log_output = '" + logOutput + "'");
     QStringList statements =
         Column("SELECT LOWER(SUBSTRING_INDEX(CAST(argument AS CHAR), ' ', 2)) FROM mysql.general_log WHERE "
-               "CAST(argument AS CHAR) LIKE '%`customers`%' AND command_type IN ('Query', 'Execute') AND "
+               "CAST(argument AS CHAR) LIKE '%`" +
+               Dest +
+               "`.`customers`%' AND command_type IN ('Query', 'Execute') AND "
                "(CAST(argument AS CHAR) LIKE 'create %' OR CAST(argument AS CHAR) LIKE 'insert %') ORDER BY "
                "event_time");
     ASSERT_EQ(statements.size(), 4) << statements.join('\n').toStdString();

@@ -6,6 +6,7 @@
 
 #include "CmdLineFixture.h"
 #include "schema/UTableStruct.h"
+#include "support/FakeOciLog.h"
 #include "support/ScopedEnv.h"
 #include "write/UUniDBWriter.h"
 
@@ -160,9 +161,6 @@ protected:
         EXPECT_TRUE(committed.empty() || *committed.rbegin() <= expected.read);
         EXPECT_TRUE(bad.empty() || *bad.rbegin() <= expected.read);
         EXPECT_FALSE(log.contains(QLatin1String("Connection is not open"))) << log.toStdString();
-        for (const QString& line : FakeLog()) {
-            EXPECT_FALSE(line.startsWith(QLatin1String("violation"))) << line.toStdString();
-        }
     }
 };
 
@@ -350,6 +348,7 @@ protected:
         }
         run.linkLost = writer.IsConnectionLost();
         connection.Disconnect();
+        ExpectNoFakeViolations(Dir.filePath("oci.log"));
         return run;
     }
 
@@ -361,9 +360,7 @@ protected:
         std::set<int> committed;
         std::vector<int> pending, current;
         for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("violation"))) {
-                ADD_FAILURE() << line.toStdString();
-            } else if (line.startsWith(QLatin1String("execute iters="))) {
+            if (line.startsWith(QLatin1String("execute iters="))) {
                 pending.insert(pending.end(), current.begin(), current.end());
                 current.clear();
             } else if (const auto m = idBind.match(line); m.hasMatch()) {

@@ -4,6 +4,7 @@
 #include "dac/UUniConnection.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "schema/UTableStruct.h"
+#include "support/FakeOciLog.h"
 #include "support/ScopedEnv.h"
 #include "write/UUniDBWriter.h"
 
@@ -34,7 +35,10 @@ protected:
         Connection.Connect();
     }
 
-    void TearDown() override { Connection.Disconnect(); }
+    void TearDown() override {
+        Connection.Disconnect();
+        ExpectNoFakeViolations(FDir.filePath(QStringLiteral("oci.log")));
+    }
 
     void MakeStruct(std::initializer_list<TFieldSpec> fields, const char* loadType) {
         Struct.SetDBType(QStringLiteral("Oracle"));

@@ -2,9 +2,47 @@
 
 #include "core/UConfigIni.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <mysql.h>
+
+namespace {
+// Test processes run side by side on one server: each works in a database of its own, made on first
+// use and dropped when its tests end, so fixed table names never meet another process's.
+struct TProcessDatabase {
+    TMysqlTestServer server;
+    bool made = false;
+};
+
+TProcessDatabase& ProcessDatabase() {
+    static TProcessDatabase database;
+    return database;
+}
+
+bool ExecOnServer(const TMysqlTestServer& server, const QByteArray& sql) {
+    MYSQL* conn = mysql_init(nullptr);
+    bool ok = conn != nullptr &&
+              mysql_real_connect(conn, server.host.toUtf8().constData(), server.user.toUtf8().constData(),
+                                 server.password.toUtf8().constData(), nullptr,
+                                 static_cast<unsigned>(server.port), nullptr, 0) != nullptr;
+    ok = ok && mysql_query(conn, sql.constData()) == 0;
+    if (!ok) {
+        ADD_FAILURE() << sql.constData() << ": " << (conn != nullptr ? mysql_error(conn) : "no memory");
+    }
+    mysql_close(conn);
+    return ok;
+}
+} // namespace
+
+void DropMysqlTestDatabase() {
+    TProcessDatabase& database = ProcessDatabase();
+    if (database.made) {
+        ExecOnServer(database.server, "DROP DATABASE IF EXISTS `" + database.server.database.toUtf8() + '`');
+        database.made = false;
+    }
+}
 
 bool GetMysqlTestServer(TMysqlTestServer& server) {
     server.host = qEnvironmentVariable("PENDRAKE_MYSQL_HOST");
@@ -18,6 +56,18 @@ bool GetMysqlTestServer(TMysqlTestServer& server) {
                          "scripts/test.sh, which starts one.";
         return false;
     }
+    TProcessDatabase& database = ProcessDatabase();
+    if (!database.made) {
+        const QString base = server.database.isEmpty() ? QStringLiteral("pendrake_test") : server.database;
+        server.database = base + QLatin1Char('_') + QString::number(QCoreApplication::applicationPid());
+        if (!ExecOnServer(server, "CREATE DATABASE IF NOT EXISTS `" + server.database.toUtf8() +
+                                      "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")) {
+            return false;
+        }
+        database.server = server;
+        database.made = true;
+    }
+    server.database = database.server.database;
     return true;
 }
 
@@ -36,6 +86,18 @@ TTempConfigHome::~TTempConfigHome() {
     TConfigIni::Reload();
 }
 
+QString BlankElapsed(QString text) {
+    static const QRegularExpression elapsed(QStringLiteral("Elapsed: \\d+:\\d\\d:\\d\\d"));
+    return text.replace(elapsed, QStringLiteral("Elapsed: T"));
+}
+
+QStringList BlankElapsed(QStringList texts) {
+    for (QString& text : texts) {
+        text = BlankElapsed(std::move(text));
+    }
+    return texts;
+}
+
 QStringList LogLines(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -45,7 +107,7 @@ QStringList LogLines(const QString& path) {
     QStringList lines;
     for (const QString& line :
          QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        lines.append(QString(line).remove(stamp));
+        lines.append(BlankElapsed(QString(line).remove(stamp)));
     }
     return lines;
 }

@@ -18,8 +18,11 @@ struct TMysqlTestServer {
 };
 
 // The private server's settings; fails the calling test (never skips) when test.sh did not start one.
+// The database is this process's own (made on the first call), so test processes can run in parallel.
 // Use as: TMysqlTestServer s; ASSERT_TRUE(GetMysqlTestServer(s));
 bool GetMysqlTestServer(TMysqlTestServer& server);
+// Drops this process's database when one was made; the test main calls it after the last test.
+void DropMysqlTestDatabase();
 
 // The command-line logon parameters that reach the private server.
 TStringList MysqlLogonParams(const TMysqlTestServer& server);
@@ -38,5 +41,10 @@ private:
     bool FHadValue;
 };
 
-// Lines of a log file without their "[time stamp] " prefix.
+// Run times depend on the machine and its load: texts with "Elapsed: hh:mm:ss" are compared with
+// "Elapsed: T" in its place.
+QString BlankElapsed(QString text);
+QStringList BlankElapsed(QStringList texts);
+
+// Lines of a log file without their "[time stamp] " prefix, run times blanked.
 QStringList LogLines(const QString& path);

@@ -135,7 +135,7 @@ TEST_F(SessionExecutor, ErrorLimitEndsTheItemPartlyWithTheLimitMessage) {
     EXPECT_EQ(LogLines(LogPath()),
               QStringList({"Start Convert", "Write Data Error, at: row 2", "Write Data Error, at: row 4",
                            "Write Data Error, at: row 5", "Maxinum error count (2) exceeded. ", "src items",
-                           "dst ITEMS", "2 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                           "dst ITEMS", "2 records    Elapsed: T.  3 rows can not convert.",
                            "Rows read: 5, written: 2, refused: 3, not converted: 3",
                            "Total Convert Records: 2", "End Convert"}));
 }
@@ -148,14 +148,14 @@ TEST_F(SessionExecutor, AFailingItemDoesNotStopTheRunAndIsReported) {
     TRecordingBatchOutputer batch;
     ASSERT_TRUE(Run(*s, &batch));
     EXPECT_EQ(LogLines(LogPath()),
-              QStringList({"Start Convert", "src a", "dst T", "3 records    Elapsed: 00:00:00",
+              QStringList({"Start Convert", "src a", "dst T", "3 records    Elapsed: T",
                            "Rows read: 3, written: 3, refused: 0, not converted: 0", "Convert Failed",
                            "ConvertSessionExecutor.Convert ConvertSession.ConfigOne(1) Exception",
                            "Table not found: <config error>", "Convert Failed",
                            "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
                            "I/O error 32 ", "Please close data file if it is opened in other application.",
                            "Write Data Error, at: row 2", "src d", "dst T",
-                           "2 records    Elapsed: 00:00:00.  1 rows can not convert.",
+                           "2 records    Elapsed: T.  1 rows can not convert.",
                            "Rows read: 3, written: 2, refused: 1, not converted: 0",
                            "Total Convert Records: 5", "End Convert", "Total 4 tables", "Converted 4 tables",
                            "Succeeded 1 tables", "Failed (partly) 3 tables", "Failed (partly) tables:",
@@ -182,7 +182,7 @@ TEST_F(SessionExecutor, StopEndsTheItemPartlyAndSkipsTheRest) {
     ASSERT_TRUE(Run(*s, &batch));
     const QStringList lines = LogLines(LogPath());
     EXPECT_TRUE(lines.contains("Stopped"));
-    EXPECT_TRUE(lines.contains("2 records    Elapsed: 00:00:00")); // b stopped after its 2nd row
+    EXPECT_TRUE(lines.contains("2 records    Elapsed: T")); // b stopped after its 2nd row
     EXPECT_EQ(lines.mid(lines.indexOf("Total Convert Records: 4")),
               QStringList({"Total Convert Records: 4", "End Convert", "Total 3 tables", "Converted 2 tables",
                            "Succeeded 1 tables", "Failed (partly) 1 tables", "Failed (partly) tables:",

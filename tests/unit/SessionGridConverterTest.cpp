@@ -159,7 +159,7 @@ TEST_F(GridConverter, FailedRowsGoToTheBadFileUntilTheErrorLimit) {
     EXPECT_EQ(lines.mid(lines.indexOf("Maxinum error count (2) exceeded. ")),
               QStringList({"Maxinum error count (2) exceeded. ",
                            "On record index 6, Please see the Bad File: " + badFile + ".", "src a,b", "dst",
-                           "2 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                           "2 records    Elapsed: T.  3 rows can not convert.",
                            "Rows read: 5, written: 2, refused: 3, not converted: 3",
                            "Total Convert Records: 2", "End Convert"}));
     EXPECT_EQ(Writer.Written, QList<QStringList>({{"1", "x"}, {"3", "y"}}));
@@ -188,7 +188,7 @@ TEST_F(GridConverter, LostLinkEndsTheItemAndAccountsForEveryRow) {
         QStringList({"The connection to the destination was lost; the item ends here.",
                      "1 rows were committed before the fault, 3 rows were not written (see the bad file: " +
                          badFile + "), 2 rows of the source were not read.",
-                     "src a,b", "dst", "1 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                     "src a,b", "dst", "1 records    Elapsed: T.  3 rows can not convert.",
                      "Rows read: 4, written: 1, refused: 3, not converted: 2", "Convert Failed",
                      "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
                      "The connection to the destination was lost; the item ends here.",
@@ -220,7 +220,7 @@ TEST_F(GridConverter, ManyToOneUsesOneWriterAcrossItems) {
     const QStringList lines = LogLines(LogPath());
     EXPECT_TRUE(lines.contains("Set Value Error, at  Row 2, Col: 1 [b], Value: conv"))
         << lines.join("\n").toStdString();
-    EXPECT_TRUE(lines.contains("0 records    Elapsed: 00:00:00"));
+    EXPECT_TRUE(lines.contains("0 records    Elapsed: T"));
     EXPECT_EQ(lines.mid(lines.indexOf("Total Convert Records: 2")),
               QStringList({"Total Convert Records: 2", "End Convert", "Total 3 tables", "Converted 3 tables",
                            "Succeeded 2 tables", "Failed (partly) 1 tables", "Failed (partly) tables:",

@@ -5,6 +5,7 @@
 #include "session/UMockProgressMonitor.h"
 #include "session/UProgressBatchOutputer.h"
 #include "session/UProgressConvertOutputer.h"
+#include "support/TestEnv.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -70,11 +71,10 @@ TEST(LogConvertOutputer, WritesReportLinesEventsAndTheItemSummary) {
     outputer.Output(QStringLiteral("End Convert"));
 
     int stamped = 0;
-    EXPECT_EQ(LogLines(log, &stamped),
+    EXPECT_EQ(BlankElapsed(LogLines(log, &stamped)),
               QStringList({"Start Convert", "Write Data Error, at: row 4", "ORA-01400",
                            "Maxinum error count (2) exceeded. ", "DB: root@db1:3306:shop, Table: shop.items",
-                           "DB: scott@ora, Table: ITEMS",
-                           "7 records    Elapsed: 00:00:00.  3 rows can not convert.",
+                           "DB: scott@ora, Table: ITEMS", "7 records    Elapsed: T.  3 rows can not convert.",
                            "Total Convert Records: 7", "End Convert"}));
     EXPECT_EQ(stamped, 8);
 }
@@ -183,12 +183,12 @@ TEST(ProgressConvertOutputer, DrivesTheMonitorAndTheOutputLines) {
     status.SourceDesc = QStringLiteral("S");
     status.DestDesc = QStringLiteral("D");
     status.Finish();
-    const QString summary = "9 records,    Elapsed: 00:00:00.    S,    D.    3 rows can not convert.";
+    const QString summary = "9 records,    Elapsed: T.    S,    D.    3 rows can not convert.";
     EXPECT_EQ(
-        monitor.Calls,
+        BlankElapsed(monitor.Calls),
         QStringList({"total 250", "progress 0", "progress 9", "total 250", "finish 9", "message " + summary,
                      "error Error, please see log.    Maxinum error count (2) exceeded. "}));
-    EXPECT_EQ(lines, QStringList({"Converting...", "Write Data Error", summary}));
+    EXPECT_EQ(BlankElapsed(lines), QStringList({"Converting...", "Write Data Error", summary}));
 
     monitor.Calls.clear();
     outputer.Clear();
@@ -198,7 +198,7 @@ TEST(ProgressConvertOutputer, DrivesTheMonitorAndTheOutputLines) {
     status.Start();
     status.SourceDesc.clear();
     status.Finish(); // no errors: no error text
-    EXPECT_EQ(monitor.Calls.last(), "message 0 records,    Elapsed: 00:00:00.    ");
+    EXPECT_EQ(BlankElapsed(monitor.Calls.last()), "message 0 records,    Elapsed: T.    ");
 }
 
 TEST(ProgressBatchOutputer, AdvancesOncePerItemThatDidNotFail) {
