@@ -114,10 +114,7 @@ void TGridDataConverter::EndConvert() {
             RecordEvent(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName() +
                         QLatin1Char('.'));
         }
-        if (FUnrecordedRows > 0) {
-            RecordEvent(QString::number(FUnrecordedRows) +
-                        QStringLiteral(" rows refused by the destination are not in the bad-row file."));
-        }
+        ReportUnrecordedRows();
         if (SourceEnded()) {
             ReportCountDifference();
         }
@@ -131,6 +128,13 @@ void TGridDataConverter::EndConvert() {
         const QString message = ExceptionMessage(e);
         RecordEvent(message);
         throw Exception(message);
+    }
+}
+
+void TGridDataConverter::ReportUnrecordedRows() {
+    if (FUnrecordedRows > 0) {
+        RecordEvent(QString::number(FUnrecordedRows) +
+                    QStringLiteral(" rows refused by the destination are not in the bad-row file."));
     }
 }
 
@@ -158,15 +162,13 @@ void TGridDataConverter::EndAfterFault(bool writerFinished) {
         }
     }
     FlushBadFile();
+    ReportUnrecordedRows();
     CountUnreadRows();
     Status().Accounted = true;
     QString text = FaultReason() + CrLf +
                    QStringLiteral("%1 rows were committed before the fault").arg(Status().ConvertedRows);
     if (Status().ErrorCount > 0) {
         text += QStringLiteral(", %1 rows were not written").arg(Status().ErrorCount);
-        if (FUnrecordedRows > 0) {
-            text += QStringLiteral(" (%1 of them are not in the bad-row file)").arg(FUnrecordedRows);
-        }
         if (FBadFileCreator->HasBadRows()) {
             text += QStringLiteral(" (see the bad file: ") + FBadFileCreator->FileName() + QLatin1Char(')');
         }

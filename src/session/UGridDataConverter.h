@@ -57,6 +57,7 @@ private:
     void FinishSharedOrOwnWriter();
     // Flushes the bad-row file before it is pointed to; a failure stops the item.
     void FlushBadFile();
+    void ReportUnrecordedRows();
 
     int FColumnCount = 0;
     TDataReader* FReader = nullptr;

@@ -365,7 +365,7 @@ TEST_F(CmdLineSessionTest, QuerySourceRunsOneRowStatementOnly) {
                                                  dest);
     const TRunResult r = Run({"session=" + fine, LogFileParam()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(Entries().contains("3 records    Elapsed: T")) << LogEntries().join('\n').toStdString();
+    EXPECT_TRUE(LogEntries().contains("3 records    Elapsed: T")) << LogEntries().join('\n').toStdString();
     EXPECT_EQ(count("select count(*) from ql_log"), 3);
     mysql->ExecSQL("DROP FUNCTION ql_touch");
     mysql->ExecSQL("DROP TABLE ql_log");

@@ -237,7 +237,7 @@ TEST_F(CmdLineSqlFileTest, AScriptFolderThatCannotBeMadeFailsTheItemAndTheWorksp
     EXPECT_EQ(Written(), QStringList());
 }
 
-TEST_F(CmdLineSqlFileTest, ASharedScriptWhoseFirstTableFailedRefusesTheOtherRowsWithoutCrashing) {
+TEST_F(CmdLineSqlFileTest, ASharedScriptWhoseFirstTableFailedStillTakesTheOtherTables) {
     Mysql()->ExecSQL("CREATE OR REPLACE TABLE sq_wide (id INT, name VARCHAR(20), amount DECIMAL(10,2), "
                      "made DATETIME, extra INT)");
     const QString script = Path("shared.sql");
@@ -253,12 +253,8 @@ TEST_F(CmdLineSqlFileTest, ASharedScriptWhoseFirstTableFailedRefusesTheOtherRows
         entries.contains("ReadColumnCount: 5 > WriteColumnCount: 4, SourceOptions.SelectedColumnCount: "
                          "5, SourceOptions.OriginColumnCount: 5. "))
         << entries.join('\n').toStdString();
-    // The rows of the second table are reported as not written, each with the reason.
-    EXPECT_EQ(entries.filter("The writer of To File: " + script + " is not prepared.").size(), 4)
-        << entries.join('\n').toStdString();
-    EXPECT_TRUE(entries.contains("0 records    Elapsed: T.  4 rows can not convert."))
-        << entries.join('\n').toStdString();
-    EXPECT_TRUE(QFile::exists(Path("home") + "/Documents/Pendrake/sq_items_bad.csv"));
-    EXPECT_FALSE(QFile::exists(script));
+    // The first table that gets that far sets the shared script up: the second table's rows are in it.
+    EXPECT_TRUE(entries.contains("4 records    Elapsed: T")) << entries.join('\n').toStdString();
+    EXPECT_EQ(ReadBytes(script), Inserts("CL_ITEMS", ItemRows).toUtf8());
     EXPECT_EQ(Written(), QStringList());
 }

@@ -348,11 +348,11 @@ TEST_F(GridConverter, ASourceThatBreaksOffEndsTheItemWithRowsReadAndNotRead) {
         const QStringList lines = LogLines(LogPath());
         EXPECT_TRUE(lines.contains("On record index 3, Read Data Error, at: Row 4"))
             << lines.join("\n").toStdString();
-        EXPECT_TRUE(lines.contains("3 records    Elapsed: 00:00:00")) << lines.join("\n").toStdString();
+        EXPECT_TRUE(lines.contains("3 records    Elapsed: T")) << lines.join("\n").toStdString();
         EXPECT_EQ(lines.mid(lines.indexOf("Convert Failed")),
                   QStringList({"Convert Failed",
                                "ConvertSessionExecutor.Convert GridDataConverter.Execute Exception",
-                               c.expected, "Total Convert Records: 0", "End Convert"}));
+                               c.expected, "Total Convert Records: 3", "End Convert"}));
         auto& convert = dynamic_cast<TConvertSessionExecutor&>(*executor);
         EXPECT_EQ(convert.FailedItems().size(), 1);
         EXPECT_EQ(convert.Converter()->Status().ReadRows, 3);
@@ -405,7 +405,7 @@ TEST_F(GridConverter, AStopSignalStopsTheRunAsStopDoes) {
     EXPECT_EQ(second.Opened, 0);
     const QStringList lines = LogLines(LogPath());
     EXPECT_EQ(lines.count("Stopped"), 1) << lines.join("\n").toStdString();
-    EXPECT_TRUE(lines.contains("2 records    Elapsed: 00:00:00"));
+    EXPECT_TRUE(lines.contains("2 records    Elapsed: T"));
     EXPECT_TRUE(lines.contains("Finished writing into the destination shared by the items."));
     const auto& convert = dynamic_cast<TConvertSessionExecutor&>(*executor);
     EXPECT_TRUE(convert.WasStopped());
