@@ -3,8 +3,14 @@
 # The layers, bottom to top, are the "- `src/NAME`" lines of the README's Layout section. The includes
 # that still break the order are listed in known-upward-includes.txt beside this script; a listed
 # include that no longer breaks the order fails as well, so that list can only shrink.
-# Usage: check-layers.sh [REPO_ROOT [ALLOW_LIST]]
+# Usage: check-layers.sh [--list] [REPO_ROOT [ALLOW_LIST]]
+# --list prints, per layer, the other layers its files include, and checks nothing.
 set -euo pipefail
+list=0
+if [ "${1:-}" = --list ]; then
+  list=1
+  shift
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "${1:-$here/../..}" && pwd)
 allow=${2:-$here/known-upward-includes.txt}
@@ -15,6 +21,15 @@ layers=$(awk '/^## /{inside = ($0 == "## Layout")} inside && /^- `src\/[a-z_]+`/
 if [ -z "$layers" ]; then
   echo "README.md: no '- \`src/NAME\`' lines in the Layout section" >&2
   exit 1
+fi
+if [ $list = 1 ]; then
+  for name in $layers; do
+    [ -d "src/$name" ] || continue
+    used=$(grep -rhoE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' "src/$name" |
+      sed -E 's/.*"([a-z_]+)\//\1/' | sort -u | grep -vx "$name" | tr '\n' ' ' || true)
+    echo "$name: ${used% }"
+  done
+  exit 0
 fi
 [ -f "$allow" ] || { echo "$allow: missing" >&2; exit 1; }
 for dir in src/*/; do
