@@ -6,6 +6,7 @@
 #include "core/UFileLogAppender.h"
 #include "core/ULog.h"
 #include "core/UMemoryLogAppender.h"
+#include "core/UWindowMode.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -36,6 +37,12 @@ TApp* TApp::InstanceOrNull() {
 
 void TApp::SetInstance(TApp* app) {
     GInstance = app;
+    // The engine asks through WindowMode, below the application.
+    if (app != nullptr) {
+        WindowMode::SetQuery([] { return GInstance != nullptr && GInstance->IsGUIMode(); });
+    } else {
+        WindowMode::SetQuery(nullptr);
+    }
 }
 
 QString TApp::AppNameFromPath(const QString& executablePath) {

@@ -1,8 +1,9 @@
 #include "app/UConvertGlobalStore.h"
 
+#include "read/UReadSettings.h"
+
 namespace {
 TConvertSessionObjectFactory* GSessionObjectFactory = nullptr;
-bool GDateTimeAsText = false;
 } // namespace
 
 namespace ConvertGlobalStore {
@@ -13,9 +14,9 @@ void SetSessionObjectFactory(TConvertSessionObjectFactory* factory) {
     GSessionObjectFactory = factory;
 }
 bool DateTimeAsText() {
-    return GDateTimeAsText;
+    return ReadSettings::DateTimeAsText();
 }
 void SetDateTimeAsText(bool value) {
-    GDateTimeAsText = value;
+    ReadSettings::SetDateTimeAsText(value);
 }
 } // namespace ConvertGlobalStore

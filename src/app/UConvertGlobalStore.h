@@ -6,7 +6,8 @@ class TConvertSessionObjectFactory;
 namespace ConvertGlobalStore {
 TConvertSessionObjectFactory* SessionObjectFactory();
 void SetSessionObjectFactory(TConvertSessionObjectFactory* factory);
-// Source dates and times travel as canonical texts (set by the product).
+// Source dates and times travel as canonical texts (set by the product); held in the readers'
+// settings, which the readers ask.
 bool DateTimeAsText();
 void SetDateTimeAsText(bool value);
 } // namespace ConvertGlobalStore

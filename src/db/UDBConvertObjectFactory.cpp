@@ -25,7 +25,7 @@ QString TDBConvertObjectFactory::GetWriterClassName() const {
 }
 
 QString TDBConvertObjectFactory::GetDateFormatParserClassName(const QString& dbType) {
-    return ComposeClassName(dbType, QStringLiteral("DateFormatParser"));
+    return TDateFormatParser::ClassNameFor(dbType);
 }
 
 std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateReader() const {

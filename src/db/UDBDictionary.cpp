@@ -6,7 +6,6 @@
 #include "dac/UUniMetaData.h"
 #include "dac/UUniQuery.h"
 #include "db/UDBHelper.h"
-#include "db/UDBObjectFactory.h"
 #include "schema/UTableInfo.h"
 
 namespace {
@@ -54,7 +53,7 @@ TDBDictionary::~TDBDictionary() = default;
 
 void TDBDictionary::SetConnection(TUniConnection* connection) {
     FConnection = connection;
-    FHelper = TDBObjectFactory::CreateDBHelper(connection->ProviderName);
+    FHelper = TDBHelper::Create(connection->ProviderName);
 }
 
 QString TDBDictionary::GetProviderName() const {

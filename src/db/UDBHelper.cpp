@@ -1,6 +1,12 @@
 #include "db/UDBHelper.h"
 
 #include "core/UException.h"
+#include "core/URttiUtil.h"
+#include "db/UDBTypeUtil.h"
+
+std::unique_ptr<TDBHelper> TDBHelper::Create(const QString& dbType) {
+    return TRttiUtil::CreateObjectAs<TDBHelper>(ComposeClassName(dbType, QStringLiteral("DBHelper")));
+}
 
 QString TDBHelper::QuoteName(const QString& name) const {
     return name;

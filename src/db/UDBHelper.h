@@ -5,6 +5,7 @@
 #include "dac/UDataTypes.h"
 
 #include <QStringList>
+#include <memory>
 
 class TUniConnection;
 
@@ -14,6 +15,9 @@ class TUniConnection;
 class TDBHelper : public TObject {
     PD_CLASS(TDBHelper)
 public:
+    // The helper registered for the database type; a provider name ("MySQL") serves as well.
+    static std::unique_ptr<TDBHelper> Create(const QString& dbType);
+
     virtual QString QuoteName(const QString& name) const;
     virtual QString EscapeString(const QString& text) const;
     virtual bool UseTransactions() const;

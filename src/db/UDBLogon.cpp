@@ -105,7 +105,7 @@ QString TDBLogon::TunnelNote() const {
 }
 
 QString TDBLogon::TestConnectionSql() const {
-    return TDBObjectFactory::CreateDBHelper(FConnection->ProviderName)->GetTestConnectionSql();
+    return TDBHelper::Create(FConnection->ProviderName)->GetTestConnectionSql();
 }
 
 bool TDBLogon::IsAlive() const {

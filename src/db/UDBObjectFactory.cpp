@@ -9,7 +9,6 @@
 #include "db/UDBLogonOption.h"
 #include "db/UDBTypeUtil.h"
 #include "db/UUniSqlExecutor.h"
-#include "schema/UTableCreator.h"
 
 TDBObjectFactory::TDBObjectFactory(const QString& dbType) : FDBType(dbType) {
     FLogon = CreateLogon(dbType);
@@ -50,14 +49,6 @@ std::unique_ptr<TDBLogonDialog> TDBObjectFactory::CreateLogonForm(const QString&
 std::unique_ptr<TDBLogonOption> TDBObjectFactory::CreateLogonOption(const QString& dbType) {
     return TRttiUtil::CreateObjectAs<TDBLogonOption>(
         ComposeClassName(dbType, QStringLiteral("DBLogonOption")));
-}
-
-std::unique_ptr<TDBHelper> TDBObjectFactory::CreateDBHelper(const QString& dbType) {
-    return TRttiUtil::CreateObjectAs<TDBHelper>(ComposeClassName(dbType, QStringLiteral("DBHelper")));
-}
-
-std::unique_ptr<TTableCreator> TDBObjectFactory::CreateTableCreator(const QString& dbType) {
-    return TRttiUtil::CreateObjectAs<TTableCreator>(ComposeClassName(dbType, QStringLiteral("TableCreator")));
 }
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(TUniConnection* connection) {

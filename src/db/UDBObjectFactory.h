@@ -6,7 +6,6 @@
 #include "core/UObject.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
-#include "schema/UTableCreator.h"
 
 #include <memory>
 
@@ -16,7 +15,6 @@ class TDBLogon;
 class TDBLogonDialog;
 class TDBLogonOption;
 class TSqlExecutor;
-class TTableCreator;
 class TUniConnection;
 class TUniSqlExecutor;
 
@@ -38,9 +36,6 @@ public:
     static std::unique_ptr<TDBLogon> CreateLogon(const QString& dbType);
     static std::unique_ptr<TDBLogonDialog> CreateLogonForm(const QString& dbType);
     static std::unique_ptr<TDBLogonOption> CreateLogonOption(const QString& dbType);
-    // dbType may also be a provider name ("MySQL").
-    static std::unique_ptr<TDBHelper> CreateDBHelper(const QString& dbType);
-    static std::unique_ptr<TTableCreator> CreateTableCreator(const QString& dbType);
     // The dictionary for the connection's provider, bound to the connection.
     static std::unique_ptr<TDBDictionary> CreateDictionary(TUniConnection* connection);
     static std::unique_ptr<TUniSqlExecutor> CreateSqlExecutor(TUniConnection* connection);

@@ -3,6 +3,7 @@
 #include "core/UException.h"
 #include "core/UFormatSettings.h"
 #include "core/UTextUtil.h"
+#include "db/UDBTypeUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,10 @@ TDateFormatParser::TDateFormatParser(TDeferredInit)
       FTranslator(std::make_unique<TDateLocaleTranslator>()) {}
 
 TDateFormatParser::~TDateFormatParser() = default;
+
+QString TDateFormatParser::ClassNameFor(const QString& dbType) {
+    return ComposeClassName(dbType, QStringLiteral("DateFormatParser"));
+}
 
 void TDateFormatParser::Initialize() {
     for (int i = 0; i < FDetector->Count(); ++i) {

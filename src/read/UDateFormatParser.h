@@ -21,6 +21,8 @@ class TDateFormatParser : public TObject {
 public:
     TDateFormatParser();
     ~TDateFormatParser() override;
+    // The composed class name of the parser registered for a database type.
+    static QString ClassNameFor(const QString& dbType);
 
     // Forgets the masks remembered to carry local month names or AM/PM designators.
     void Reset();

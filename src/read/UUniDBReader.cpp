@@ -1,6 +1,5 @@
 #include "read/UUniDBReader.h"
 
-#include "app/UConvertGlobalStore.h"
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "core/URttiUtil.h"
@@ -8,10 +7,10 @@
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
 #include "db/UDBHelper.h"
-#include "db/UDBObjectFactory.h"
 #include "read/UBlobUnloadOptions.h"
 #include "read/UCanonicalDateText.h"
 #include "read/UQueryText.h"
+#include "read/UReadSettings.h"
 #include "schema/UFieldTypeUtil.h"
 
 #include <QRegularExpression>
@@ -46,7 +45,7 @@ void TUniDBReader::SetConnection(TUniConnection* connection) {
     Script->Connection = connection;
     Query->SpecificOptions.SetValues(QStringLiteral("FetchAll"), FetchAllOff());
     Query->Options.QueryRecCount = true;
-    std::unique_ptr<TObject> helper = TDBObjectFactory::CreateDBHelper(connection->ProviderName);
+    std::unique_ptr<TObject> helper = TDBHelper::Create(connection->ProviderName);
     DBHelper.reset(TRttiUtil::CastAs<TDBHelper>(helper.get()));
     helper.release();
 }
@@ -333,8 +332,8 @@ QString TUniDBReader::FieldText(int index, bool allowUnload) {
     }
     if (kind == TColumnText::Date) {
         // CanonicalDateTimeText checks for NULL itself, by its text.
-        QString text = ConvertGlobalStore::DateTimeAsText() ? CanonicalDateTimeText(*field, field->DataType())
-                                                            : field->AsString();
+        QString text = ReadSettings::DateTimeAsText() ? CanonicalDateTimeText(*field, field->DataType())
+                                                      : field->AsString();
         if (text.isEmpty() && field->IsInvalidDate()) {
             CountNulledDate(index);
         }

@@ -7,7 +7,7 @@
 #include "schema/UTableInfoMapper.h"
 
 TCreateDestTableCommand::TCreateDestTableCommand(const QString& targetType, TSqlExecutor* executor)
-    : FExecutor(executor), FCreator(TDBObjectFactory::CreateTableCreator(targetType)) {
+    : FExecutor(executor), FCreator(TTableCreator::Create(targetType)) {
     FCreator->SetSqlExecutor(FExecutor);
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/ULog.h"
 #include "db/UDBHelper.h"
-#include "db/UDBObjectFactory.h"
 #include "db/UDBTypeUtil.h"
 
 namespace {
@@ -75,7 +74,7 @@ void TDBFieldTypeMap::SetDestDBType(const QString& name) {
     FDestDBType = name;
     FDestKey = NormalizeDBType(name).toLower();
     FDest = FindTables(FDestKey);
-    FDestHelper = TDBObjectFactory::CreateDBHelper(name);
+    FDestHelper = TDBHelper::Create(name);
 }
 
 QString TDBFieldTypeMap::BaseTypeName(const QString& typeText) {

@@ -3,12 +3,13 @@
 #include "db/UDBObjectFactory.h"
 #include "schema/UCreateTableCommand.h"
 #include "schema/UTableCreateHelper.h"
+#include "schema/UTableCreator.h"
 #include "schema/UTableInfo.h"
 #include "schema/UTableInfoMapper.h"
 
 TDestTableCreator::TDestTableCreator(TDBObjectFactory* targetFactory, TDBDictionary* sourceDictionary)
     : FFactory(targetFactory), FSourceDictionary(sourceDictionary),
-      FCreator(TDBObjectFactory::CreateTableCreator(targetFactory->GetDBType())),
+      FCreator(TTableCreator::Create(targetFactory->GetDBType())),
       FHelper(std::make_unique<TTableCreateHelper>()),
       FCommand(std::make_unique<TCreateTableCommand>(FCreator.get(), targetFactory->GetDictionary(),
                                                      FHelper.get())) {

@@ -3,10 +3,10 @@
 #include "db/UDBObjectFactory.h"
 #include "schema/UCreateTableCommand.h"
 #include "schema/UTableCreateHelper.h"
+#include "schema/UTableCreator.h"
 
 TNewTableCreator::TNewTableCreator(TDBObjectFactory* factory)
-    : FCreator(TDBObjectFactory::CreateTableCreator(factory->GetDBType())),
-      FHelper(std::make_unique<TTableCreateHelper>()),
+    : FCreator(TTableCreator::Create(factory->GetDBType())), FHelper(std::make_unique<TTableCreateHelper>()),
       FCommand(
           std::make_unique<TCreateTableCommand>(FCreator.get(), factory->GetDictionary(), FHelper.get())) {
     FCreator->SetSqlExecutor(factory->GetSqlExecutor());

@@ -2,7 +2,6 @@
 
 #include "core/ULog.h"
 #include "db/UDBHelper.h"
-#include "db/UDBObjectFactory.h"
 
 void TTableCreateHelper::MapFieldKinds(const TStringList& fieldKinds, const QString& targetType) {
     TLogger* log = TLog::GetGlobalLogger();
@@ -15,6 +14,6 @@ void TTableCreateHelper::MapFieldKinds(const TStringList& fieldKinds, const QStr
         FFieldTypes.Add(fieldKinds.Names(i) + QLatin1Char('=') +
                         FKindMap.GetFieldType(fieldKinds.ValueFromIndex(i)));
     }
-    TDBObjectFactory::CreateDBHelper(targetType)->AdjustFieldTypes(FFieldTypes);
+    TDBHelper::Create(targetType)->AdjustFieldTypes(FFieldTypes);
     log->Debug(FFieldTypes.Text());
 }

@@ -1,8 +1,10 @@
 #include "schema/UTableCreator.h"
 
 #include "core/UException.h"
+#include "core/URttiUtil.h"
 #include "core/UTextUtil.h"
 #include "db/UDBHelper.h"
+#include "db/UDBTypeUtil.h"
 #include "db/USqlExecutor.h"
 #include "schema/UFieldKindTypeMap.h"
 #include "schema/UTableInfo.h"
@@ -48,6 +50,10 @@ private:
 
 TTableCreator::TTableCreator() = default;
 TTableCreator::~TTableCreator() = default;
+
+std::unique_ptr<TTableCreator> TTableCreator::Create(const QString& dbType) {
+    return TRttiUtil::CreateObjectAs<TTableCreator>(ComposeClassName(dbType, QStringLiteral("TableCreator")));
+}
 
 void TTableCreator::Initialize() {
     FillDataTypes();

@@ -18,6 +18,8 @@ class TTableCreator : public TObject {
 public:
     TTableCreator();
     ~TTableCreator() override;
+    // The creator registered for the database type ("Oracle", "Mysql" or a provider name).
+    static std::unique_ptr<TTableCreator> Create(const QString& dbType);
 
     virtual void BeforeExecute();
     virtual void AfterExecute();

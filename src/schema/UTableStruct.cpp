@@ -3,7 +3,6 @@
 #include "core/UException.h"
 #include "core/UFormatSettings.h"
 #include "core/URttiUtil.h"
-#include "db/UDBConvertObjectFactory.h"
 #include "read/UDateFormatParser.h"
 #include "schema/UFieldTypeUtil.h"
 
@@ -113,8 +112,8 @@ void TTableStruct::SetDBType(const QString& dbType) {
     if (dbType.isEmpty()) {
         FDateFormatParser = std::make_unique<TDateFormatParser>();
     } else {
-        FDateFormatParser = TRttiUtil::CreateObjectAs<TDateFormatParser>(
-            TDBConvertObjectFactory::GetDateFormatParserClassName(dbType));
+        FDateFormatParser =
+            TRttiUtil::CreateObjectAs<TDateFormatParser>(TDateFormatParser::ClassNameFor(dbType));
     }
     FDBType = dbType;
 }

@@ -1,11 +1,11 @@
 #include "session/UConvertSessionExecutor.h"
 
-#include "app/UApp.h"
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UMemoryLogAppender.h"
 #include "core/URttiUtil.h"
 #include "core/UStopSignal.h"
+#include "core/UWindowMode.h"
 #include "session/UBatchOutputer.h"
 #include "session/UConvertItem.h"
 #include "session/UConvertOutputer.h"
@@ -19,13 +19,6 @@
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
 #include "write/UDataWriter.h"
-
-namespace {
-bool IsWindowMode() {
-    const TApp* app = TApp::InstanceOrNull();
-    return app != nullptr && app->IsGUIMode();
-}
-} // namespace
 
 TConvertSessionExecutor::TConvertSessionExecutor() = default;
 TConvertSessionExecutor::~TConvertSessionExecutor() = default;
@@ -55,7 +48,7 @@ void TConvertSessionExecutor::Report(const QString& text) {
 }
 
 bool TConvertSessionExecutor::Execute() {
-    if (IsWindowMode() && Session() != nullptr) {
+    if (WindowMode::IsActive() && Session() != nullptr) {
         DumpSession(*Session());
     }
     bool result = true;

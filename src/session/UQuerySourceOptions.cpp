@@ -1,8 +1,8 @@
 #include "session/UQuerySourceOptions.h"
 
-#include "app/UDBConvertGlobalStore.h"
 #include "core/UException.h"
 #include "core/UStringList.h"
+#include "db/UDBConvertGlobalStore.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "read/UPartColumnDataReader.h"
 #include "read/UUniDBReader.h"

@@ -1,6 +1,6 @@
 #include "session/USchemaContainOptions.h"
 
-#include "app/UDBGlobalStore.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
 #include "session/UTableDestOptions.h"
 

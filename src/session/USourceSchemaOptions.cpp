@@ -1,9 +1,9 @@
 #include "session/USourceSchemaOptions.h"
 
-#include "app/UDBGlobalStore.h"
 #include "core/UMyIniFile.h"
 #include "dac/UUniConnection.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBObjectFactory.h"
 
 TSourceSchemaOptions::TSourceSchemaOptions() {

@@ -1,11 +1,11 @@
 #include "session/UTableDestOptions.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
+#include "db/UDBConvertGlobalStore.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
 #include "read/UTableDateFormatMatcher.h"

@@ -1,10 +1,10 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
-#include "app/UDBGlobalStore.h"
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBHelper.h"
 #include "db/UDBObjectFactory.h"
 #include "schema/UCreateDestTableCommand.h"
@@ -177,7 +177,7 @@ void TTableItemMapDestColumnOptions::ReadColumnMap(const QString& sourceName, co
 
 void TTableItemMapDestColumnOptions::CheckDerivedName(const QString& name) const {
     if (FDestFactory == nullptr ||
-        !TDBObjectFactory::CreateDBHelper(FDestFactory->GetDBType())->IsQuotedName(name.trimmed())) {
+        !TDBHelper::Create(FDestFactory->GetDBType())->IsQuotedName(name.trimmed())) {
         return;
     }
     throw Exception(QStringLiteral("The source table ") + name +

@@ -1,13 +1,13 @@
 #include "session/UTableSourceOptions.h"
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UStringList.h"
 #include "dac/UUniQuery.h"
+#include "db/UDBConvertGlobalStore.h"
 #include "db/UDBConvertObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBHelper.h"
 #include "db/UDBLogon.h"
 #include "db/UDBObjectFactory.h"
@@ -56,7 +56,7 @@ void TTableSourceOptions::SetDBConvertObjectFactory(TDBConvertObjectFactory* fac
         return;
     }
     FReader = factory->CreateReader();
-    FHelper = TDBObjectFactory::CreateDBHelper(factory->GetDBType());
+    FHelper = TDBHelper::Create(factory->GetDBType());
 }
 
 void TTableSourceOptions::SaveToFile(const QString& fileName, const QString& section) {

@@ -5,7 +5,6 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
 #include "db/UDBHelper.h"
-#include "db/UDBObjectFactory.h"
 #include "schema/USqlCreator.h"
 
 namespace {
@@ -33,7 +32,7 @@ TOneByOneExecutor::~TOneByOneExecutor() = default;
 
 void TOneByOneExecutor::SetQuery(TUniQuery* query) {
     TDBWriteExecutor::SetQuery(query);
-    DBHelper = TDBObjectFactory::CreateDBHelper(query->Connection->ProviderName);
+    DBHelper = TDBHelper::Create(query->Connection->ProviderName);
 }
 
 bool TOneByOneExecutor::UseTransactions() const {

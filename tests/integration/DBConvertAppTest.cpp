@@ -1,13 +1,13 @@
 // The database application classes in process: type names from the product code, the factories of
 // both ends and their global stores, and the database information texts before and after a logon.
 
-#include "app/UDBConvertGlobalStore.h"
-#include "app/UDBGlobalStore.h"
 #include "app/UPendrake.h"
 #include "core/UException.h"
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
+#include "db/UDBConvertGlobalStore.h"
 #include "db/UDBConvertObjectFactory.h"
+#include "db/UDBGlobalStore.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "db/UDBObjectFactory.h"

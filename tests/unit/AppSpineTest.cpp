@@ -3,6 +3,7 @@
 #include "core/UErrorReport.h"
 #include "core/UException.h"
 #include "core/ULog.h"
+#include "core/UWindowMode.h"
 #include "session/UVeltrixSessionObjectFactory.h"
 #include "support/TestEnv.h"
 
@@ -107,6 +108,17 @@ TEST(AppSpine, WindowModeLogsOnlyErrorsToExceptionLogInTheAppNameFolder) {
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(text.endsWith("] [error]\tboom\r\n")) << qPrintable(text);
     EXPECT_FALSE(text.contains("not logged"));
+}
+
+TEST(AppSpine, EngineSeesWindowModeOnlyWhileTheApplicationRunsItsWindows) {
+    TTempConfigHome home;
+    EXPECT_FALSE(WindowMode::IsActive());
+    auto app = TConvertApp::Create<TTestApp>("Pendrake", {});
+    EXPECT_FALSE(WindowMode::IsActive());
+    app->Run();
+    EXPECT_TRUE(WindowMode::IsActive());
+    app.reset();
+    EXPECT_FALSE(WindowMode::IsActive());
 }
 
 TEST(AppSpine, UncreatableLogFolderRaisesCannotCreate) {

@@ -89,7 +89,7 @@ TEST(DBPluginFactory, MissingAndMistypedClassesRaise) {
     RegisterZzz();
     EXPECT_EQ(MessageOf([] { TDBObjectFactory::CreateLogonOption(QStringLiteral("Xxx")); }),
               QStringLiteral("Can not find class type: UXxxDBLogonOption.TXxxDBLogonOption"));
-    EXPECT_EQ(MessageOf([] { TDBObjectFactory::CreateDBHelper(QStringLiteral("Xxx")); }),
+    EXPECT_EQ(MessageOf([] { TDBHelper::Create(QStringLiteral("Xxx")); }),
               QStringLiteral("Can not find class type: UXxxDBHelper.TXxxDBHelper"));
     EXPECT_EQ(MessageOf([] { TDBObjectFactory::CreateLogonOption(QStringLiteral("Yyy")); }),
               QStringLiteral("Cast Error: TObject to TDBLogonOption, Real type: TNotAnOption"));
@@ -191,9 +191,9 @@ TEST(DBPluginFactory, FactoryOwnsLogonDictionaryAndExecutorOnOneConnection) {
         ASSERT_NE(executor, nullptr);
         EXPECT_EQ(executor->GetConnection(), factory.GetConnection());
     }
-    EXPECT_EQ(TDBObjectFactory::CreateDBHelper(QStringLiteral("MySQL"))->GetTestConnectionSql(),
+    EXPECT_EQ(TDBHelper::Create(QStringLiteral("MySQL"))->GetTestConnectionSql(),
               QStringLiteral("select now()"));
-    EXPECT_EQ(TDBObjectFactory::CreateTableCreator(QStringLiteral("Oracle"))->ClassName(),
+    EXPECT_EQ(TTableCreator::Create(QStringLiteral("Oracle"))->ClassName(),
               QStringLiteral("TOracleTableCreator"));
     EXPECT_EQ(TDBConvertObjectFactory::CreateDateFormatParser(QStringLiteral("MySQL"))->ClassName(),
               QStringLiteral("TMysqlDateFormatParser"));

@@ -74,7 +74,7 @@ TEST(CreateDestTableCommand, CreatesFromFieldList) {
 }
 
 TEST(CreateTableCommand, DialogFieldsFromNamesOrTypes) {
-    auto creator = TDBObjectFactory::CreateTableCreator("Oracle");
+    auto creator = TTableCreator::Create("Oracle");
     TTableCreateHelper helper;
     TCreateTableCommand command(creator.get(), nullptr, &helper);
     helper.SetFieldNames({"A", "", "A", "a", "", "A_2"});
@@ -87,7 +87,7 @@ TEST(CreateTableCommand, DialogFieldsFromNamesOrTypes) {
 
 TEST(CreateTableCommand, ShowsTheDialog) {
     SetCreateTableDialogFactory(nullptr);
-    auto creator = TDBObjectFactory::CreateTableCreator("Mysql");
+    auto creator = TTableCreator::Create("Mysql");
     TTableCreateHelper helper;
     helper.TableName = "proposed";
     helper.SetFieldNames({"a"});

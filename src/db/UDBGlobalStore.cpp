@@ -1,4 +1,4 @@
-#include "app/UDBGlobalStore.h"
+#include "db/UDBGlobalStore.h"
 
 namespace {
 TDBObjectFactory* GSourceDBObjectFactory = nullptr;

@@ -1,4 +1,4 @@
-#include "app/UDBConvertGlobalStore.h"
+#include "db/UDBConvertGlobalStore.h"
 
 namespace {
 TDBConvertObjectFactory* GSourceConvertObjectFactory = nullptr;
