@@ -672,6 +672,11 @@ QLatin1StringView TSqlCreator::PlainDateMask(int index) const {
 }
 
 void TSqlCreator::ValueLiteral(int index, const QString& value, QString& target, QString& literal) {
+    ValueLiteralOf(index, value, target, literal);
+    FLastValueNulled = !value.isNull() && literal.size() == kNull.size() && literal == kNull;
+}
+
+void TSqlCreator::ValueLiteralOf(int index, const QString& value, QString& target, QString& literal) {
     const QString& field = FTableStruct->FieldNames[index];
     const QString v = value.isNull() || IsNullValue(field, value) ? kNull : value;
     target = PlainExpression(index);

@@ -105,6 +105,9 @@ public:
     virtual QString GetValueSql(const QString& statement, int index, const QString& value);
     // The same value put into a row template (the row is filled once all its values are set).
     void SetRowValue(TSqlRowTemplate& row, int index, const QString& value);
+    // The last value given to GetValueSql or SetRowValue was not NULL but became the literal null (a
+    // null marker, an empty date or number): callers count such changes for the report.
+    bool LastValueNulled() const { return FLastValueNulled; }
     bool BackslashEscapes() const { return FBackslashEscapes; }
 
     // The field's number text in the target's form ("DB" or "SQL"); the field's number format is
@@ -132,6 +135,8 @@ private:
     QString TextLiteral(const QString& value) const;
     // The text that stands for the field in a statement (target) and the SQL form of value for it.
     void ValueLiteral(int index, const QString& value, QString& target, QString& literal);
+    void ValueLiteralOf(int index, const QString& value, QString& target, QString& literal);
+    bool FLastValueNulled = false;
     enum class TLiteralKind : unsigned char { Unknown, Date, Boolean, Numeric, Text };
     struct TFieldLiteral {
         TLiteralKind Kind = TLiteralKind::Unknown;

@@ -21,6 +21,9 @@ void TSimpleUpsertExecutor::SetValue(int, int fieldIndex, const QString& value) 
     }
     UpdateSql = SqlCreator->GetValueSql(UpdateSql, fieldIndex, value);
     InsertSql = SqlCreator->GetValueSql(InsertSql, fieldIndex, value);
+    if (SqlCreator->LastValueNulled()) {
+        CountNulled(fieldIndex);
+    }
 }
 
 void TSimpleUpsertExecutor::Run(const QString& sql) {

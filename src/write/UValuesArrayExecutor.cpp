@@ -56,6 +56,9 @@ void TValuesArrayExecutor::SetValue(int, int fieldIndex, const QString& value) {
         Row.Clear(); // a row abandoned before its Write leaves nothing behind
     }
     SqlCreator->SetRowValue(Row, fieldIndex, value);
+    if (SqlCreator->LastValueNulled()) {
+        CountNulled(fieldIndex);
+    }
 }
 
 void TValuesArrayExecutor::Write(int rowIndex) {

@@ -322,3 +322,39 @@ TEST_F(WriteStrategiesTest, LoaderReadsDatesInTheColumnsChosenFormat) {
         << result.Messages[0].toStdString();
     EXPECT_EQ(TableRows(kTarget), TableRows(kSource, QStringLiteral("made is null")));
 }
+
+TEST_F(WriteStrategiesTest, StatementStrategiesCountTheValuesTheyTurnIntoNull) {
+    const std::pair<const char*, const char*> modes[] = {{"values_array", "Append"},
+                                                         {"simple_upsert", "Upsert"}};
+    for (const auto& [mode, loadType] : modes) {
+        SCOPED_TRACE(mode);
+        MakeTable(kTarget);
+        auto target = TargetStruct(kTarget, QString::fromLatin1(loadType));
+        TModeWriter writer(QString::fromLatin1(mode));
+        writer.SetConnection(&Connection());
+        writer.SetTableStruct(target.get());
+        writer.BeforeWork();
+        // id, qty, price, ratio, name, note, day, made, stamp, photo
+        const QList<QStringList> rows = {
+            {"1", "N/A", "1.50", "", "null", "x", "", "2024-01-02 03:04:05", "", ""},
+            {"2", "7", "2.50", "0.5", "b", "y", "2024-01-02", "", "", ""}};
+        for (const QStringList& row : rows) {
+            writer.BeginRecord();
+            for (int i = 0; i < row.size(); ++i) {
+                // A real NULL is no change: only the texts that became NULL count.
+                writer.SetValue(i, i >= 8 ? QString() : row.at(i));
+            }
+            writer.Write();
+        }
+        // Taken before the end, as the loop does: the strategy goes with AfterWork.
+        QStringList counted;
+        for (const auto& [column, count] : writer.TakeNulledValues()) {
+            counted.append(column + '=' + QString::number(count));
+        }
+        writer.AfterWork();
+        counted.sort();
+        EXPECT_EQ(counted, QStringList({"day=1", "made=1", "name=1", "qty=1", "ratio=1"}));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where name is null and qty is null")),
+                  QStringLiteral("1"));
+    }
+}
