@@ -46,9 +46,13 @@ examples/demo-schema.sql (for example: mariadb -u root < examples/demo-schema.sq
 server given as host:port:SID (the form logon parameters take):
 
     $PENDRAKE session=$ROOT/examples/demo.ula logfile=demo.log \\
-        mysql_server=HOST mysql_port=3306 mysql_username=USER mysql_password=PASSWORD \\
+        mysql_server=HOST mysql_port=3306 mysql_username=USER mysql_password_file=MYSQL.pw \\
         mysql_database=pendrake_demo \\
-        oracle_database=HOST:1521:SID oracle_username=USER oracle_password=PASSWORD
+        oracle_database=HOST:1521:SID oracle_username=USER oracle_password_file=ORACLE.pw
+
+Each password file holds the password on its first line and may be readable by its owner only
+(chmod 600); PENDRAKE_MYSQL_PASSWORD and PENDRAKE_ORACLE_PASSWORD in the environment work too.
+Passwords given as mysql_password= or oracle_password= are visible in the process list.
 
 A TNS alias or host:port/service goes into a [TargetDB] section of a copy of the session file instead
 (Protocol=OCI Connect, Database=CONNECT, Username=, Password=, PasswordEncrypted=0), as this script
