@@ -17,6 +17,96 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// A column of a destination table as the fake Oracle client describes it.
+struct TFakeColumn {
+    QString name;
+    QString type;      // VARCHAR2, NUMBER, DATE, CLOB, ...
+    int size = 0;      // characters, for character types
+    int precision = 0; // for NUMBER; 0: none
+    int scale = 0;
+    bool nullable = true;
+};
+
+// The fake client's answers to the dictionary queries about destination tables of SCOTT: every listed
+// table has these columns and key columns. `more` holds further statement entries, which are matched
+// first; `extra` further members of the script ("faults": ...).
+inline QByteArray FakeDictionary(const QList<TFakeColumn>& columns, const QStringList& tables,
+                                 const QStringList& keys, const QByteArray& more = {},
+                                 const QByteArray& extra = {}) {
+    const auto text = [](const QString& t) { return QStringLiteral("\"%1\"").arg(t); };
+    const auto number = [](int n) {
+        return n > 0 ? QStringLiteral("\"%1\"").arg(n) : QStringLiteral("null");
+    };
+    QStringList described, typed, made, keyRows, tableRows;
+    for (const TFakeColumn& c : columns) {
+        const bool character = c.type.contains(QLatin1String("CHAR"));
+        described << QStringLiteral("[%1, %2, %3, %4, %5, %6, null]")
+                         .arg(text(c.name), text(c.type), text(QString::number(character ? c.size : 0)),
+                              number(c.precision), c.precision > 0 ? text(QString::number(c.scale)) : "null",
+                              text(c.nullable ? "Y" : "N"));
+        typed << QStringLiteral("[%1, %2]").arg(text(c.name), text(c.type));
+        QString column = QStringLiteral("{\"name\": %1, \"type\": %2").arg(text(c.name), text(c.type));
+        if (character) {
+            column += QStringLiteral(", \"size\": %1").arg(c.size);
+        }
+        if (c.precision > 0) {
+            column += QStringLiteral(", \"precision\": %1, \"scale\": %2").arg(c.precision).arg(c.scale);
+        }
+        made << column + (c.nullable ? QStringLiteral("}") : QStringLiteral(", \"nullable\": false}"));
+    }
+    for (const QString& key : keys) {
+        keyRows << QStringLiteral("[%1]").arg(text(key));
+    }
+    for (const QString& table : tables) {
+        tableRows << QStringLiteral("[null, \"SCOTT\", %1, \"TABLE\"]").arg(text(table));
+    }
+    const QString v128 = QStringLiteral("\"type\": \"VARCHAR2\", \"size\": 128");
+    QString json = QStringLiteral("{\"statements\": [");
+    if (!more.isEmpty()) {
+        json += QString::fromUtf8(more) + QLatin1Char(',');
+    }
+    json += QStringLiteral(
+                "{\"match\": \"SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH\", \"columns\": [{\"name\": "
+                "\"COLUMN_NAME\", "
+                "%1}, {\"name\": \"DATA_TYPE\", %1}, {\"name\": \"CHAR_LENGTH\", \"type\": \"NUMBER\"}, "
+                "{\"name\": \"DATA_PRECISION\", \"type\": \"NUMBER\"}, {\"name\": \"DATA_SCALE\", \"type\": "
+                "\"NUMBER\"}, "
+                "{\"name\": \"NULLABLE\", \"type\": \"VARCHAR2\", \"size\": 1}, {\"name\": \"DATA_DEFAULT\", "
+                "\"type\": \"VARCHAR2\", \"size\": 4000}], \"rows\": [%2]},")
+                .arg(v128, described.join(", "));
+    json +=
+        QStringLiteral("{\"match\": \"SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS\", \"columns\": "
+                       "[{\"name\": \"COLUMN_NAME\", %1}, {\"name\": \"DATA_TYPE\", %1}], \"rows\": [%2]},")
+            .arg(v128, typed.join(", "));
+    json +=
+        QStringLiteral("{\"match\": \"FROM user_ind_columns c, user_indexes i\", \"columns\": [{\"name\": "
+                       "\"COLUMN_NAME\", %1}, {\"name\": \"INDEX_NAME\", %1}, {\"name\": \"UNIQUENESS\", "
+                       "\"type\": \"VARCHAR2\", \"size\": 9}], \"rows\": []},")
+            .arg(v128);
+    json += QStringLiteral("{\"match\": \"FROM all_constraints cons, all_cons_columns cols\", \"columns\": "
+                           "[{\"name\": \"COLUMN_NAME\", %1}], \"rows\": [%2]},")
+                .arg(v128, keyRows.join(", "));
+    json += QStringLiteral(
+                "{\"match\": \"FROM ALL_TABLES\", \"columns\": [{\"name\": \"TABLE_CATALOG\", \"type\": "
+                "\"VARCHAR2\", \"size\": 1}, {\"name\": \"TABLE_SCHEMA\", %1}, {\"name\": "
+                "\"TABLE_NAME\", %1}, {\"name\": \"TABLE_TYPE\", \"type\": \"VARCHAR2\", \"size\": 5}], "
+                "\"rows\": [%2]},")
+                .arg(v128, tableRows.join(", "));
+    json +=
+        QStringLiteral("{\"match\": \"where 1=0\", \"columns\": [%1], \"rows\": []}]").arg(made.join(", "));
+    if (!extra.isEmpty()) {
+        json += QStringLiteral(", ") + QString::fromUtf8(extra);
+    }
+    return (json + QLatin1Char('}')).toUtf8();
+}
+
+// CL_ITEMS of the command-line tests: ID NUMBER(10) NOT NULL, NAME VARCHAR2(20), AMOUNT NUMBER(10,2),
+// MADE DATE.
+inline const QList<TFakeColumn> ItemColumns = {{"ID", "NUMBER", 0, 10, 0, false},
+                                               {"NAME", "VARCHAR2", 20},
+                                               {"AMOUNT", "NUMBER", 0, 10, 2},
+                                               {"MADE", "DATE"}};
+
 struct TRunResult {
     int exitCode = -1;
     QString out;

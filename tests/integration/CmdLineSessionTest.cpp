@@ -5,34 +5,6 @@
 #include "CmdLineFixture.h"
 
 namespace {
-// The destination as the fake Oracle describes it: table CL_ITEMS of SCOTT (and, for a table created
-// during the run, the same columns).
-const QByteArray DestScript = R"json({"statements": [
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128},
-     {"name": "CHAR_LENGTH", "type": "NUMBER"}, {"name": "DATA_PRECISION", "type": "NUMBER"},
-     {"name": "DATA_SCALE", "type": "NUMBER"}, {"name": "NULLABLE", "type": "VARCHAR2", "size": 1},
-     {"name": "DATA_DEFAULT", "type": "VARCHAR2", "size": 4000}],
-   "rows": [["ID", "NUMBER", "0", "10", "0", "N", null], ["NAME", "VARCHAR2", "20", null, null, "Y", null],
-            ["AMOUNT", "NUMBER", "0", "10", "2", "Y", null], ["MADE", "DATE", "0", null, null, "Y", null]]},
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128}],
-   "rows": [["ID", "NUMBER"], ["NAME", "VARCHAR2"], ["AMOUNT", "NUMBER"], ["MADE", "DATE"]]},
-  {"match": "FROM user_ind_columns c, user_indexes i", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "INDEX_NAME", "type": "VARCHAR2", "size": 128},
-     {"name": "UNIQUENESS", "type": "VARCHAR2", "size": 9}], "rows": []},
-  {"match": "FROM all_constraints cons, all_cons_columns cols", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}], "rows": [["ID"]]},
-  {"match": "FROM ALL_TABLES", "columns": [
-     {"name": "TABLE_CATALOG", "type": "VARCHAR2", "size": 1}, {"name": "TABLE_SCHEMA", "type": "VARCHAR2", "size": 128},
-     {"name": "TABLE_NAME", "type": "VARCHAR2", "size": 128}, {"name": "TABLE_TYPE", "type": "VARCHAR2", "size": 5}],
-   "rows": [[null, "SCOTT", "CL_ITEMS", "TABLE"]]},
-  {"match": "where 1=0", "columns": [
-     {"name": "ID", "type": "NUMBER", "precision": 10, "scale": 0, "nullable": false},
-     {"name": "NAME", "type": "VARCHAR2", "size": 20}, {"name": "AMOUNT", "type": "NUMBER", "precision": 10, "scale": 2},
-     {"name": "MADE", "type": "DATE"}], "rows": []}
-  %1
-]})json";
 
 class CmdLineSessionTest : public CmdLineTest {
 protected:
@@ -54,7 +26,7 @@ protected:
 
     // The destination script, with more statement entries when given.
     void Fake(const QByteArray& more = {}) const {
-        FakeScript(QString::fromUtf8(DestScript).arg(more.isEmpty() ? QString() : ", " + more).toUtf8());
+        FakeScript(FakeDictionary(ItemColumns, {"CL_ITEMS"}, {"ID"}, more));
     }
 
     // A session file of the private MariaDB and the fake Oracle with the given "Load" keys.

@@ -9,28 +9,6 @@
 #include <QStringDecoder>
 
 namespace {
-// The destination as the fake Oracle describes it: tables CL_ITEMS and CL_MORE of SCOTT, both with
-// the columns ID, NAME, AMOUNT and MADE.
-const QByteArray DestScript = R"json({"statements": [
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128},
-     {"name": "CHAR_LENGTH", "type": "NUMBER"}, {"name": "DATA_PRECISION", "type": "NUMBER"},
-     {"name": "DATA_SCALE", "type": "NUMBER"}, {"name": "NULLABLE", "type": "VARCHAR2", "size": 1},
-     {"name": "DATA_DEFAULT", "type": "VARCHAR2", "size": 4000}],
-   "rows": [["ID", "NUMBER", "0", "10", "0", "N", null], ["NAME", "VARCHAR2", "20", null, null, "Y", null],
-            ["AMOUNT", "NUMBER", "0", "10", "2", "Y", null], ["MADE", "DATE", "0", null, null, "Y", null]]},
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128}],
-   "rows": [["ID", "NUMBER"], ["NAME", "VARCHAR2"], ["AMOUNT", "NUMBER"], ["MADE", "DATE"]]},
-  {"match": "FROM ALL_TABLES", "columns": [
-     {"name": "TABLE_CATALOG", "type": "VARCHAR2", "size": 1}, {"name": "TABLE_SCHEMA", "type": "VARCHAR2", "size": 128},
-     {"name": "TABLE_NAME", "type": "VARCHAR2", "size": 128}, {"name": "TABLE_TYPE", "type": "VARCHAR2", "size": 5}],
-   "rows": [[null, "SCOTT", "CL_ITEMS", "TABLE"], [null, "SCOTT", "CL_MORE", "TABLE"]]},
-  {"match": "where 1=0", "columns": [
-     {"name": "ID", "type": "NUMBER", "precision": 10, "scale": 0, "nullable": false},
-     {"name": "NAME", "type": "VARCHAR2", "size": 20}, {"name": "AMOUNT", "type": "NUMBER", "precision": 10, "scale": 2},
-     {"name": "MADE", "type": "DATE"}], "rows": []}
-]})json";
 
 class CmdLineSqlFileTest : public CmdLineTest {
 protected:
@@ -51,7 +29,7 @@ protected:
                                 "INSERT INTO sq_more VALUES (20, 'late', 2.5, '2001-02-03 04:05:06')"}) {
             mysql->ExecSQL(QString::fromUtf8(sql));
         }
-        FakeScript(DestScript);
+        FakeScript(FakeDictionary(ItemColumns, {"CL_ITEMS", "CL_MORE"}, {}));
     }
 
     // A session file of the private MariaDB and the fake Oracle with the given "Load" keys.

@@ -7,31 +7,6 @@
 #include <QDir>
 
 namespace {
-const QByteArray Script = R"json({"statements": [
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128},
-     {"name": "CHAR_LENGTH", "type": "NUMBER"}, {"name": "DATA_PRECISION", "type": "NUMBER"},
-     {"name": "DATA_SCALE", "type": "NUMBER"}, {"name": "NULLABLE", "type": "VARCHAR2", "size": 1},
-     {"name": "DATA_DEFAULT", "type": "VARCHAR2", "size": 4000}],
-   "rows": [["id", "NUMBER", "0", null, null, "N", null], ["big", "NUMBER", "0", null, null, "Y", null],
-            ["small", "NUMBER", "0", "10", "2", "Y", null]]},
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128}],
-   "rows": [["id", "NUMBER"], ["big", "NUMBER"], ["small", "NUMBER"]]},
-  {"match": "FROM user_ind_columns c, user_indexes i", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "INDEX_NAME", "type": "VARCHAR2", "size": 128},
-     {"name": "UNIQUENESS", "type": "VARCHAR2", "size": 9}], "rows": []},
-  {"match": "FROM all_constraints cons, all_cons_columns cols", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}], "rows": []},
-  {"match": "FROM ALL_TABLES", "columns": [
-     {"name": "TABLE_CATALOG", "type": "VARCHAR2", "size": 1}, {"name": "TABLE_SCHEMA", "type": "VARCHAR2", "size": 128},
-     {"name": "TABLE_NAME", "type": "VARCHAR2", "size": 128}, {"name": "TABLE_TYPE", "type": "VARCHAR2", "size": 5}],
-   "rows": []},
-  {"match": "where 1=0", "columns": [
-     {"name": "id", "type": "NUMBER"}, {"name": "big", "type": "NUMBER"},
-     {"name": "small", "type": "NUMBER", "precision": 10, "scale": 2}], "rows": []}
-  %1
-]})json";
 
 // 39 significant digits: Oracle keeps 38 and would round the last one away.
 const QString TooLong = "123456789012345678901234567890.123456789";
@@ -57,7 +32,9 @@ protected:
     }
 
     void Fake(const QByteArray& more = {}) const {
-        FakeScript(QString::fromUtf8(Script).arg(more.isEmpty() ? QString() : ", " + more).toUtf8());
+        FakeScript(FakeDictionary(
+            {{"id", "NUMBER", 0, 0, 0, false}, {"big", "NUMBER"}, {"small", "NUMBER", 0, 10, 2}}, {}, {},
+            more));
     }
 
     void AllowRounding() const {

@@ -15,33 +15,6 @@
 
 namespace {
 
-// The destination table WF_ROWS as the fake describes it; %1, %5: more column rows of the dictionary,
-// %2: more described columns, %3: more statement entries, %4: the faults.
-const char* const DestScript = R"json({"statements": [
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE,CHAR_LENGTH", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128},
-     {"name": "CHAR_LENGTH", "type": "NUMBER"}, {"name": "DATA_PRECISION", "type": "NUMBER"},
-     {"name": "DATA_SCALE", "type": "NUMBER"}, {"name": "NULLABLE", "type": "VARCHAR2", "size": 1},
-     {"name": "DATA_DEFAULT", "type": "VARCHAR2", "size": 4000}],
-   "rows": [["ID", "NUMBER", "0", "10", "0", "N", null], ["NAME", "VARCHAR2", "20", null, null, "Y", null] %1]},
-  {"match": "SELECT COLUMN_NAME,DATA_TYPE FROM ALL_TAB_COLUMNS", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "DATA_TYPE", "type": "VARCHAR2", "size": 128}],
-   "rows": [["ID", "NUMBER"], ["NAME", "VARCHAR2"] %5]},
-  {"match": "FROM user_ind_columns c, user_indexes i", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}, {"name": "INDEX_NAME", "type": "VARCHAR2", "size": 128},
-     {"name": "UNIQUENESS", "type": "VARCHAR2", "size": 9}], "rows": []},
-  {"match": "FROM all_constraints cons, all_cons_columns cols", "columns": [
-     {"name": "COLUMN_NAME", "type": "VARCHAR2", "size": 128}], "rows": [["ID"]]},
-  {"match": "FROM ALL_TABLES", "columns": [
-     {"name": "TABLE_CATALOG", "type": "VARCHAR2", "size": 1}, {"name": "TABLE_SCHEMA", "type": "VARCHAR2", "size": 128},
-     {"name": "TABLE_NAME", "type": "VARCHAR2", "size": 128}, {"name": "TABLE_TYPE", "type": "VARCHAR2", "size": 5}],
-   "rows": [[null, "SCOTT", "WF_ROWS", "TABLE"]]},
-  {"match": "where 1=0", "columns": [
-     {"name": "ID", "type": "NUMBER", "precision": 10, "scale": 0, "nullable": false},
-     {"name": "NAME", "type": "VARCHAR2", "size": 20} %2], "rows": []}
-  %3
-]%4})json";
-
 constexpr int SourceRows = 2500;
 
 struct TCounts {
@@ -67,13 +40,12 @@ protected:
     // Runs the one-table session from wf_rows into WF_ROWS under the faults; with lob, from wf_lobs
     // into WF_ROWS with the CLOB column NOTE.
     TRunResult RunWith(const QByteArray& faults, bool lob = false, const QByteArray& statements = {}) {
-        QString script = QString::fromUtf8(DestScript);
-        script = script.arg(lob ? R"(, ["NOTE", "CLOB", "0", null, null, "Y", null])" : "",
-                            lob ? R"(, {"name": "NOTE", "type": "CLOB"})" : "",
-                            statements.isEmpty() ? QString() : ", " + QString::fromUtf8(statements),
-                            faults.isEmpty() ? QString() : R"(, "faults": )" + QString::fromUtf8(faults),
-                            lob ? R"(, ["NOTE", "CLOB"])" : "");
-        FakeScript(script.toUtf8());
+        QList<TFakeColumn> columns = {ItemColumns.at(0), ItemColumns.at(1)};
+        if (lob) {
+            columns.append(TFakeColumn{"NOTE", "CLOB"});
+        }
+        FakeScript(FakeDictionary(columns, {"WF_ROWS"}, {"ID"}, statements,
+                                  faults.isEmpty() ? QByteArray() : R"("faults": )" + faults));
         Source = lob ? QStringLiteral("wf_lobs") : QStringLiteral("wf_rows");
         WriteFile("wf.uld", LogonSections(Server.port, "scott", "tiger") +
                                 "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
