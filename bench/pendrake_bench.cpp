@@ -14,12 +14,12 @@
 
 #include "BenchConnection.h"
 #include "app/UAppInit.h"
-#include "app/UConvertGlobalStore.h"
 #include "app/UVeltrix.h"
 #include "core/UException.h"
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
 #include "read/UUniDBReader.h"
+#include "session/UConvertGlobalStore.h"
 #include "write/UMysqlWriter.h"
 #include "write/UOracleWriter.h"
 

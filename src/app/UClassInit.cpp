@@ -2,9 +2,9 @@
 
 #include "dac/mysql/UMysqlProvider.h"
 #include "dac/oracle/UOracleProvider.h"
-#include "db/mysql/UMysqlDBClassInit.h"
-#include "db/oracle/UOracleDBClassInit.h"
-#include "read/UDateFormatParserClassInit.h"
+#include "format/UDateFormatParserClassInit.h"
+#include "plugin/mysql/UMysqlDBClassInit.h"
+#include "plugin/oracle/UOracleDBClassInit.h"
 #include "read/UReadClassInit.h"
 #include "session/USessionClassInit.h"
 

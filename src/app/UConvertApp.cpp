@@ -1,10 +1,10 @@
 #include "app/UConvertApp.h"
 
-#include "app/UConvertGlobalStore.h"
 #include "batch/ULogonBatchFileCreator.h"
 #include "core/UErrorReport.h"
 #include "core/UException.h"
 #include "core/ULog.h"
+#include "session/UConvertGlobalStore.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/USessionManager.h"
 

@@ -1,16 +1,16 @@
 #include "app/UDBConvertApp.h"
 
 #include "app/UDBConvertCmdLineProcessor.h"
+#include "core/UDBTypeUtil.h"
 #include "core/UException.h"
 #include "core/UTextUtil.h"
 #include "dac/UUniConnection.h"
-#include "db/UDBConvertGlobalStore.h"
-#include "db/UDBConvertObjectFactory.h"
-#include "db/UDBGlobalStore.h"
-#include "db/UDBLogon.h"
-#include "db/UDBLogonOption.h"
-#include "db/UDBObjectFactory.h"
-#include "db/UDBTypeUtil.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBLogon.h"
+#include "logon/UDBLogonOption.h"
+#include "logon/UDBObjectFactory.h"
+#include "plugin/UDBConvertGlobalStore.h"
+#include "plugin/UDBConvertObjectFactory.h"
 
 namespace {
 const QString ProductSeparator = QStringLiteral("To");

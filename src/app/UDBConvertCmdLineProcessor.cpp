@@ -7,9 +7,9 @@
 #include "core/UMyIniFile.h"
 #include "core/UStopSignal.h"
 #include "core/UStringList.h"
-#include "db/UDBLogon.h"
-#include "db/UDBObjectFactory.h"
-#include "db/USqlExecutor.h"
+#include "logon/UDBLogon.h"
+#include "logon/UDBObjectFactory.h"
+#include "logon/USqlExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 // Large-object export switches of a source. Stored and compared; they do not change how a value
 // is read.

@@ -6,12 +6,12 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
-#include "db/UDBHelper.h"
+#include "format/UCanonicalDateText.h"
+#include "model/UDBHelper.h"
+#include "model/UFieldTypeUtil.h"
 #include "read/UBlobUnloadOptions.h"
-#include "read/UCanonicalDateText.h"
 #include "read/UQueryText.h"
 #include "read/UReadSettings.h"
-#include "schema/UFieldTypeUtil.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Error tolerance and conversion log file of a session.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TConvertMiscOptions : public TDataConvertModel {
     PD_CLASS(TConvertMiscOptions)

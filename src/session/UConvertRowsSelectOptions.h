@@ -1,7 +1,7 @@
 #pragma once
 // Which rows of each source are converted: all of them, or a window of LoadRows rows after SkipRows.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TConvertRowsSelectOptions : public TDataConvertModel {
     PD_CLASS(TConvertRowsSelectOptions)

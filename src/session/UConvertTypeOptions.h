@@ -2,7 +2,7 @@
 // Which kind of conversion a session is: the convert type name and its source and destination types.
 // A type name containing "Set" names a set of items; the shape follows from which sides are sets.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 enum class TConvertShape { OneToOne, ManyToOne, ManyToMany, Invalid };
 

@@ -3,7 +3,7 @@
 // (tables created, no rows written); and the SQL script file all items write into instead of the
 // destination tables, when one is set.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TDestBatchDBOptions : public TDataConvertModel {
     PD_CLASS(TDestBatchDBOptions)

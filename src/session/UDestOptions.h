@@ -3,7 +3,7 @@
 // in row order with their date formats, NULLIF values and per-row flags, the writer in use, and the
 // many-to-one flags that let one writer serve all items of a session.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 #include <QHash>
 #include <QSet>

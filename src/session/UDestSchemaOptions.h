@@ -1,7 +1,7 @@
 #pragma once
 // The destination schema of a destination table or set.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TDestSchemaOptions : public TDataConvertModel {
     PD_CLASS(TDestSchemaOptions)

@@ -2,7 +2,7 @@
 // Base of the options that hold a destination set (for tables: a schema receiving tables) and point
 // the destination options at one item of it.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TDestOptions;
 

@@ -2,7 +2,7 @@
 // The destination side of a session: one destination options object configured for the item being
 // converted, plus (for sets) the container that receives the items.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 #include <memory>
 

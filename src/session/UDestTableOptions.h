@@ -1,7 +1,7 @@
 #pragma once
 // The destination table of an item and how rows are written into it.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TDestTableOptions : public TDataConvertModel {
     PD_CLASS(TDestTableOptions)

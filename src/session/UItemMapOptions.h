@@ -2,7 +2,7 @@
 // Connects the items of a session's source set to its destination set: how many items there are and
 // how both sides are configured for one of them.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TSourceSetOptions;
 class TDestSetOptions;

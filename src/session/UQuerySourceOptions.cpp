@@ -2,8 +2,8 @@
 
 #include "core/UException.h"
 #include "core/UStringList.h"
-#include "db/UDBConvertGlobalStore.h"
-#include "db/UDBConvertObjectFactory.h"
+#include "plugin/UDBConvertGlobalStore.h"
+#include "plugin/UDBConvertObjectFactory.h"
 #include "read/UPartColumnDataReader.h"
 #include "read/UUniDBReader.h"
 

@@ -1,7 +1,7 @@
 #include "session/USchemaContainOptions.h"
 
-#include "db/UDBGlobalStore.h"
-#include "db/UDBObjectFactory.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBObjectFactory.h"
 #include "session/UTableDestOptions.h"
 
 TSchemaContainOptions::TSchemaContainOptions() : FFactory(DBGlobalStore::DestDBObjectFactory()) {}

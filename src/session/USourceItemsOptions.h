@@ -1,7 +1,7 @@
 #pragma once
 // The chosen items (tables) of a source set.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 #include <QStringList>
 

@@ -4,8 +4,8 @@
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
 #include "dac/UDataTypes.h"
+#include "model/UTableStruct.h"
 #include "read/UDataReader.h"
-#include "schema/UTableStruct.h"
 
 namespace {
 const QString KeyColumns = QStringLiteral("Columns");

@@ -3,7 +3,7 @@
 // the persisted column selection, the source's column names and preview rows. Concrete classes add
 // their own keys after the base's, the reader and the table structure.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 #include <QList>
 #include <QStringList>

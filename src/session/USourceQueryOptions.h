@@ -2,7 +2,7 @@
 // The query text of a query source. In the file the query stays on one line: its line breaks travel
 // as "{<br>}".
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TSourceQueryOptions : public TDataConvertModel {
     PD_CLASS(TSourceQueryOptions)

@@ -2,9 +2,9 @@
 
 #include "core/UMyIniFile.h"
 #include "dac/UUniConnection.h"
-#include "db/UDBDictionary.h"
-#include "db/UDBGlobalStore.h"
-#include "db/UDBObjectFactory.h"
+#include "logon/UDBDictionary.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBObjectFactory.h"
 
 TSourceSchemaOptions::TSourceSchemaOptions() {
     const TDBObjectFactory* factory = DBGlobalStore::SourceDBObjectFactory();

@@ -3,7 +3,7 @@
 // beside the tables. A new object starts from the source dictionary's schema and reads the schema's
 // items; loading a file reads them again.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // Base of the options that choose the items of a source set (for tables: a schema and its chosen
 // tables) and point the source options at one of them.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TSourceOptions;
 

@@ -2,7 +2,7 @@
 // The source side of a session: one source options object configured for the item being converted,
 // plus (for sets) the choice of items.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 #include <memory>
 

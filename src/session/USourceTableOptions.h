@@ -1,7 +1,7 @@
 #pragma once
 // The source table of a table source; schema and show-views flag are copies kept for the pages.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 
 class TSourceTableOptions : public TDataConvertModel {
     PD_CLASS(TSourceTableOptions)

@@ -4,13 +4,13 @@
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UTextUtil.h"
-#include "db/UDBGlobalStore.h"
-#include "db/UDBHelper.h"
-#include "db/UDBObjectFactory.h"
-#include "schema/UCreateDestTableCommand.h"
-#include "schema/UTableCreateHelper.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBObjectFactory.h"
+#include "model/UDBHelper.h"
 #include "session/UTableDestOptions.h"
 #include "session/UTableSourceOptions.h"
+#include "statements/UCreateDestTableCommand.h"
+#include "statements/UTableCreateHelper.h"
 
 namespace {
 const QString KeyTableMaps = QStringLiteral("TableMaps");

@@ -3,8 +3,8 @@
 // a column map per source table [FieldsMaps], and the creation of missing destination tables whose
 // indexes are added only after their rows are loaded.
 
+#include "core/UDataConvertModel.h"
 #include "core/UStringList.h"
-#include "session/UDataConvertModel.h"
 #include "session/UItemMapItem.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // Source side of a many-to-many table map: saves nothing; older files without a TableMaps key give
 // the items from their chosen tables, every one included with an empty destination.
 
-#include "session/UDataConvertModel.h"
+#include "core/UDataConvertModel.h"
 #include "session/UItemMapItem.h"
 
 class TTableItemMapSourceColumnOptions : public TDataConvertModel {

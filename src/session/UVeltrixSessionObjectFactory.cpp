@@ -1,9 +1,9 @@
 #include "session/UVeltrixSessionObjectFactory.h"
 
+#include "core/UDataConvertModel.h"
 #include "core/UException.h"
 #include "core/URttiUtil.h"
 #include "session/UConvertTypeOptions.h"
-#include "session/UDataConvertModel.h"
 
 namespace {
 struct TRoleRow {

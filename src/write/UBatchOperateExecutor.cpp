@@ -2,7 +2,7 @@
 
 #include "core/UException.h"
 #include "dac/UUniQuery.h"
-#include "schema/USqlCreator.h"
+#include "statements/USqlCreator.h"
 
 namespace {
 // The parameter type that carries a value of the class.

@@ -6,9 +6,9 @@
 #include "core/UFormatSettings.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
-#include "db/UDBHelper.h"
-#include "schema/USqlCreator.h"
-#include "schema/UTableStruct.h"
+#include "model/UDBHelper.h"
+#include "model/UTableStruct.h"
+#include "statements/USqlCreator.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "write/UDBWriter.h"
 
-#include "schema/USqlCreator.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
+#include "statements/USqlCreator.h"
 
 TDBWriter::TDBWriter() : SqlCreator(std::make_unique<TSqlCreator>()) {}
 

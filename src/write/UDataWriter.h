@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/UObject.h"
-#include "read/USampleRows.h"
+#include "format/USampleRows.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dac/UDataTypes.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
 #include "write/UDataWriter.h"
 
 #include <QDateTime>

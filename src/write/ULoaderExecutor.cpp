@@ -5,10 +5,10 @@
 #include "dac/UUniLoader.h"
 #include "dac/UUniQuery.h"
 #include "dac/UVirtualTable.h"
-#include "read/UCanonicalDateText.h"
-#include "read/UDateFormatParser.h"
-#include "schema/USqlCreator.h"
-#include "schema/UTableStruct.h"
+#include "format/UCanonicalDateText.h"
+#include "format/UDateFormatParser.h"
+#include "model/UTableStruct.h"
+#include "statements/USqlCreator.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");

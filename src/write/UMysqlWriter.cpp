@@ -1,7 +1,7 @@
 #include "write/UMysqlWriter.h"
 
-#include "schema/USqlCreator.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
+#include "statements/USqlCreator.h"
 
 void TMysqlWriter::SetWriteMode() {
     SqlCreator->Prepare(); // classifies the fields, so that HasBinaryLob answers for this structure

@@ -4,8 +4,8 @@
 #include "core/ULog.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
-#include "db/UDBHelper.h"
-#include "schema/USqlCreator.h"
+#include "model/UDBHelper.h"
+#include "statements/USqlCreator.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");

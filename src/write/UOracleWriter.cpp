@@ -2,7 +2,7 @@
 
 #include "core/UConfigIni.h"
 #include "core/UException.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
 
 void TOracleWriter::BeforeWorkCheck() {
     for (const QString& field : TableStruct->FieldNames.Items()) {

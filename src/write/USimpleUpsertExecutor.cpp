@@ -1,7 +1,7 @@
 #include "write/USimpleUpsertExecutor.h"
 
 #include "dac/UUniQuery.h"
-#include "schema/USqlCreator.h"
+#include "statements/USqlCreator.h"
 
 void TSimpleUpsertExecutor::Prepare() {
     SqlCreator->Prepare();

@@ -1,8 +1,8 @@
 #include "write/USqlWriter.h"
 
 #include "core/UException.h"
-#include "schema/USqlCreator.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
+#include "statements/USqlCreator.h"
 
 #include <QDir>
 #include <QFileInfo>

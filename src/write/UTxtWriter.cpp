@@ -1,6 +1,6 @@
 #include "write/UTxtWriter.h"
 
-#include "schema/UFieldTypeUtil.h"
+#include "model/UFieldTypeUtil.h"
 
 void TTxtWriter::Open() {
     TFlatFileWriter::Open();

@@ -3,7 +3,7 @@
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
-#include "schema/USqlCreator.h"
+#include "statements/USqlCreator.h"
 
 #include <utility>
 #include <vector>

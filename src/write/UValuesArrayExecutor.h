@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schema/USqlCreator.h"
+#include "statements/USqlCreator.h"
 #include "write/UDBWriteExecutor.h"
 #include "write/UWriteWorker.h"
 

@@ -5,12 +5,12 @@
 #include "core/UException.h"
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
-#include "db/UDBConvertGlobalStore.h"
-#include "db/UDBConvertObjectFactory.h"
-#include "db/UDBGlobalStore.h"
-#include "db/UDBLogon.h"
-#include "db/UDBLogonOption.h"
-#include "db/UDBObjectFactory.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBLogon.h"
+#include "logon/UDBLogonOption.h"
+#include "logon/UDBObjectFactory.h"
+#include "plugin/UDBConvertGlobalStore.h"
+#include "plugin/UDBConvertObjectFactory.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -9,12 +9,12 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
-#include "db/UDBDictionary.h"
-#include "db/UDBLogon.h"
-#include "db/UDBLogonDialog.h"
-#include "db/UDBObjectFactory.h"
-#include "db/UUniSqlExecutor.h"
-#include "db/mysql/UMysqlDBLogonOption.h"
+#include "logon/UDBDictionary.h"
+#include "logon/UDBLogon.h"
+#include "logon/UDBLogonDialog.h"
+#include "logon/UDBObjectFactory.h"
+#include "logon/UUniSqlExecutor.h"
+#include "logon/mysql/UMysqlDBLogonOption.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
-#include "db/UDBObjectFactory.h"
-#include "read/UDateFormatParser.h"
-#include "schema/UDBTableStruct.h"
-#include "schema/USqlCreator.h"
+#include "format/UDateFormatParser.h"
+#include "logon/UDBObjectFactory.h"
+#include "statements/UDBTableStruct.h"
+#include "statements/USqlCreator.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

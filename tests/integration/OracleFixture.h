@@ -7,7 +7,7 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniError.h"
 #include "dac/UUniQuery.h"
-#include "db/oracle/UOracleDBLogonOption.h"
+#include "logon/oracle/UOracleDBLogonOption.h"
 #include "support/FakeOciLog.h"
 #include "support/ScopedEnv.h"
 

@@ -5,7 +5,7 @@
 #include "OracleFixture.h"
 
 #include "core/UStringList.h"
-#include "db/UDBLogon.h"
+#include "logon/UDBLogon.h"
 
 namespace {
 

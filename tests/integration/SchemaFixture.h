@@ -4,8 +4,8 @@
 // whose name holds a single quote.
 
 #include "dac/UUniConnection.h"
-#include "db/UDBDictionary.h"
-#include "db/UDBObjectFactory.h"
+#include "logon/UDBDictionary.h"
+#include "logon/UDBObjectFactory.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>

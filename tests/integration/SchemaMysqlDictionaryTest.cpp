@@ -1,7 +1,7 @@
-#include "db/UDBHelper.h"
-#include "db/UUniDBDictionary.h"
 #include "integration/SchemaFixture.h"
-#include "schema/UTableInfo.h"
+#include "logon/UUniDBDictionary.h"
+#include "model/UDBHelper.h"
+#include "model/UTableInfo.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 

@@ -1,10 +1,10 @@
 #include "core/UException.h"
-#include "db/UUniSqlExecutor.h"
-#include "db/oracle/UOracleTableCreator.h"
 #include "integration/SchemaFixture.h"
-#include "schema/UCreateDestTableCommand.h"
-#include "schema/UTableInfo.h"
-#include "schema/UTableInfoMapper.h"
+#include "logon/UUniSqlExecutor.h"
+#include "model/UTableInfo.h"
+#include "statements/UCreateDestTableCommand.h"
+#include "statements/UTableInfoMapper.h"
+#include "statements/oracle/UOracleTableCreator.h"
 #include "support/QtPrinters.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // a date format.
 
 #include "WriteTestSupport.h"
-#include "db/UDBConvertObjectFactory.h"
-#include "read/UDateFormatMatcher.h"
+#include "format/UDateFormatMatcher.h"
+#include "plugin/UDBConvertObjectFactory.h"
 #include "session/UQuerySourceOptions.h"
 #include "session/USchemaChoiceOptions.h"
 #include "session/USchemaContainOptions.h"

@@ -4,9 +4,9 @@
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
-#include "db/UDBLogon.h"
-#include "db/mysql/UMysqlDBLogonOption.h"
 #include "integration/SshTestSupport.h"
+#include "logon/UDBLogon.h"
+#include "logon/mysql/UMysqlDBLogonOption.h"
 
 namespace {
 const QString Section = QStringLiteral("SourceDB");

@@ -2,7 +2,7 @@
 // Helpers of the tunnel tests: the private OpenSSH server started by scripts/test.sh, a tunnel set
 // up for it and the private MariaDB, a small MariaDB client and a way to occupy local ports.
 
-#include "db/USSHConnection.h"
+#include "logon/USSHConnection.h"
 #include "support/TestEnv.h"
 
 #include <QRandomGenerator>

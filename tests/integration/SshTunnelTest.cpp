@@ -2,8 +2,8 @@
 // host-key check, authentication errors and the local port search.
 
 #include "core/UException.h"
-#include "db/USSHLocalPort.h"
 #include "integration/SshTestSupport.h"
+#include "logon/USSHLocalPort.h"
 
 #include <QFile>
 #include <unistd.h>

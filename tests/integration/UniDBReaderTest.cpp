@@ -1,4 +1,3 @@
-#include "app/UConvertGlobalStore.h"
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UMemoryLogAppender.h"
@@ -6,6 +5,7 @@
 #include "read/UBlobUnloadOptions.h"
 #include "read/UPartRowDataReader.h"
 #include "read/UUniDBReader.h"
+#include "session/UConvertGlobalStore.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>

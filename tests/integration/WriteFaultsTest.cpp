@@ -5,7 +5,7 @@
 // strategies, which the Oracle writer does not choose, meet the same faults writer by writer.
 
 #include "CmdLineFixture.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
 #include "support/FakeOciLog.h"
 #include "support/ScopedEnv.h"
 #include "write/UUniDBWriter.h"

@@ -2,8 +2,8 @@
 
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
-#include "db/UDBConvertObjectFactory.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
+#include "plugin/UDBConvertObjectFactory.h"
 #include "support/FakeOciLog.h"
 #include "support/ScopedEnv.h"
 #include "write/UUniDBWriter.h"

@@ -1,5 +1,5 @@
 #include "WriteTestSupport.h"
-#include "db/UDBConvertObjectFactory.h"
+#include "plugin/UDBConvertObjectFactory.h"
 
 namespace {
 const QString kSource = QStringLiteral("wsrc");

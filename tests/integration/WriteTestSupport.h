@@ -3,13 +3,13 @@
 // SQL, the real reader over them, and a row loop that records failures the way the conversion loop
 // does (the row itself, or the writer's failed rows for batching writers) into a real bad-row file.
 
-#include "app/UConvertGlobalStore.h"
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
-#include "db/UDBObjectFactory.h"
+#include "logon/UDBObjectFactory.h"
 #include "read/UUniDBReader.h"
-#include "schema/UDBTableStruct.h"
+#include "session/UConvertGlobalStore.h"
+#include "statements/UDBTableStruct.h"
 #include "support/TempDocuments.h"
 #include "support/TestEnv.h"
 #include "write/UBadFileCreator.h"

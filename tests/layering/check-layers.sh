@@ -13,7 +13,6 @@ if [ "${1:-}" = --list ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "${1:-$here/../..}" && pwd)
-allow=${2:-$here/known-upward-includes.txt}
 cd "$root"
 
 layers=$(awk '/^## /{inside = ($0 == "## Layout")} inside && /^- `src\/[a-z_]+`/ {
@@ -31,7 +30,6 @@ if [ $list = 1 ]; then
   done
   exit 0
 fi
-[ -f "$allow" ] || { echo "$allow: missing" >&2; exit 1; }
 for dir in src/*/; do
   name=$(basename "$dir")
   if ! grep -qx "$name" <<<"$layers"; then
@@ -47,17 +45,10 @@ grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[
     inc=${row##*:}
     [ -f "src/$inc" ] && echo "$row"
   done |
-  awk -v layers="$layers" -v allow="$allow" '
+  awk -v layers="$layers" '
     BEGIN {
       n = split(layers, names, "\n")
       for (i = 1; i <= n; i++) rank[names[i]] = i
-      while ((getline line < allow) > 0) {
-        sub(/#.*/, "", line); gsub(/^[ \t]+|[ \t]+$/, "", line)
-        if (line == "") continue
-        if (line !~ /^src\/[^ ]+ -> [^ ]+$/) { print allow ": not FILE -> INCLUDE: " line; bad = 1; continue }
-        listed[line] = 1
-      }
-      close(allow)
     }
     {
       split($0, part, ":"); file = part[1]; ln = part[2]; inc = part[3]
@@ -66,15 +57,7 @@ grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[
       if (!(from in rank)) { if (!(file in unplaced)) print file ": folder src/" from " is no layer of the README Layout section"; unplaced[file] = 1; bad = 1; next }
       if (!(to in rank)) { print file ":" ln ": includes " inc " from src/" to ", which is no layer of the README Layout section"; bad = 1; next }
       if (rank[to] <= rank[from]) next
-      key = file " -> " inc
-      if (key in listed) { seen[key] = 1; next }
       print file ":" ln ": includes " inc ": layer " from " may not include the higher layer " to
       bad = 1
     }
-    END {
-      for (key in listed) if (!(key in seen)) {
-        print allow ": " key " is no upward include any more: remove the line"
-        bad = 1
-      }
-      exit bad
-    }'
+    END { exit bad }'

@@ -1,9 +1,9 @@
 #include "app/UConvertApp.h"
-#include "app/UConvertGlobalStore.h"
 #include "core/UErrorReport.h"
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UWindowMode.h"
+#include "session/UConvertGlobalStore.h"
 #include "session/UVeltrixSessionObjectFactory.h"
 #include "support/TestEnv.h"
 

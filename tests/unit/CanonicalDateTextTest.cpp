@@ -1,5 +1,5 @@
-#include "read/UCanonicalDateText.h"
-#include "read/UDateFormatParser.h"
+#include "format/UCanonicalDateText.h"
+#include "format/UDateFormatParser.h"
 
 #include <gtest/gtest.h>
 

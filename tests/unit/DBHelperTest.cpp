@@ -1,7 +1,7 @@
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
-#include "db/mysql/UMysqlDBHelper.h"
-#include "db/oracle/UOracleDBHelper.h"
+#include "model/mysql/UMysqlDBHelper.h"
+#include "model/oracle/UOracleDBHelper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "db/UDBTypeUtil.h"
+#include "core/UDBTypeUtil.h"
 
 #include <gtest/gtest.h>
 

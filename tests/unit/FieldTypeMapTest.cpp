@@ -1,6 +1,6 @@
 #include "core/UConfigIni.h"
-#include "schema/UDBFieldTypeMap.h"
-#include "schema/UFieldKindTypeMap.h"
+#include "model/UDBFieldTypeMap.h"
+#include "model/UFieldKindTypeMap.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"

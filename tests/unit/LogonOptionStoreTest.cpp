@@ -5,8 +5,8 @@
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/URegistryUtil.h"
-#include "db/mysql/UMysqlDBLogonOption.h"
-#include "db/oracle/UOracleDBLogonOption.h"
+#include "logon/mysql/UMysqlDBLogonOption.h"
+#include "logon/oracle/UOracleDBLogonOption.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

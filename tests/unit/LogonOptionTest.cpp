@@ -2,8 +2,8 @@
 
 #include "core/UStringList.h"
 #include "dac/UUniConnection.h"
-#include "db/mysql/UMysqlDBLogonOption.h"
-#include "db/oracle/UOracleDBLogonOption.h"
+#include "logon/mysql/UMysqlDBLogonOption.h"
+#include "logon/oracle/UOracleDBLogonOption.h"
 
 #include <gtest/gtest.h>
 

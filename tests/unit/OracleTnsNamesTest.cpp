@@ -1,5 +1,5 @@
-#include "db/oracle/UOracleHome.h"
-#include "db/oracle/UOracleTnsNames.h"
+#include "logon/oracle/UOracleHome.h"
+#include "logon/oracle/UOracleTnsNames.h"
 #include "support/ScopedEnv.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
 #include "session/UConvertMiscOptions.h"
 #include "session/UConvertRowsSelectOptions.h"
 #include "session/UDestBatchDBOptions.h"

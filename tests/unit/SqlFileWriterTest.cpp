@@ -1,5 +1,5 @@
 #include "core/UException.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
 #include "write/USqlWriter.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "core/UCryptUtil.h"
 #include "core/UMyIniFile.h"
 #include "core/URegistryUtil.h"
-#include "db/USSHConnectionOption.h"
+#include "logon/USSHConnectionOption.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "core/UConfigIni.h"
 #include "core/UException.h"
-#include "db/USqlExecutor.h"
-#include "db/mysql/UMysqlTableCreator.h"
-#include "db/oracle/UOracleTableCreator.h"
-#include "schema/UTableInfo.h"
+#include "logon/USqlExecutor.h"
+#include "model/UTableInfo.h"
+#include "statements/mysql/UMysqlTableCreator.h"
+#include "statements/oracle/UOracleTableCreator.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"
 

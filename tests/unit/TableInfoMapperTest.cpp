@@ -1,5 +1,5 @@
-#include "schema/UTableInfo.h"
-#include "schema/UTableInfoMapper.h"
+#include "model/UTableInfo.h"
+#include "statements/UTableInfoMapper.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 

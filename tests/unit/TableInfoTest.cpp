@@ -1,5 +1,5 @@
-#include "schema/UFieldTypeUtil.h"
-#include "schema/UTableInfo.h"
+#include "model/UFieldTypeUtil.h"
+#include "model/UTableInfo.h"
 
 #include "support/QtPrinters.h"
 #include <QTimeZone>

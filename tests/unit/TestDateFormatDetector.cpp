@@ -1,6 +1,6 @@
 #include "LocaleSettings.h"
-#include "read/UDateFormatDetector.h"
-#include "read/UOracleDateFormatParser.h"
+#include "format/UDateFormatDetector.h"
+#include "format/UOracleDateFormatParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LocaleSettings.h"
 #include "core/URttiUtil.h"
-#include "read/UMysqlDateFormatParser.h"
-#include "read/UOracleDateFormatParser.h"
+#include "format/UMysqlDateFormatParser.h"
+#include "format/UOracleDateFormatParser.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "LocaleSettings.h"
-#include "read/UDateLocaleTranslator.h"
+#include "format/UDateLocaleTranslator.h"
 
 #include <gtest/gtest.h>
 

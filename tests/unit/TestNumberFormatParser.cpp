@@ -1,6 +1,6 @@
 #include "LocaleSettings.h"
 #include "core/UException.h"
-#include "read/UNumberFormatParser.h"
+#include "format/UNumberFormatParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LocaleSettings.h"
 #include "core/UException.h"
-#include "schema/USqlCreator.h"
-#include "schema/UTableStruct.h"
+#include "model/UTableStruct.h"
+#include "statements/USqlCreator.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

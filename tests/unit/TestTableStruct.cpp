@@ -1,8 +1,8 @@
 #include "LocaleSettings.h"
 #include "core/UException.h"
-#include "read/UDateFormatParser.h"
-#include "read/UTableDateFormatMatcher.h"
-#include "schema/UTableStruct.h"
+#include "format/UDateFormatParser.h"
+#include "model/UTableDateFormatMatcher.h"
+#include "model/UTableStruct.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,159 @@
+#include "logon/UDBLogon.h"
+
+#include "core/UDBTypeUtil.h"
+#include "core/URttiUtil.h"
+#include "core/UStringList.h"
+#include "dac/UUniConnection.h"
+#include "dac/UUniError.h"
+#include "dac/UUniQuery.h"
+#include "logon/UDBLogonDialog.h"
+#include "logon/UDBLogonOption.h"
+#include "logon/UDBObjectFactory.h"
+#include "logon/USSHConnection.h"
+#include "model/UDBHelper.h"
+
+namespace {
+const QString IniPrefix = QStringLiteral("Can not via ini login database ");
+const QString CmdPrefix = QStringLiteral("Can not via cmd login database ");
+
+// Re-raises the current failure with the road's prefix, keeping a database error's code.
+[[noreturn]] void RaisePrefixed(const QString& prefix, const std::exception& e, const QString& suffix = {}) {
+    if (const auto* dbError = dynamic_cast<const EUniError*>(&e)) {
+        throw EUniError(dbError->ErrorCode(), prefix + dbError->Message() + suffix);
+    }
+    throw Exception(prefix + ExceptionMessage(e) + suffix);
+}
+} // namespace
+
+TDBLogon::TDBLogon(const QString& dbType) : FDBType(dbType) {
+    FProvider = TRttiUtil::CreateComponent(UniProviderClassName(dbType), nullptr);
+    FConnection = TDBObjectFactory::CreateConnection(dbType);
+    FSSHConnection = std::make_unique<TSSHConnection>();
+    FLogonOption = TDBObjectFactory::CreateLogonOption(dbType);
+    FLogonOption->AttachConnection(*FConnection);
+}
+
+TDBLogon::~TDBLogon() {
+    FLogonForm.reset();
+    FLogonOption.reset();
+    FSSHConnection.reset(); // disconnects first
+    FProvider.reset();
+    FConnection.reset();
+}
+
+TDBLogonDialog* TDBLogon::GetLogonForm() {
+    if (!FLogonForm) {
+        FLogonForm = TDBObjectFactory::CreateLogonForm(FDBType);
+        FLogonForm->SetSSHConnection(GetSSHConnection());
+        FLogonForm->SetDBLogonOption(FLogonOption.get());
+    }
+    FLogonForm->SetConnection(FConnection.get());
+    return FLogonForm.get();
+}
+
+bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
+    FLogonOption->LoadFromIni(fileName, section);
+    FLogonOption->ApplyToConnectionAndTunnel(*FConnection, *FSSHConnection);
+    if (FLogonOption->UseSSH) {
+        OpenTunnel(IniPrefix);
+    } else {
+        FSSHConnection->Disconnect(); // one left from an earlier logon has no use now
+    }
+    Connect(IniPrefix);
+    return FConnection->Connected();
+}
+
+bool TDBLogon::LogonFromParams(const TStringList& params) {
+    FLogonOption->LoadFromParams(params);
+    FLogonOption->ApplyToConnectionAndTunnel(*FConnection, *FSSHConnection);
+    Connect(CmdPrefix);
+    return FConnection->Connected();
+}
+
+void TDBLogon::OpenTunnel(const QString& failurePrefix) {
+    FSSHConnection->DestPort = FConnection->Port;
+    try {
+        FSSHConnection->Connect();
+    } catch (const std::exception& e) {
+        RaisePrefixed(failurePrefix + DatabaseName() + QStringLiteral(". At SSH connect: "), e);
+    }
+    FConnection->Server = QStringLiteral("127.0.0.1");
+    FConnection->Port = FSSHConnection->LocalPort;
+}
+
+void TDBLogon::Connect(const QString& failurePrefix) {
+    // The settings were just applied: a connection still open from an earlier logon is closed first.
+    try {
+        FConnection->Disconnect();
+        FConnection->Connect();
+        // Part of the logon: a reconnect that fails here must not leave a logon that looks successful.
+        FLogonOption->AfterConnect(*FConnection);
+    } catch (const std::exception& e) {
+        RaisePrefixed(failurePrefix + DatabaseName() + QStringLiteral(". "), e, TunnelNote());
+    }
+}
+
+QString TDBLogon::DatabaseName() const {
+    // An Oracle connection names its database (alias, SID or service) in its server text.
+    return FConnection->Database.isEmpty() ? FConnection->Server : FConnection->Database;
+}
+
+QString TDBLogon::TunnelNote() const {
+    // The database client only sees its connection closed; the tunnel knows why.
+    const QString error = FSSHConnection->LastForwardError();
+    return error.isEmpty() ? QString() : QStringLiteral(" (SSH tunnel: ") + error + QLatin1Char(')');
+}
+
+QString TDBLogon::TestConnectionSql() const {
+    return TDBHelper::Create(FConnection->ProviderName)->GetTestConnectionSql();
+}
+
+bool TDBLogon::IsAlive() const {
+    const QString sql = TestConnectionSql();
+    if (sql.isEmpty()) {
+        return FConnection->Connected();
+    }
+    try {
+        TUniQuery query;
+        query.Connection = FConnection.get();
+        query.SetSQL(sql);
+        query.Execute();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TDBLogon::CheckConnection() {
+    if (!IsAlive()) {
+        try {
+            FConnection->Disconnect();
+            FConnection->Connect();
+        } catch (const std::exception& e) {
+            ShowLogonMessage(ExceptionMessage(e));
+        }
+    }
+    return FConnection->Connected();
+}
+
+void TDBLogon::Disconnect() {
+    FConnection->Disconnect();
+    FSSHConnection->Disconnect();
+}
+
+void TDBLogon::SetDatabase(const QString& name) {
+    if (FConnection->ProviderName != QLatin1String("MySQL")) {
+        return;
+    }
+    FConnection->Database = name;
+    // An open session switches too, so unqualified names resolve in the chosen schema.
+    if (FConnection->Connected() && !name.isEmpty()) {
+        FConnection->ExecSQL(QStringLiteral("USE `") +
+                             QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) +
+                             QLatin1Char('`'));
+    }
+}
+
+QString TDBLogon::GetConnectionCaption() const {
+    return FLogonOption->GetConnectionCaption(*FConnection);
+}

@@ -1,0 +1,94 @@
+#include "logon/USSHSession.h"
+
+#include "core/UException.h"
+#include "logon/USSHHostKey.h"
+
+#include <mutex>
+
+namespace {
+void EnsureLibraryInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { ssh_init(); });
+}
+
+QString SessionError(ssh_session session) {
+    return QString::fromUtf8(ssh_get_error(session));
+}
+
+void SetOption(ssh_session session, ssh_options_e option, const void* value, const QString& what) {
+    if (ssh_options_set(session, option, value) != SSH_OK) {
+        throw Exception(QStringLiteral("Can not set the SSH ") + what + QStringLiteral(": ") +
+                        SessionError(session));
+    }
+}
+
+void Configure(ssh_session session, const TSSHLogon& logon) {
+    const QByteArray host = logon.Host.toUtf8();
+    const QByteArray user = logon.User.toUtf8();
+    const QByteArray knownHosts = logon.KnownHostsFile.toUtf8();
+    const unsigned int port = static_cast<unsigned int>(logon.Port);
+    const long timeout = TSSHConnection::TimeoutSeconds;
+    const int on = 1;
+    const bool processConfig = false;
+    SetOption(session, SSH_OPTIONS_HOST, host.constData(), QStringLiteral("host"));
+    SetOption(session, SSH_OPTIONS_PORT, &port, QStringLiteral("port"));
+    SetOption(session, SSH_OPTIONS_USER, user.constData(), QStringLiteral("user name"));
+    SetOption(session, SSH_OPTIONS_TIMEOUT, &timeout, QStringLiteral("timeout"));
+    SetOption(session, SSH_OPTIONS_NODELAY, &on, QStringLiteral("no-delay option"));
+    // Only our own key store decides which servers are trusted; the user's ~/.ssh/config and the
+    // system-wide known hosts must not change where we connect or whom we trust.
+    SetOption(session, SSH_OPTIONS_PROCESS_CONFIG, &processConfig, QStringLiteral("configuration"));
+    SetOption(session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData(), QStringLiteral("known hosts file"));
+    SetOption(session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null", QStringLiteral("known hosts file"));
+}
+
+void Authenticate(ssh_session session, const TSSHLogon& logon) {
+    QByteArray password = logon.Password.toUtf8();
+    const int rc = ssh_userauth_password(session, nullptr, password.constData());
+    password.fill('\0');
+    if (rc == SSH_AUTH_SUCCESS) {
+        return;
+    }
+    throw Exception(QStringLiteral("SSH server ") + SSHServerName(logon.Host, logon.Port) +
+                    QStringLiteral(" did not accept the password of user \"") + logon.User +
+                    QStringLiteral("\": ") + SessionError(session));
+}
+} // namespace
+
+void TSSHSessionFree::operator()(ssh_session session) const {
+    if (ssh_is_connected(session)) {
+        ssh_disconnect(session);
+    }
+    ssh_free(session);
+}
+
+QString SSHServerName(const QString& host, int port) {
+    return host + QLatin1Char(':') + QString::number(port);
+}
+
+TSSHSessionPtr OpenSSHSession(const TSSHLogon& logon) {
+    if (logon.Host.trimmed().isEmpty()) {
+        throw Exception(QStringLiteral("The SSH host is empty."));
+    }
+    if (logon.User.trimmed().isEmpty()) {
+        throw Exception(QStringLiteral("The SSH user name is empty."));
+    }
+    if (logon.Port < 1 || logon.Port > 65535) {
+        throw Exception(QStringLiteral("The SSH port ") + QString::number(logon.Port) +
+                        QStringLiteral(" is not valid."));
+    }
+    EnsureLibraryInitialised();
+    TSSHSessionPtr session(ssh_new());
+    if (!session) {
+        throw Exception(QStringLiteral("Can not create an SSH session."));
+    }
+    Configure(session.get(), logon);
+    if (ssh_connect(session.get()) != SSH_OK) {
+        throw Exception(QStringLiteral("Can not connect to SSH server ") +
+                        SSHServerName(logon.Host, logon.Port) + QStringLiteral(": ") +
+                        SessionError(session.get()));
+    }
+    CheckSSHHostKey(session.get(), logon.Host, logon.Port, logon.KnownHostsFile, logon.Confirm);
+    Authenticate(session.get(), logon);
+    return session;
+}
