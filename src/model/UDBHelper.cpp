@@ -173,3 +173,32 @@ QString TDBHelper::JoinAssignments(const QStringList& values, const QStringList&
     }
     return assignments.join(QLatin1Char(','));
 }
+
+TFieldType TDBHelper::CreatedColumnFieldType(const QString& /*ddlType*/) const {
+    return ftUnknown;
+}
+
+QString TDBHelper::CreatedColumnDictionaryType(const QString& ddlType) const {
+    return ddlType;
+}
+
+QString TDBHelper::ScriptHeader(bool /*stopOnError*/) const {
+    return {};
+}
+
+QString TDBHelper::ScriptStatement(const QString& sql) const {
+    return sql + QStringLiteral(";\r\n");
+}
+
+QString TDBHelper::ScriptTextLiteral(const QString& text) const {
+    return QLatin1Char('\'') + EscapeString(text) + QLatin1Char('\'');
+}
+
+QString TDBHelper::ScriptBinaryLiteral(const QByteArray& bytes) const {
+    return ScriptTextLiteral(QString::fromLatin1(bytes));
+}
+
+QString TDBHelper::ScriptRowWithLobs(const QString& statement, const QStringList& /*variables*/,
+                                     const QList<QByteArray>& /*values*/) const {
+    return statement;
+}
