@@ -573,7 +573,10 @@ QString TSqlCreator::OwnLayoutDateLiteral(int index, const QString& value, QStri
     const TFieldType type = FTableStruct->FieldTypes.IsEmpty() ? ftDateTime : GetFieldType(index);
     const QString function = FHelper->GetStringToDateFunction(type);
     TDateFormatParser& parser = *FTableStruct->DateFormatParser();
-    const QString mask = parser.DetectMask(value);
+    // The readers' own layouts are known at a glance; only other texts need the detector's patterns.
+    const QLatin1StringView canonical = CanonicalDateMask(value);
+    const QString mask =
+        !canonical.isEmpty() && IsValidCanonicalDate(value) ? QString(canonical) : parser.DetectMask(value);
     if (function.isEmpty() || mask.compare(QLatin1String("cannot detect"), Qt::CaseInsensitive) == 0) {
         return TextLiteral(value);
     }
