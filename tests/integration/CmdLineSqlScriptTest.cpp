@@ -273,6 +273,11 @@ TEST_F(CmdLineSqlScriptTest, AScriptThatCreatesItsTablesNeedsNeitherOracleNorIts
     for (const QByteArray& line : actual.split('\n')) {
         EXPECT_LT(line.size(), 2500);
     }
+
+    // A script that is to go on after a failed statement leaves that line out.
+    Session("SaveToSqlFile=" + script.toUtf8() + "\nSqlToSqlEncoding=UTF-8\nSqlFileStopOnError=0\n", false);
+    EXPECT_EQ(Run({"session=" + session, LogFileParam()}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(script), ExpectedScript().replace("WHENEVER SQLERROR EXIT FAILURE ROLLBACK\n", ""));
 }
 
 } // namespace
