@@ -169,4 +169,11 @@ void TNToNItemMapOptions::ConfigItem(int index) {
 
 void TNToNItemMapOptions::AfterConvertItem(int /*index*/) {
     FDestColumns->CreateIndexesOfNewTable();
+    // A script item without rows has not opened its script for the statements of its table.
+    auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSetOptions());
+    if (destSet != nullptr) {
+        if (auto* tableDest = dynamic_cast<TTableDestOptions*>(destSet->DestOptions())) {
+            tableDest->FinishSqlFile();
+        }
+    }
 }

@@ -212,6 +212,16 @@ void TTableDestOptions::PlanNewTable(const QString& table, const QStringList& na
     FPlanned = {table, names, ddlTypes};
 }
 
+void TTableDestOptions::FinishSqlFile() {
+    if (!FSqlWriter || !WritesSqlFile() || !FSqlWriter->HasPendingStatements()) {
+        return;
+    }
+    if (!FSqlWriter->HasStartedFile()) {
+        PrepareSqlWriter();
+    }
+    FSqlWriter->WritePendingStatements();
+}
+
 void TTableDestOptions::PrepareSqlWriter() {
     SqlWriter();
     // Later items of a run append to the script the first one started, under the name its date

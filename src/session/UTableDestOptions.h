@@ -54,6 +54,8 @@ public:
     // columns (names and DDL types) instead of the destination's dictionary. An empty table name
     // forgets it.
     void PlanNewTable(const QString& table, const QStringList& names, const QStringList& ddlTypes);
+    // After an item that wrote no rows (structure only): the statements its script still lacks.
+    void FinishSqlFile();
 
     // "name;db type;date format;nullif" entries joined by "|".
     QString FieldsToText() const;

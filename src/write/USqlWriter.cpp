@@ -42,6 +42,22 @@ void TSqlWriter::BeforeWork() {
     CheckTableStruct();
     // The row statement first: a load type that cannot be written leaves the older file in place.
     const QString rowSql = SqlCreator->GetWriteSql();
+    OpenForRun();
+    RowsSinceCommit = 0;
+    Uncommitted = false;
+    try {
+        if (TableStruct->LoadType.toLower() == QLatin1String("replace")) {
+            WriteStatement(SqlCreator->GetDeleteSql());
+            Uncommitted = true;
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Row.SetText(SqlCreator->Helper()->ScriptStatement(rowSql), SqlCreator->BackslashEscapes());
+}
+
+void TSqlWriter::OpenForRun() {
     // Said here, since a folder that cannot be made is the usual fault of a script path.
     const QString folder = QFileInfo(FileName).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -55,8 +71,6 @@ void TSqlWriter::BeforeWork() {
         Append();
     }
     StartedFile = true;
-    RowsSinceCommit = 0;
-    Uncommitted = false;
     try {
         if (newFile) {
             WriteText(SqlCreator->Helper()->ScriptHeader(StopOnError));
@@ -66,15 +80,19 @@ void TSqlWriter::BeforeWork() {
         for (const QString& sql : pending) {
             WriteStatement(sql);
         }
-        if (TableStruct->LoadType.toLower() == QLatin1String("replace")) {
-            WriteStatement(SqlCreator->GetDeleteSql());
-            Uncommitted = true;
-        }
     } catch (...) {
         Close();
         throw;
     }
-    Row.SetText(SqlCreator->Helper()->ScriptStatement(rowSql), SqlCreator->BackslashEscapes());
+}
+
+void TSqlWriter::WritePendingStatements() {
+    if (PendingStatements.isEmpty()) {
+        return;
+    }
+    CheckTableStruct();
+    OpenForRun();
+    Close();
 }
 
 void TSqlWriter::WriteStatement(const QString& sql) {

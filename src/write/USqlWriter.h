@@ -35,6 +35,10 @@ public:
     // started by this run, else kept for the start of the next BeforeWork. Raises EInOutError as
     // writing does.
     void AddStatement(const QString& sql);
+    // Writes the statements kept for the next BeforeWork when there is none (an item without rows):
+    // into the script the run started, or a new one.
+    void WritePendingStatements();
+    bool HasPendingStatements() const { return !PendingStatements.isEmpty(); }
     // Whether a new script stops at its first failed statement and rolls back (the header line of the
     // client tool that says so); on unless set off.
     void SetStopOnError(bool stop) { StopOnError = stop; }
@@ -53,6 +57,9 @@ private:
     // Raises "The writer of To File: <file> is not prepared." before BeforeWork opened the file.
     void CheckPrepared();
 
+    // Opens the script (a new one with its header, or the run's to append to) and writes the statements
+    // kept for it.
+    void OpenForRun();
     void WriteStatement(const QString& sql);
     // Ends the rows since the last COMMIT with one.
     void Commit();

@@ -190,16 +190,15 @@ protected:
             "'0000-00-00 00:00:00')"));
     }
 
-    QString Session(const QByteArray& load, bool withOracle) const {
+    QString Session(const QByteArray& load, bool withOracle, const QByteArray& loadType = "Append") const {
         const QByteArray logons = LogonSections(Server.port, "scott", "tiger");
         const QByteArray source = logons.left(logons.indexOf("[TargetDB]"));
         WriteFile("types.ula", (withOracle ? logons : source) +
                                    "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\n"
                                    "DestType=TableSet\nSourceSchema=" +
                                    Server.database.toUtf8() +
-                                   "\nSelectedItems=sc_types\nDestSchema=\nLoadType=Append\n"
-                                   "TableMaps=-1;sc_types;To Be Created\n" +
-                                   load);
+                                   "\nSelectedItems=sc_types\nDestSchema=\nLoadType=" + loadType +
+                                   "\nTableMaps=-1;sc_types;To Be Created\n" + load);
         return Path("types.ula");
     }
 
@@ -278,6 +277,13 @@ TEST_F(CmdLineSqlScriptTest, AScriptThatCreatesItsTablesNeedsNeitherOracleNorIts
     Session("SaveToSqlFile=" + script.toUtf8() + "\nSqlToSqlEncoding=UTF-8\nSqlFileStopOnError=0\n", false);
     EXPECT_EQ(Run({"session=" + session, LogFileParam()}).exitCode, 0);
     EXPECT_EQ(ReadBytes(script), ExpectedScript().replace("WHENEVER SQLERROR EXIT FAILURE ROLLBACK\n", ""));
+
+    // Structure only: the table and its indexes, no row.
+    Session("SaveToSqlFile=" + script.toUtf8() + "\nSqlToSqlEncoding=UTF-8\n", false, "Struct Only");
+    EXPECT_EQ(Run({"session=" + session, LogFileParam()}).exitCode, 0);
+    const QByteArray full = ExpectedScript();
+    EXPECT_EQ(ReadBytes(script),
+              full.left(full.indexOf("DECLARE")) + full.mid(full.indexOf("create unique")));
 }
 
 } // namespace
