@@ -210,18 +210,18 @@ protected:
 
 // The script for sc_types: the table as the type mapping creates it, the rows, the indexes.
 QByteArray ExpectedScript() {
+    // A list is cut before every eighth comma, so that no line of a wide table grows too long.
     const QByteArray head =
-        "insert into \"sc_types\" "
-        "(\"id\",\"ti\",\"si\",\"mi\",\"bi\",\"de\",\"fl\",\"db\",\"bo\",\"ch\",\"vc\",\"tx\","
-        "\"lt\",\"bn\",\"vb\",\"bl\",\"da\",\"dt\",\"ts\",\"tm\",\"yr\",\"en\") \n  values (";
+        "insert into \"sc_types\" (\"id\",\"ti\",\"si\",\"mi\",\"bi\",\"de\",\"fl\",\"db\"\n"
+        ",\"bo\",\"ch\",\"vc\",\"tx\",\"lt\",\"bn\",\"vb\",\"bl\"\n"
+        ",\"da\",\"dt\",\"ts\",\"tm\",\"yr\",\"en\") \n  values (";
     QByteArray script =
         "SET DEFINE OFF\nWHENEVER SQLERROR EXIT FAILURE ROLLBACK\n"
-        "create table \"sc_types\" (\n\"id\" number not null ,\n\"ti\" number,\n\"si\" number,\n\"mi\" "
-        "number,\n"
-        "\"bi\" number,\n\"de\" number(12,3),\n\"fl\" number,\n\"db\" number,\n\"bo\" number,\n\"ch\" "
-        "nchar(3),\n"
-        "\"vc\" nvarchar2(60),\n\"tx\" nclob,\n\"lt\" nclob,\n\"bn\" raw(4),\n\"vb\" raw(16),\n\"bl\" blob,\n"
-        "\"da\" date,\n\"dt\" date,\n\"ts\" timestamp,\n\"tm\" date,\n\"yr\" number,\n\"en\" nvarchar2(3),\n"
+        "create table \"sc_types\" (\n\"id\" number not null ,\n\"ti\" number,\n\"si\" number,\n"
+        "\"mi\" number,\n\"bi\" number,\n\"de\" number(12,3),\n\"fl\" number,\n\"db\" number,\n"
+        "\"bo\" number,\n\"ch\" nchar(3),\n\"vc\" nvarchar2(60),\n\"tx\" nclob,\n\"lt\" nclob,\n"
+        "\"bn\" raw(4),\n\"vb\" raw(16),\n\"bl\" blob,\n\"da\" date,\n\"dt\" date,\n"
+        "\"ts\" timestamp,\n\"tm\" date,\n\"yr\" number,\n\"en\" nvarchar2(3),\n"
         "CONSTRAINT pk_sc_types PRIMARY KEY(\"id\")\n);\n";
     // Row 1: the 5,000 bytes go into a temporary BLOB, 1,000 a line.
     script += "DECLARE\n  pd_lob_15 BLOB;\nBEGIN\n  DBMS_LOB.CREATETEMPORARY(pd_lob_15, TRUE);\n";
@@ -235,19 +235,19 @@ QByteArray ExpectedScript() {
         longText += "||\n'" + LongText().mid(at, 500) + "'";
     }
     script += head +
-              "1,-128,32767,-8388608,9000000000000000001,-123456789.125,1.5,-0.000000000225,1,'a''b',"
+              "1,-128,32767,-8388608,9000000000000000001,-123456789.125,1.5,-0.000000000225\n,1,'a''b',"
               "'R&D ''&x'' \"q\"','line 1'||CHR(13)||CHR(10)||CHR(10)||'/'||CHR(10)||'.'||CHR(10)||'#x'||"
               "CHR(10)||'last'," +
               longText +
-              ",HEXTORAW('00FF7F80'),HEXTORAW('DEADBEEF'),pd_lob_15,to_date('2024-02-29','YYYY-MM-DD'),"
+              ",HEXTORAW('00FF7F80'),HEXTORAW('DEADBEEF'),pd_lob_15\n,to_date('2024-02-29','YYYY-MM-DD'),"
               "to_date('2024-01-02 03:04:05','YYYY-MM-DD HH24:MI:SS'),"
               "to_timestamp('2038-01-19 03:14:07','YYYY-MM-DD HH24:MI:SS'),to_date('12:34:56','HH24:MI:SS'),"
               "2024,'b&c') ;\n  DBMS_LOB.FREETEMPORARY(pd_lob_15);\nEND;\n/\n";
     // Row 2: zero dates and NULLs; the empty text stays '' (Oracle stores NULL for both).
     script +=
         head +
-        "2,null,null,null,null,null,null,null,null,null,'','Zo\xC3\xAB \xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE\x8D "
-        "\xF0\x9F\x90\x89',null,null,null,null,null,null,null,null,null,null) ;\n";
+        "2,null,null,null,null,null,null,null\n,null,null,'','Zo\xC3\xAB \xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE"
+        "\x8D \xF0\x9F\x90\x89',null,null,null,null\n,null,null,null,null,null,null) ;\n";
     return script + "COMMIT;\ncreate unique index uq_sc_vc_sc_types on \"sc_types\" (\"vc\");\n"
                     "create index ix_sc_da_sc_types on \"sc_types\" (\"da\",\"dt\");\n";
 }
@@ -405,8 +405,11 @@ TEST_F(CmdLineSqlScriptTest, TheScriptIssuesTheStatementsAndValuesOfARunIntoOrac
     static const QRegularExpression placeholder(QStringLiteral(":(p_\\w+)"));
     for (qsizetype r0 = 0; r0 < rows.size(); ++r0) {
         const TScriptRow& row = rows.at(r0);
-        EXPECT_EQ(row.insert.left(row.insert.indexOf(QLatin1String("values"))),
-                  liveInsert.left(liveInsert.indexOf(QLatin1String("values"))));
+        // The same statement; the script's lists are only cut into lines.
+        EXPECT_EQ(row.insert.left(row.insert.indexOf(QLatin1String("values")))
+                      .replace(QStringLiteral("\n,"), QStringLiteral(",")),
+                  liveInsert.left(liveInsert.indexOf(QLatin1String("values")))
+                      .replace(QStringLiteral("\n,"), QStringLiteral(",")));
         const QStringList literals = ValueList(row.insert);
         ASSERT_EQ(literals.size(), expressions.size()) << row.insert.toStdString();
         for (qsizetype c = 0; c < literals.size(); ++c) {

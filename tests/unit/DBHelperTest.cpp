@@ -315,6 +315,11 @@ TEST(DBHelper, OracleScriptLiterals) {
               QStringLiteral("\n'") + QString(499, QLatin1Char('e')) + QStringLiteral("'||\n'🐉'"));
     EXPECT_EQ(Oracle.ScriptStatement(QStringLiteral("insert into t (a) \r\n  values (1) ")),
               QStringLiteral("insert into t (a) \n  values (1) ;\n"));
+    // A wide list is cut before every eighth comma of its own (not those of a function, literal or name).
+    EXPECT_EQ(Oracle.ScriptStatement(QStringLiteral("insert into t (a,b,c,d,e,f,g,h,\"i,'\",j) \r\n  values "
+                                                    "(1,2,3,4,5,to_date(:d,'DD,MM'),7,'8,8',9,10) ")),
+              QStringLiteral("insert into t (a,b,c,d,e,f,g,h\n,\"i,'\",j) \n  values "
+                             "(1,2,3,4,5,to_date(:d,'DD,MM'),7,'8,8'\n,9,10) ;\n"));
     EXPECT_EQ(Oracle.ScriptHeader(true),
               QStringLiteral("SET DEFINE OFF\nWHENEVER SQLERROR EXIT FAILURE ROLLBACK\n"));
     EXPECT_EQ(Oracle.ScriptHeader(false), QStringLiteral("SET DEFINE OFF\n"));

@@ -19,6 +19,7 @@ constexpr int LongestLiteral = 4000;    // bytes of a text literal and of a VARC
 constexpr int LongestRaw = 2000;        // bytes of a RAW in SQL
 constexpr int HexPiece = 1000;          // bytes written per line (2000 hexadecimal digits)
 constexpr int LongLiteralOwnLine = 200; // a longer literal starts a line of its own
+constexpr int ColumnsPerLine = 8;       // commas of a list on one line of a script
 
 qsizetype Utf8Size(const QString& text) {
     qsizetype bytes = 0;
@@ -191,12 +192,40 @@ QString TOracleDBHelper::ScriptStatement(const QString& sql) const {
     return ScriptText(sql) + QLatin1Char(';') + LF;
 }
 
+// Lines end with LF; a list of many columns or values is cut before every eighth comma, so that a wide
+// table's lines stay short however its values come (a line never ends at a comma: the next part may
+// start a line of its own, and an empty line would end the statement for SQL*Plus).
 QString TOracleDBHelper::ScriptText(const QString& sql) const {
-    if (!sql.contains(QLatin1Char('\r'))) {
-        return sql;
+    QString text;
+    text.reserve(sql.size() + sql.size() / 64);
+    bool quoted = false; // in a '...' literal
+    bool named = false;  // in a "..." name
+    int depth = 0;
+    int commas = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\r' && i + 1 < sql.size() && sql.at(i + 1) == u'\n') {
+            continue;
+        }
+        if (c == u'\n') {
+            commas = 0;
+        } else if (c == u'\'' && !named) {
+            quoted = !quoted;
+        } else if (c == u'"' && !quoted) {
+            named = !named;
+        } else if (quoted || named) {
+            // inside a literal or a quoted name
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth <= 1 && ++commas == ColumnsPerLine) {
+            text += LF;
+            commas = 0;
+        }
+        text += c;
     }
-    QString text = sql;
-    return text.replace(CRLF, LF);
+    return text;
 }
 
 QString TOracleDBHelper::ScriptTextLiteral(const QString& text) const {
