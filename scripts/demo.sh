@@ -84,7 +84,7 @@ set +e
 status=$?
 set -e
 # The table of rows per table closes the report.
-counts=$(sed -n '/\] Item  /,$p' "$LOG" | sed 's/^\[[^]]*\] //')
+counts=$(sed -n '/\] Item  /,$p' "$LOG" 2>/dev/null | sed 's/^\[[^]]*\] //' || true)
 if [ $status -ne 0 ]; then
   echo "The sample session did not fully succeed (exit status $status); see $LOG" >&2
   exit $status
@@ -94,8 +94,8 @@ if [ $TO_SCRIPT -eq 1 ]; then
   echo "$counts"
   cat <<TEXT
 
-Run it in the Oracle user's schema that is to receive the tables, for example:
-    sqlplus USER@CONNECT @$SCRIPT
+Run it in the Oracle user's schema that is to receive the tables, as UTF-8, for example:
+    NLS_LANG=.AL32UTF8 sqlplus USER@CONNECT @$SCRIPT
 It stops at the first failed statement and rolls back what it has not committed. To copy straight
 into Oracle instead, name the server: scripts/demo.sh CONNECT USER PASSWORD (needs the Oracle client
 library, Instant Client Basic or Basic Light, in LD_LIBRARY_PATH or ORACLE_HOME).
