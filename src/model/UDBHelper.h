@@ -93,6 +93,9 @@ public:
     QString JoinQuotedNames(const QStringList& names) const;
 
 protected:
+    // The text escaped and enclosed in single quotes, built in one allocation (every text value of a
+    // script passes here).
+    QString QuotedLiteral(const QString& text) const;
     // quote + name with every quote doubled + quote.
     static QString QuoteWith(QChar quote, const QString& name);
     // A session's text: kept when it is already a well-formed quoted name, else QuoteName.

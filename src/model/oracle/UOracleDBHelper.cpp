@@ -232,7 +232,7 @@ QString TOracleDBHelper::ScriptTextLiteral(const QString& text) const {
     const bool breaks =
         std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
     if (!breaks && text.size() <= ScriptPiece) {
-        QString literal = QLatin1Char('\'') + EscapeString(text) + QLatin1Char('\'');
+        QString literal = QuotedLiteral(text);
         return literal.size() > LongLiteralOwnLine ? LF + literal : literal;
     }
     QStringList parts;
@@ -253,7 +253,7 @@ QString TOracleDBHelper::ScriptTextLiteral(const QString& text) const {
         if (end < text.size() && end - at > 1 && text.at(end - 1).isHighSurrogate()) {
             --end;
         }
-        parts.append(QLatin1Char('\'') + EscapeString(text.mid(at, end - at)) + QLatin1Char('\''));
+        parts.append(QuotedLiteral(text.mid(at, end - at)));
         at = end;
     }
     // Beyond the longest literal only a CLOB holds the whole value.
