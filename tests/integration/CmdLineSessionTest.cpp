@@ -4,6 +4,10 @@
 
 #include "CmdLineFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 class CmdLineSessionTest : public CmdLineTest {
@@ -420,4 +424,65 @@ TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
     EXPECT_EQ(FakeLog("bind 0 :P_ID_0").size(), 3);
     mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``y -- /*c*/ 'q ü`"));
     mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``x -- ;/*c*/ 'q ü`"));
+}
+
+TEST_F(CmdLineSessionTest, ReportFileAccountsForEveryItemOfAWorkspace) {
+    // cl_items: its second row refused (partly); cl_more: every row (success); the third session of the
+    // workspace does not exist.
+    Fake(
+        R"({"match": "insert into \"SCOTT\".\"CL_ITEMS\"", "rowErrors": {"1": "ORA-01438: value larger than )"
+        R"(specified precision allowed for this column"}})");
+    const QString all =
+        Session("r.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                         "SourceSchema=" +
+                             Server.database.toUtf8() +
+                             "\nSelectedItems=cl_items,cl_more\nDestSchema=SCOTT\nLoadType=Append\n"
+                             "ErrorsToAllow=5\nTableMaps=-1;cl_items;CL_ITEMS|-1;cl_more;To Be "
+                             "Created\n");
+    WriteFile("w.ulw", (all + "\n" + Path("gone.uld") + "\n").toUtf8());
+    const TRunResult r =
+        Run(LogonParams() + QStringList{"workspace=" + Path("w.ulw"), LogFileParam(), "report=log"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+
+    QFile file(Path("run.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no report beside the log";
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(report["exit_status"].toInt(), 1);
+    EXPECT_FALSE(report["stopped"].toBool());
+    EXPECT_EQ(report["totals"].toObject(), QJsonObject({{"items", 2},
+                                                        {"succeeded", 1},
+                                                        {"partly", 1},
+                                                        {"failed", 0},
+                                                        {"rows_read", 4},
+                                                        {"rows_written", 3},
+                                                        {"rows_refused", 1},
+                                                        {"rows_not_converted", 0}}));
+    const QJsonArray sessions = report["sessions"].toArray();
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_EQ(sessions[0].toObject()["file"].toString(), all);
+    EXPECT_TRUE(sessions[0].toObject()["error"].isNull());
+    EXPECT_EQ(sessions[1].toObject()["error"].toString(), "not found");
+    const QJsonArray items = sessions[0].toObject()["items"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    const QJsonObject partly = items[0].toObject();
+    EXPECT_EQ(partly["name"].toString(), "cl_items");
+    EXPECT_EQ(partly["status"].toString(), "Partly");
+    EXPECT_EQ(partly["source"].toString(), From("cl_items"));
+    EXPECT_EQ(partly["destination"].toString(), ToItems);
+    EXPECT_EQ(partly["rows_read"].toInt(), 3);
+    EXPECT_EQ(partly["rows_written"].toInt(), 2);
+    EXPECT_EQ(partly["rows_refused"].toInt(), 1);
+    EXPECT_EQ(partly["rows_not_converted"].toInt(), 0);
+    EXPECT_TRUE(partly["first_error"].toString().contains("ORA-01438"))
+        << partly["first_error"].toString().toStdString();
+    const QJsonObject success = items[1].toObject();
+    EXPECT_EQ(success["status"].toString(), "Success");
+    EXPECT_TRUE(success["first_error"].isNull());
+    EXPECT_EQ(success["values_changed"].toArray(), QJsonArray());
+    for (const QJsonObject& item : {partly, success}) {
+        const QDateTime started = QDateTime::fromString(item["started"].toString(), Qt::ISODateWithMs);
+        const QDateTime ended = QDateTime::fromString(item["ended"].toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(started.isValid() && ended.isValid() && started <= ended)
+            << item["started"].toString().toStdString();
+    }
 }
