@@ -257,11 +257,11 @@ QString TCreateTableDlg::UniqueColumnName(const QString& name, const QStringList
 void TCreateTableDlg::AddColumnRow(int row, const QString& name, const QString& type,
                                    const QString& defaultValue, bool notNull, bool primaryKey,
                                    bool autoIncrement) {
-    FColumns->blockSignals(true);
+    // The editing rules react to the user's changes, not to filling.
+    FFilling = true;
     FColumns->insertRow(row, {TextItem(name), TextItem(type), TextItem(defaultValue), CheckItem(notNull),
                               CheckItem(primaryKey), CheckItem(autoIncrement)});
-    FColumns->blockSignals(false);
-    grdColumns->viewport()->update();
+    FFilling = false;
 }
 
 void TCreateTableDlg::AddIndexRow(int row, const QString& name, const QString& columns, const QString& kind) {
@@ -336,7 +336,7 @@ void TCreateTableDlg::SetReadOnly(bool readOnly) {
 }
 
 void TCreateTableDlg::OnColumnChanged(QStandardItem* item) {
-    if (item->column() != colNotNull || item->checkState() == Qt::Checked) {
+    if (FFilling || item->column() != colNotNull || item->checkState() == Qt::Checked) {
         return;
     }
     FColumns->item(item->row(), colPrimaryKey)->setCheckState(Qt::Unchecked);

@@ -77,6 +77,7 @@ private:
     QHash<QString, QString> FInitialTypes;
     bool FReadOnly = false;
     bool FCreated = false;
+    bool FFilling = false;
     QComboBox* cbbSchema;
     QLineEdit* edtTableName;
     QComboBox* cbbFieldTypeMode;

@@ -13,6 +13,7 @@
 #include "ui/UHelp.h"
 #include "ui/ULogViewerForm.h"
 #include "ui/UMDIPager.h"
+#include "ui/UMdiArea.h"
 #include "ui/UPrompter.h"
 #include "ui/UStartTaskDlg.h"
 #include "ui/UVeltrixLogonForm.h"
@@ -88,7 +89,7 @@ TMainForm::TMainForm(TDBObjectFactory* source, TDBObjectFactory* target, QWidget
     auto* tabs = new QTabBar(right);
     tabs->setObjectName(QStringLiteral("tabMDI"));
     tabs->setExpanding(false);
-    FArea = new QMdiArea(right);
+    FArea = new TMdiArea(right);
     FArea->setObjectName(QStringLiteral("mdiArea"));
     rightLayout->addWidget(tabs);
     rightLayout->addWidget(FArea, 1);
@@ -347,6 +348,11 @@ void TMainForm::SetLoggedOn(bool loggedOn) {
     }
     FSessionMenu->setEnabled(loggedOn);
     findChild<QAction*>(QStringLiteral("actLogon"))->setEnabled(!loggedOn);
+    FArea->SetHint(
+        loggedOn ? QStringLiteral("Double-click a table or view in the tree on the left to see its rows.\n"
+                                  "Right-click the tree to refresh it, create or drop a table, or see a "
+                                  "table's structure.")
+                 : QStringLiteral("Log on to both databases to begin: Database > Logon (Ctrl+L)."));
 }
 
 void TMainForm::UpdateWindowMenu() {

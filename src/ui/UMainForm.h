@@ -10,7 +10,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QMdiArea;
+class TMdiArea;
 class QMenu;
 class QTabBar;
 class QTabWidget;
@@ -90,7 +90,7 @@ private:
     TDBDictionary* FTargetDictionary = nullptr;
     TMDIPager* FPager = nullptr;
     QTabWidget* FDatabaseTabs = nullptr;
-    QMdiArea* FArea = nullptr;
+    TMdiArea* FArea = nullptr;
     QList<QAction*> FNeedLogon;
     QList<QWidget*> FNeedLogonWidgets;
     QList<QAction*> FWindowActions;

@@ -45,7 +45,7 @@ TViewDataForm::TViewDataForm(QWidget* parent) : QDialog(parent), FModel(new TVie
     FGrid->setModel(FModel);
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    FGrid->horizontalHeader()->setMaximumSectionSize(MaxColumnWidth);
+    FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->verticalHeader()->setDefaultSectionSize(FGrid->fontMetrics().height() + 6);
     layout->addWidget(FGrid, 1);
     auto* bottom = new QHBoxLayout;
