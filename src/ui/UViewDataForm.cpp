@@ -128,7 +128,7 @@ void TViewDataForm::UpdateStatus() {
         text = QString::number(FModel->RowsRead()) + QStringLiteral(" rows read; scroll down for more.");
     }
     if (FModel->RowsRead() > FModel->rowCount()) {
-        text += QStringLiteral(" The grid keeps the last ") + QString::number(TViewDataModel::MaxRowsKept) +
+        text += QStringLiteral(" The grid keeps the last ") + QString::number(FModel->MaxRowsKept()) +
                 QStringLiteral(" rows.");
     }
     FStatus->setText(text);

@@ -114,7 +114,7 @@ void TViewDataModel::OnBlock(int generation, const QList<QStringList>& rows, boo
         FRows.insert(FRows.end(), rows.begin(), rows.end());
         endInsertRows();
     }
-    const int excess = static_cast<int>(FRows.size()) - MaxRowsKept;
+    const int excess = static_cast<int>(FRows.size()) - FMaxRowsKept;
     if (excess > 0) {
         beginRemoveRows({}, 0, excess - 1);
         FRows.erase(FRows.begin(), FRows.begin() + excess);

@@ -15,7 +15,7 @@ class TViewDataModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int BlockSize = 50;
-    static constexpr int MaxRowsKept = 100000;
+    static constexpr int DefaultMaxRowsKept = 100000;
 
     explicit TViewDataModel(QObject* parent = nullptr);
     // Stops the loader; a block under way is dropped when it arrives.
@@ -33,6 +33,9 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // Rows held at most; older rows are dropped from the front as new blocks arrive.
+    int MaxRowsKept() const { return FMaxRowsKept; }
+    void SetMaxRowsKept(int rows) { FMaxRowsKept = rows; }
     bool IsLoading() const { return FPending; }
     bool AtEnd() const { return !FMore; }
     qint64 RecordCount() const { return FRecordCount; }
@@ -61,5 +64,6 @@ private:
     bool FMore = false;
     bool FPending = false;
     bool FCancelled = false;
+    int FMaxRowsKept = DefaultMaxRowsKept;
     QString FError;
 };

@@ -171,3 +171,28 @@ TEST_F(ObjectViewTest, ViewingDataNeedsATableOrViewAndPagesThroughTheRows) {
     EXPECT_FALSE(model->canFetchMore({}));
     viewer.close();
 }
+
+TEST_F(ObjectViewTest, TheViewerKeepsOnlyTheLastRowsReadHoweverFarTheUserScrolls) {
+    Exec("CREATE TABLE many (n INT PRIMARY KEY)");
+    Exec("INSERT INTO many SELECT seq FROM seq_1_to_400");
+    TViewDataForm viewer;
+    viewer.SetFactory(Source.get());
+    TViewDataModel* model = viewer.Model();
+    model->SetMaxRowsKept(120);
+    viewer.Open(Source->GetDictionary()->GetSelectAllSql(Server.database, "many"));
+    viewer.show();
+    auto* grid = Find<QTableView>(&viewer, "grdData");
+    QTRY_COMPARE(model->rowCount(), TViewDataModel::BlockSize);
+    for (int i = 0; i < 20 && !model->AtEnd(); ++i) {
+        const qint64 before = model->RowsRead();
+        grid->scrollToBottom();
+        QTRY_VERIFY(model->RowsRead() > before || model->AtEnd());
+    }
+    EXPECT_TRUE(model->AtEnd());
+    EXPECT_EQ(model->RowsRead(), 400);
+    EXPECT_EQ(model->rowCount(), 120);
+    // The rows held are the last ones, numbered as in the result.
+    EXPECT_EQ(model->index(0, 0).data().toString(), "281");
+    EXPECT_EQ(model->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "281");
+    EXPECT_TRUE(Find<QLabel>(&viewer, "lblStatus")->text().contains("keeps the last 120 rows"));
+}
