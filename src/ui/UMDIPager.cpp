@@ -15,7 +15,7 @@ const char* const SupportAddress = "the Pendrake maintainers";
 } // namespace
 
 TMDIPager::TMDIPager(QMainWindow* owner, QTabBar* tabs, QMdiArea* area)
-    : QObject(owner), FOwner(owner), FTabs(tabs), FArea(area), FMenu(new QMenu(tabs)) {
+    : QObject(nullptr), FOwner(owner), FTabs(tabs), FArea(area), FMenu(new QMenu(tabs)) {
     FTabs->setObjectName(FTabs->objectName().isEmpty() ? QStringLiteral("tabMDI") : FTabs->objectName());
     FTabs->setContextMenuPolicy(Qt::CustomContextMenu);
     FTabs->setVisible(false);

@@ -1,7 +1,7 @@
 #pragma once
-// The tab strip over the main window's child windows: one tab per child, selecting a tab brings its
-// child to the front, closing a child removes its tab and activates a neighbour, and the tab's popup
-// menu closes or renames it.
+// The tab strip over the main window's child windows (owned by the form manager): one tab per child,
+// selecting a tab brings its child to the front, closing a child removes its tab and activates a neighbour,
+// and the tab's popup menu closes or renames it.
 
 #include <QObject>
 #include <functional>

@@ -10,12 +10,13 @@
 #include "logon/UDBObjectFactory.h"
 #include "ui/UDBInfoDlg.h"
 #include "ui/UDBObjectView.h"
+#include "ui/UDialogFactory.h"
+#include "ui/UFormManager.h"
 #include "ui/UHelp.h"
 #include "ui/ULogViewerForm.h"
 #include "ui/UMDIPager.h"
 #include "ui/UMdiArea.h"
 #include "ui/UPrompter.h"
-#include "ui/UStartTaskDlg.h"
 #include "ui/UVeltrixLogonForm.h"
 #include "ui/UViewDataForm.h"
 #include "ui/UWindowGeometry.h"
@@ -29,7 +30,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -76,6 +76,7 @@ TMainForm::TMainForm(TDBObjectFactory* source, TDBObjectFactory* target, QWidget
     : QMainWindow(parent), FSource(source), FTarget(target) {
     setObjectName(QStringLiteral("MainForm"));
     FLogonForm = std::make_unique<TVeltrixLogonForm>(source, target, this);
+    FDialogFactory = std::make_unique<TDialogFactory>();
     FSourceFacade = std::make_unique<TDBFacade>(source);
     FTargetFacade = std::make_unique<TDBFacade>(target);
     CreateActions();
@@ -97,7 +98,9 @@ TMainForm::TMainForm(TDBObjectFactory* source, TDBObjectFactory* target, QWidget
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({300, 900});
     setCentralWidget(splitter);
-    FPager = new TMDIPager(this, tabs, FArea);
+    FFormManager = std::make_unique<TDBConvertFormManager>(this, tabs, FArea);
+    FWorkspace = std::make_unique<TWorkspace>(FFormManager.get());
+    FPager = FFormManager->Pager();
     connect(FArea, &QMdiArea::subWindowActivated, this, &TMainForm::UpdateWindowMenu);
     CreateMenus();
     CreateToolBar();
@@ -203,10 +206,8 @@ void TMainForm::CreateActions() {
     on(NewAction("actShowLog", QStringLiteral("Show &Log"), false), [this] { ShowLog(); });
     on(NewAction("actOpenExceptionFile", QStringLiteral("Open &Exception File"), false),
        [this] { OpenExceptionFile(); });
-    on(NewAction("actAbout", QStringLiteral("About Pendrake"), false), [this] {
-        QMessageBox::about(this, QStringLiteral("About Pendrake"),
-                           QStringLiteral("Pendrake copies table data from MySQL or MariaDB into Oracle."));
-    });
+    on(NewAction("actAbout", QStringLiteral("About Pendrake"), false),
+       [this] { FDialogFactory->ShowAbout(this); });
 }
 
 QWidget* TMainForm::CreateSidePage(const QString& side, QTreeView*& tree, QLabel*& label, QComboBox*& box,
@@ -289,8 +290,8 @@ void TMainForm::CreateMenus() {
                  child->showMinimized();
              }
          }},
-        {"Tile &Horizontally", [this] { FArea->tileSubWindows(); }},
-        {"&Tile Vertically", [this] { FArea->tileSubWindows(); }}};
+        {"Tile &Horizontally", [this] { FArea->TileHorizontally(); }},
+        {"&Tile Vertically", [this] { FArea->TileVertically(); }}};
     for (const auto& [caption, slot] : windowItems) {
         QAction* action = window->addAction(QLatin1String(caption));
         connect(action, &QAction::triggered, this, slot);
@@ -399,7 +400,7 @@ void TMainForm::Logoff() {
     FSourceDictionary = nullptr;
     FTargetDictionary = nullptr;
     setWindowTitle(Title + QStringLiteral(" -- Not Logged On"));
-    FPager->CloseAll();
+    FFormManager->CloseAll();
 }
 
 void TMainForm::ViewTableData(bool source) {
@@ -451,8 +452,7 @@ void TMainForm::RunWizardFromFile(const QString& convertType, const QString& ses
 }
 
 void TMainForm::ShowStartTask() {
-    TStartTaskDlg dialog(this);
-    dialog.exec();
+    FDialogFactory->ShowStartTask(this);
 }
 
 void TMainForm::ShowDatabaseInfo() {

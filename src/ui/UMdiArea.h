@@ -10,10 +10,15 @@ public:
     using QMdiArea::QMdiArea;
     void SetHint(const QString& hint);
     const QString& Hint() const { return FHint; }
+    // Child windows one above the other (horizontal strips) or side by side (vertical strips).
+    void TileHorizontally();
+    void TileVertically();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void TileInStrips(bool horizontal);
+
     QString FHint;
 };
