@@ -7,6 +7,7 @@
 #include "logon/UDBLogonOption.h"
 #include "logon/mysql/UMysqlDBLogonOption.h"
 #include "logon/oracle/UOracleDBLogonOption.h"
+#include "ui/UDBInfoDlg.h"
 #include "ui/UDBObjectView.h"
 #include "ui/UMDIPager.h"
 #include "ui/UMainForm.h"
@@ -188,4 +189,15 @@ TEST_F(MainFormTest, TabsCloseInTheirOrderAndRenameIgnoresBlanks) {
     pager->CloseAll();
     QTRY_COMPARE(pager->PageCount(), 0);
     EXPECT_FALSE(tabs->isVisible());
+}
+
+TEST_F(MainFormTest, DatabaseInformationNamesOnlyTheConnectedEnds) {
+    ConnectBoth();
+    Target->GetLogon()->Disconnect();
+    TDBInfoDlg dialog(Source.get(), Target.get());
+    dialog.show();
+    const QString text = dialog.InfoText();
+    EXPECT_TRUE(text.startsWith("[Source DB]\nDB Type: MySQL\nVersion: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(Scalar("SELECT VERSION()")));
+    EXPECT_FALSE(text.contains("[Target DB]"));
 }
