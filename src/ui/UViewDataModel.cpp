@@ -22,7 +22,7 @@ void TViewDataModel::StopLoader() {
     FLoader->Cancel();
     disconnect(FLoader, nullptr, this, nullptr);
     FThread->quit();
-    if (!FThread->wait(2000)) {
+    if (!FThread->wait(200)) {
         // A connect or count still runs: let it end on its own rather than freeze the window.
         QObject::connect(FThread, &QThread::finished, FThread, &QObject::deleteLater);
         FThread->setParent(nullptr);
