@@ -6,6 +6,7 @@
 
 #include "logon/UDBLogon.h"
 #include "logon/mysql/UMysqlDBLogonOption.h"
+#include "ui/UCreateTableDlg.h"
 #include "ui/UDBObjectView.h"
 #include "ui/UMainForm.h"
 #include "ui/UViewDataForm.h"
@@ -14,8 +15,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
 
@@ -195,4 +198,44 @@ TEST_F(ObjectViewTest, TheViewerKeepsOnlyTheLastRowsReadHoweverFarTheUserScrolls
     EXPECT_EQ(model->index(0, 0).data().toString(), "281");
     EXPECT_EQ(model->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "281");
     EXPECT_TRUE(Find<QLabel>(&viewer, "lblStatus")->text().contains("keeps the last 120 rows"));
+}
+
+TEST_F(ObjectViewTest, CreateTableAndTableStructRunThroughTheCreateTableDialog) {
+    Exec("CREATE TABLE shown (id INT NOT NULL PRIMARY KEY, name VARCHAR(40))");
+    View->Attach(Source.get());
+    TPrompterScope prompter;
+    // Create Table: the empty dialog, then the outcome window, then the tree shows the new table.
+    bool sawOutcome = false;
+    OnNextModal([this, &sawOutcome](QWidget* modal) {
+        auto* dialog = qobject_cast<TCreateTableDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        // The tree's schema reaches the dialog.
+        EXPECT_EQ(Find<QComboBox>(dialog, "cbbSchema")->currentText(),
+                  Source->GetDictionary()->CurrentSchema);
+        Find<QLineEdit>(dialog, "edtTableName")->setText("made_in_tree");
+        Find<QPushButton>(dialog, "btnInsertColumn")->click();
+        dialog->Columns()->item(0, TCreateTableDlg::colName)->setText("id");
+        OnNextModal([&sawOutcome](QWidget* outcome) {
+            sawOutcome = outcome->windowTitle() == "Sql Message";
+            outcome->close();
+        });
+        Find<QPushButton>(dialog, "btnOK")->click();
+    });
+    View->CreateTableAction()->trigger();
+    EXPECT_TRUE(sawOutcome);
+    EXPECT_EQ(Folder(0), (QStringList{"made_in_tree", "shown"}))
+        << prompter->Messages.join('\n').toStdString();
+
+    // View Table Struct: the selected table, read-only.
+    Select(0, 1);
+    OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<TCreateTableDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Find<QLineEdit>(dialog, "edtTableName")->text(), "shown");
+        EXPECT_EQ(dialog->Columns()->rowCount(), 2);
+        EXPECT_FALSE(Find<QPushButton>(dialog, "btnInsertColumn")->isVisible());
+        Find<QPushButton>(dialog, "btnOK")->click();
+    });
+    View->ViewTableStructAction()->trigger();
+    EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
 }
