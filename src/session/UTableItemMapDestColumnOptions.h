@@ -46,6 +46,12 @@ public:
     // The columns of the table created for the current item (final names and DDL types).
     void NewTableColumns(QStringList& names, QStringList& ddlTypes) const;
 
+    // How created tables and columns are named: "Upper" (names the destination can read unquoted take
+    // its case for them) or "AsIs" (the source's spelling); empty takes [DBImport] NameCase of
+    // config.ini, whose default is Upper.
+    QString NameCase;
+    bool FoldsNames() const;
+
     bool NewTable = false;
     QList<TItemMapItem>* Items = nullptr; // shared with the item map
     TStringList FieldsMaps;               // source name=column map text

@@ -5,6 +5,9 @@
 
 #include "CmdLineFixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStorageInfo>
@@ -188,7 +191,7 @@ TEST_F(CmdLineReadFaultsTest, RowsTheSourceGainedAfterCountingAreReadAndReported
 TEST_F(CmdLineReadFaultsTest, FirstSignalStopsLikeStopSecondEndsAtOnce) {
     const QString session = QuerySession("slow.ulq", SlowSql);
     {
-        auto process = Start({"session=" + session, LogFileParam()});
+        auto process = Start({"session=" + session, LogFileParam(), "report=" + Path("stop.json")});
         auto mysql = Mysql();
         ASSERT_NE(WaitForStream(*mysql, "select id, name from rf_big", 200), 0);
         ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
@@ -205,6 +208,16 @@ TEST_F(CmdLineReadFaultsTest, FirstSignalStopsLikeStopSecondEndsAtOnce) {
         EXPECT_TRUE(entries.contains("Total Convert Records: " + QString::number(written)))
             << log.toStdString();
         EXPECT_TRUE(r.err.contains("Stopped by signal 15")) << r.err.toStdString();
+        // The report says the same.
+        QFile file(Path("stop.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+        EXPECT_TRUE(report["stopped"].toBool());
+        EXPECT_EQ(report["exit_status"].toInt(), 1);
+        const QJsonObject item = report["sessions"][0]["items"][0].toObject();
+        EXPECT_EQ(item["status"].toString(), "Stopped");
+        EXPECT_EQ(item["rows_written"].toInt(), written);
+        EXPECT_EQ(report["totals"]["rows_written"].toInt(), written);
     }
     {
         // The first signal arrives while the source still counts its rows; the second ends the process.
