@@ -210,19 +210,20 @@ protected:
 
 // The script for sc_types: the table as the type mapping creates it, the rows, the indexes.
 QByteArray ExpectedScript() {
+    // The names are upper-case, as Oracle reads them unquoted.
     // A list is cut before every eighth comma, so that no line of a wide table grows too long.
     const QByteArray head =
-        "insert into \"sc_types\" (\"id\",\"ti\",\"si\",\"mi\",\"bi\",\"de\",\"fl\",\"db\"\n"
-        ",\"bo\",\"ch\",\"vc\",\"tx\",\"lt\",\"bn\",\"vb\",\"bl\"\n"
-        ",\"da\",\"dt\",\"ts\",\"tm\",\"yr\",\"en\") \n  values (";
+        "insert into \"SC_TYPES\" (\"ID\",\"TI\",\"SI\",\"MI\",\"BI\",\"DE\",\"FL\",\"DB\"\n"
+        ",\"BO\",\"CH\",\"VC\",\"TX\",\"LT\",\"BN\",\"VB\",\"BL\"\n"
+        ",\"DA\",\"DT\",\"TS\",\"TM\",\"YR\",\"EN\") \n  values (";
     QByteArray script =
         "SET DEFINE OFF\nWHENEVER SQLERROR EXIT FAILURE ROLLBACK\n"
-        "create table \"sc_types\" (\n\"id\" number not null ,\n\"ti\" number,\n\"si\" number,\n"
-        "\"mi\" number,\n\"bi\" number,\n\"de\" number(12,3),\n\"fl\" number,\n\"db\" number,\n"
-        "\"bo\" number,\n\"ch\" nchar(3),\n\"vc\" nvarchar2(60),\n\"tx\" nclob,\n\"lt\" nclob,\n"
-        "\"bn\" raw(4),\n\"vb\" raw(16),\n\"bl\" blob,\n\"da\" date,\n\"dt\" date,\n"
-        "\"ts\" timestamp,\n\"tm\" date,\n\"yr\" number,\n\"en\" nvarchar2(3),\n"
-        "CONSTRAINT pk_sc_types PRIMARY KEY(\"id\")\n);\n";
+        "create table \"SC_TYPES\" (\n\"ID\" number not null ,\n\"TI\" number,\n\"SI\" number,\n"
+        "\"MI\" number,\n\"BI\" number,\n\"DE\" number(12,3),\n\"FL\" number,\n\"DB\" number,\n"
+        "\"BO\" number,\n\"CH\" nchar(3),\n\"VC\" nvarchar2(60),\n\"TX\" nclob,\n\"LT\" nclob,\n"
+        "\"BN\" raw(4),\n\"VB\" raw(16),\n\"BL\" blob,\n\"DA\" date,\n\"DT\" date,\n"
+        "\"TS\" timestamp,\n\"TM\" date,\n\"YR\" number,\n\"EN\" nvarchar2(3),\n"
+        "CONSTRAINT pk_SC_TYPES PRIMARY KEY(\"ID\")\n);\n";
     // Row 1: the 5,000 bytes go into a temporary BLOB, 1,000 a line.
     script += "DECLARE\n  pd_lob_15 BLOB;\nBEGIN\n  DBMS_LOB.CREATETEMPORARY(pd_lob_15, TRUE);\n";
     for (int at = 0; at < 5000; at += 1000) {
@@ -248,8 +249,8 @@ QByteArray ExpectedScript() {
         head +
         "2,null,null,null,null,null,null,null\n,null,null,'','Zo\xC3\xAB \xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE"
         "\x8D \xF0\x9F\x90\x89',null,null,null,null\n,null,null,null,null,null,null) ;\n";
-    return script + "COMMIT;\ncreate unique index uq_sc_vc_sc_types on \"sc_types\" (\"vc\");\n"
-                    "create index ix_sc_da_sc_types on \"sc_types\" (\"da\",\"dt\");\n";
+    return script + "COMMIT;\ncreate unique index uq_sc_vc_SC_TYPES on \"SC_TYPES\" (\"VC\");\n"
+                    "create index ix_sc_da_SC_TYPES on \"SC_TYPES\" (\"DA\",\"DT\");\n";
 }
 
 TEST_F(CmdLineSqlScriptTest, AScriptThatCreatesItsTablesNeedsNeitherOracleNorItsClient) {
@@ -328,28 +329,28 @@ TScriptRow ScriptRow(const QString& statement) {
 } // namespace
 
 // sc_types as the table the run creates in Oracle describes it.
-const QList<TFakeColumn> CreatedColumns = {{"id", "NUMBER", 0, 0, 0, false},
-                                           {"ti", "NUMBER"},
-                                           {"si", "NUMBER"},
-                                           {"mi", "NUMBER"},
-                                           {"bi", "NUMBER"},
-                                           {"de", "NUMBER", 0, 12, 3},
-                                           {"fl", "NUMBER"},
-                                           {"db", "NUMBER"},
-                                           {"bo", "NUMBER"},
-                                           {"ch", "NCHAR", 3},
-                                           {"vc", "NVARCHAR2", 60},
-                                           {"tx", "NCLOB"},
-                                           {"lt", "NCLOB"},
-                                           {"bn", "RAW"},
-                                           {"vb", "RAW"},
-                                           {"bl", "BLOB"},
-                                           {"da", "DATE"},
-                                           {"dt", "DATE"},
-                                           {"ts", "TIMESTAMP"},
-                                           {"tm", "DATE"},
-                                           {"yr", "NUMBER"},
-                                           {"en", "NVARCHAR2", 3}};
+const QList<TFakeColumn> CreatedColumns = {{"ID", "NUMBER", 0, 0, 0, false},
+                                           {"TI", "NUMBER"},
+                                           {"SI", "NUMBER"},
+                                           {"MI", "NUMBER"},
+                                           {"BI", "NUMBER"},
+                                           {"DE", "NUMBER", 0, 12, 3},
+                                           {"FL", "NUMBER"},
+                                           {"DB", "NUMBER"},
+                                           {"BO", "NUMBER"},
+                                           {"CH", "NCHAR", 3},
+                                           {"VC", "NVARCHAR2", 60},
+                                           {"TX", "NCLOB"},
+                                           {"LT", "NCLOB"},
+                                           {"BN", "RAW"},
+                                           {"VB", "RAW"},
+                                           {"BL", "BLOB"},
+                                           {"DA", "DATE"},
+                                           {"DT", "DATE"},
+                                           {"TS", "TIMESTAMP"},
+                                           {"TM", "DATE"},
+                                           {"YR", "NUMBER"},
+                                           {"EN", "NVARCHAR2", 3}};
 
 // The same session once into a script and once into Oracle (the fake client): the script holds the
 // statements the run executes, and each row's literals stand for the values the run binds.
