@@ -96,7 +96,7 @@ void TBatchOperateExecutor::Prepare() {
             FieldTypes.push_back(type);
             BitColumns.push_back(
                 SqlCreator->GetFieldTypeName(i).startsWith(QLatin1String("bit"), Qt::CaseInsensitive) ? 1
-                                                                                                        : 0);
+                                                                                                      : 0);
         }
     } catch (const std::exception& e) {
         RaiseStatementError(Query->SQL(), e);
@@ -370,8 +370,8 @@ QString TBatchOperateExecutor::ReportKeptRowsLost(const QString& cause) {
     }
     LostWrittenRows = true;
     DropKeptRows();
-    return cause + QStringLiteral(" the %1 rows written since the last commit: they are not in the table.")
-                       .arg(lost);
+    return cause +
+           QStringLiteral(" the %1 rows written since the last commit: they are not in the table.").arg(lost);
 }
 
 void TBatchOperateExecutor::DropKeptRows() {

@@ -65,11 +65,11 @@ private:
 
     std::unique_ptr<TDBHelper> DBHelper;
     std::vector<TUniParam*> Params;
-    TRowTextBuffer Kept;        // rows since the last commit, the open row last
-    std::vector<char> Refused;  // per kept row: refused and reported already
-    std::vector<int> BatchRows; // per element of the batch: its kept row
+    TRowTextBuffer Kept;          // rows since the last commit, the open row last
+    std::vector<char> Refused;    // per kept row: refused and reported already
+    std::vector<int> BatchRows;   // per element of the batch: its kept row
     std::vector<char> BitColumns; // per column: a BIT column, which takes integers
-    QString Refusals;           // message lines of the rows refused by this write
+    QString Refusals;             // message lines of the rows refused by this write
     int RowsInBatch = 0;
     bool RowNeedsLob = false; // the open row has a value that needs a temporary large object
     bool PreparedHere = false;

@@ -310,9 +310,9 @@ QString CheckBind(const Bind& b, ub4 r) {
     }
     // Touches the element's last byte: a buffer that moved or shrank faults under ASan.
     if (ind == OCI_IND_NOTNULL && b.valueSize > 0) {
-        volatile char last = static_cast<const char*>(b.value)[static_cast<std::size_t>(r) *
-                                                                   static_cast<std::size_t>(b.valueSize) +
-                                                               static_cast<std::size_t>(b.valueSize) - 1];
+        volatile char last = static_cast<const char*>(
+            b.value)[static_cast<std::size_t>(r) * static_cast<std::size_t>(b.valueSize) +
+                     static_cast<std::size_t>(b.valueSize) - 1];
         (void)last;
     }
     return QString();

@@ -254,8 +254,15 @@ TEST_F(CmdLineReadFaultsTest, BadRowFileOnAFullDiskFailsTheItemLoudly) {
     EXPECT_TRUE(log.contains(" rows refused by the destination are not in the bad-row file."))
         << log.toStdString();
     EXPECT_TRUE(log.contains("Convert Failed")) << log.toStdString();
-    // The item stopped at the first row it could not record instead of refusing all 600 quietly.
-    EXPECT_LT(BoundIds().size(), 600);
+    // The item stopped at the first rows it could not record instead of refusing all 600 quietly.
+    // The rows went to Oracle in one array, so all 600 were bound before the first refusal was known;
+    // one by one, the item stops before the rest are written.
+    static const QRegularExpression missing(
+        "(\\d+) rows refused by the destination are not in the bad-row file");
+    const QRegularExpressionMatch m = missing.match(log);
+    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_LE(m.captured(1).toInt(), static_cast<int>(BoundIds().size()));
 }
 
 TEST_F(CmdLineReadFaultsTest, LogOnAFullDiskIsReportedOnStandardError) {

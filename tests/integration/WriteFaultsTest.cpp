@@ -306,7 +306,8 @@ TEST_P(WriteFaultsTest, RefusedRowsAreReportedWithTheirMessagesAndTheOthersWritt
             EXPECT_TRUE(log.contains(named)) << named.toStdString() << "\n" << log.toStdString();
         }
         const int arrays = static_cast<int>(FakeLog("execute iters=1000 batch-errors").size());
-        const int rows = static_cast<int>(FakeLog("execute iters=1").filter(QRegularExpression("^execute iters=1$")).size());
+        const int rows = static_cast<int>(
+            FakeLog("execute iters=1").filter(QRegularExpression("^execute iters=1$")).size());
         if (Arrays()) {
             EXPECT_EQ(arrays, c.counts.read == 2500 ? 2 : 1);
             EXPECT_EQ(FakeLog("execute iters=500 batch-errors").size(), c.counts.read == 2500 ? 1 : 0);

@@ -1,20 +1,20 @@
 // The Oracle writer against the fake Oracle client: what it prepares, binds and commits.
 
+#include "core/UConfigIni.h"
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
 #include "model/UTableStruct.h"
 #include "plugin/UDBConvertObjectFactory.h"
 #include "support/FakeOciLog.h"
-#include "core/UConfigIni.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnv.h"
 #include "write/UUniDBWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <map>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -135,8 +135,9 @@ TEST_F(WriteOracleTest, ArraysOfAThousandRowsCommittedAfterEach) {
             steps.append(line);
         }
     }
-    EXPECT_EQ(steps, QStringList({"execute iters=1000 batch-errors", "commit", "execute iters=1000 batch-errors",
-                                  "commit", "execute iters=500 batch-errors", "commit"}));
+    EXPECT_EQ(steps,
+              QStringList({"execute iters=1000 batch-errors", "commit", "execute iters=1000 batch-errors",
+                           "commit", "execute iters=500 batch-errors", "commit"}));
     const QStringList expected = {
         "execute iters=1000 batch-errors",
         "bind 0 :P_ID_0 1",
@@ -285,7 +286,8 @@ TEST_F(WriteOracleTest, ValueTextsBecomeTypedBindsOrNulls) {
         for (const QString& line : LogFrom(QStringLiteral("prepare insert into")).mid(1)) {
             if (line.startsWith(QLatin1String("bind "))) {
                 QString& binds = elements[line.section(QLatin1Char(' '), 1, 1).toInt()];
-                binds += (binds.isEmpty() ? QString() : QStringLiteral(" ")) + line.section(QLatin1Char(' '), 3);
+                binds +=
+                    (binds.isEmpty() ? QString() : QStringLiteral(" ")) + line.section(QLatin1Char(' '), 3);
             } else {
                 flush();
             }
