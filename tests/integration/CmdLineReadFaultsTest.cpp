@@ -196,8 +196,14 @@ TEST_F(CmdLineReadFaultsTest, FirstSignalStopsLikeStopSecondEndsAtOnce) {
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
         const int written = static_cast<int>(BoundIds().size());
         EXPECT_LT(written, BigRows);
-        // Everything written is committed and the log says how much.
+        // Everything written is committed and the log says how much: the rows read since the last
+        // array of 1000 go in an array of their own.
         EXPECT_EQ(Endings().value(Endings().size() - 1), "commit");
+        const QStringList arrays = FakeLog("execute iters=").filter(QRegularExpression("batch-errors$"));
+        ASSERT_FALSE(arrays.isEmpty());
+        if (written % 1000 != 0) {
+            EXPECT_EQ(arrays.last(), QStringLiteral("execute iters=%1 batch-errors").arg(written % 1000));
+        }
         const QStringList entries = LogEntries();
         const QString log = entries.join('\n');
         EXPECT_TRUE(entries.contains("Stopped")) << log.toStdString();
