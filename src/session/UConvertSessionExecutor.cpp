@@ -149,8 +149,9 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         FItemCounts.push_back({Session()->GetItemName(index), QStringLiteral("Failed")});
         ItemFailed(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) + QLatin1Char(')'),
                    ExceptionMessage(e), Session()->GetItemName(index));
-        FFailedItems.append(description.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index)
-                                                  : description);
+        const QString name = Session()->GetItemName(index);
+        FFailedItems.append(name.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index)
+                                           : QStringLiteral("Item: ") + name);
         return;
     }
     TIterativeConverter* converter = Converter();
@@ -188,8 +189,9 @@ void TConvertSessionExecutor::ConvertItem(int index) {
     try {
         Session()->AfterConvertItem(index);
     } catch (const std::exception& e) {
-        TLog::GetGlobalLogger()->Debug(QStringLiteral("ConvertSession.AfterConvertOne(") +
-                                       QString::number(index) + QStringLiteral("): ") + ExceptionMessage(e));
+        // The rows are in but the table lacks what was to follow them (its indexes): partly done.
+        Report(ExceptionMessage(e));
+        partly = true;
     }
     FTotalRows += rows;
     CountItem(index, partly ? QStringLiteral("Partly") : QStringLiteral("Success"));

@@ -111,8 +111,10 @@ void TGridDataConverter::EndConvert() {
     try {
         FlushBadFile();
         if (FBadFileCreator->HasBadRows()) {
+            // Told after the last row: the reader already points past it.
             RecordEvent(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName() +
-                        QLatin1Char('.'));
+                            QLatin1Char('.'),
+                        Status().ReadRows);
         }
         ReportUnrecordedRows();
         if (SourceEnded()) {
@@ -352,9 +354,10 @@ void TGridDataConverter::ConvertOneRecord() {
     }
 }
 
-void TGridDataConverter::RecordEvent(const QString& message) {
-    Status().LastError = QStringLiteral("On record index ") + QString::number(FReader->GetRowIndex()) +
-                         QStringLiteral(", ") + message;
+void TGridDataConverter::RecordEvent(const QString& message, int rowIndex) {
+    const int row = rowIndex >= 0 ? rowIndex : FReader->GetRowIndex();
+    Status().LastError =
+        QStringLiteral("On record index ") + QString::number(row) + QStringLiteral(", ") + message;
     Status().RaiseError();
     TLog::GetGlobalLogger()->Error(message);
 }

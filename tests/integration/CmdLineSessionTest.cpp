@@ -151,7 +151,7 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
         EXPECT_EQ(r.err, "");
     }
 
-    // Many to many: the missing table is created before its rows and indexed after them.
+    // Many to many: the missing table is created (in Oracle's case) before its rows and indexed after them.
     QFile::remove(LogPath());
     QFile::remove(Path("fake.log"));
     const TRunResult r = Run({"session=" + all, LogFileParam()});
@@ -159,17 +159,17 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
     EXPECT_EQ(LogEntries(),
               QStringList({"[info]\t" + all, "Start Convert", From("cl_items"), ToItems,
                            "3 records    Elapsed: T", Counts(3, 3), From("cl_more"),
-                           R"(To Table: "SCOTT"."cl_more")", "1 records    Elapsed: T", Counts(1, 1),
+                           R"(To Table: "SCOTT"."CL_MORE")", "1 records    Elapsed: T", Counts(1, 1),
                            "Total Convert Records: 4", "End Convert", "Total 2 tables", "Converted 2 tables",
                            "Succeeded 2 tables", "Failed (partly) 0 tables"}) +
                   BothTablesCounted);
     const QStringList written = Written();
     ASSERT_EQ(written.size(), 22) << written.join('\n').toStdString();
     EXPECT_EQ(written.mid(0, 14), QStringList{Insert4} + Binds(ItemRows) + QStringList{"commit"});
-    EXPECT_TRUE(written.at(14).startsWith(R"(prepare create table "SCOTT"."cl_more" ()")) << written.at(14);
-    EXPECT_TRUE(written.at(15).startsWith(R"(prepare insert into "SCOTT"."cl_more" )")) << written.at(15);
+    EXPECT_TRUE(written.at(14).startsWith(R"(prepare create table "SCOTT"."CL_MORE" ()")) << written.at(14);
+    EXPECT_TRUE(written.at(15).startsWith(R"(prepare insert into "SCOTT"."CL_MORE" )")) << written.at(15);
     EXPECT_EQ(written.mid(16, 5), Binds({{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) + QStringList{"commit"});
-    EXPECT_EQ(written.at(21), R"(prepare create index ix_more_name_cl_more on "SCOTT"."cl_more" ("name"))");
+    EXPECT_EQ(written.at(21), R"(prepare create index ix_more_name_CL_MORE on "SCOTT"."CL_MORE" ("NAME"))");
 }
 
 TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
@@ -200,7 +200,7 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     EXPECT_EQ(entries.mid(0, 2), QStringList({"[info]\t" + file, "Start Convert"}));
     for (int row = 2; row <= 4; ++row) {
         const QString& entry = entries.at(row);
-        EXPECT_TRUE(entry.startsWith("Write Data Error, at:  Row " + QString::number(row) + "\r\n")) << entry;
+        EXPECT_TRUE(entry.startsWith("Write Data Error, at: Row " + QString::number(row) + "\r\n")) << entry;
         EXPECT_TRUE(
             entry.endsWith("ORA-01438: value larger than specified precision allowed for this column"))
             << entry;
@@ -208,7 +208,7 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     const QString badFile = Path("home") + "/Documents/Pendrake/cl_items_bad.csv";
     EXPECT_EQ(entries.mid(5),
               QStringList({"Maxinum error count (2) exceeded. ",
-                           "On record index 5, Please see the Bad File: " + badFile + ".", From("cl_items"),
+                           "On record index 4, Please see the Bad File: " + badFile + ".", From("cl_items"),
                            ToItems, "1 records    Elapsed: T.  3 rows can not convert.", Counts(4, 1, 3),
                            "Total Convert Records: 1", "End Convert"}));
     EXPECT_TRUE(QFile::exists(badFile));
@@ -399,7 +399,8 @@ TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
     EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
     EXPECT_EQ(Written(), QStringList());
 
-    // A table created for the source keeps its name; its index name is quoted as well. (Names in
+    // A table created for the source keeps its name, which no unquoted name can spell (its plain
+    // columns take Oracle's case); its index name is quoted as well. (Names in
     // the item map cannot hold ";", its separator.)
     const QString other = QString::fromUtf8("cl`y -- /*c*/ 'q ü");
     mysql->ExecSQL(QString::fromUtf8("DROP TABLE IF EXISTS `cl``y -- /*c*/ 'q ü`"));
@@ -419,7 +420,7 @@ TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
     ExpectEntries(FakeLog("prepare create"),
                   {"prepare create table " + quotedOther + " (...",
                    QString::fromUtf8("prepare create index \"ix;--x_cl`y--_*c*_'qü\" on ") + quotedOther +
-                       " (\"name\")"});
+                       " (\"NAME\")"});
     EXPECT_EQ(FakeLog("prepare insert into " + quotedOther).size(), 1);
     EXPECT_EQ(FakeLog("bind 0 :P_ID_0").size(), 3);
     mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``y -- /*c*/ 'q ü`"));
