@@ -199,8 +199,14 @@ TEST_F(CmdLineReadFaultsTest, FirstSignalStopsLikeStopSecondEndsAtOnce) {
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
         const int written = static_cast<int>(BoundIds().size());
         EXPECT_LT(written, BigRows);
-        // Everything written is committed and the log says how much.
+        // Everything written is committed and the log says how much: the rows read since the last
+        // array of 1000 go in an array of their own.
         EXPECT_EQ(Endings().value(Endings().size() - 1), "commit");
+        const QStringList arrays = FakeLog("execute iters=").filter(QRegularExpression("batch-errors$"));
+        ASSERT_FALSE(arrays.isEmpty());
+        if (written % 1000 != 0) {
+            EXPECT_EQ(arrays.last(), QStringLiteral("execute iters=%1 batch-errors").arg(written % 1000));
+        }
         const QStringList entries = LogEntries();
         const QString log = entries.join('\n');
         EXPECT_TRUE(entries.contains("Stopped")) << log.toStdString();
@@ -267,8 +273,15 @@ TEST_F(CmdLineReadFaultsTest, BadRowFileOnAFullDiskFailsTheItemLoudly) {
     EXPECT_TRUE(log.contains(" rows refused by the destination are not in the bad-row file."))
         << log.toStdString();
     EXPECT_TRUE(log.contains("Convert Failed")) << log.toStdString();
-    // The item stopped at the first row it could not record instead of refusing all 600 quietly.
-    EXPECT_LT(BoundIds().size(), 600);
+    // The item stopped at the first rows it could not record instead of refusing all 600 quietly.
+    // The rows went to Oracle in one array, so all 600 were bound before the first refusal was known;
+    // one by one, the item stops before the rest are written.
+    static const QRegularExpression missing(
+        "(\\d+) rows refused by the destination are not in the bad-row file");
+    const QRegularExpressionMatch m = missing.match(log);
+    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_LE(m.captured(1).toInt(), static_cast<int>(BoundIds().size()));
 }
 
 TEST_F(CmdLineReadFaultsTest, LogOnAFullDiskIsReportedOnStandardError) {

@@ -3,6 +3,7 @@
 // and a workspace whose failing session does not stop the next one.
 
 #include "CmdLineFixture.h"
+#include <QDir>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,7 +180,11 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     auto mysql = Mysql();
     mysql->ExecSQL("INSERT INTO cl_items VALUES (4, 'd', 4, NULL), (5, 'e', 5, NULL), (6, 'f', 6, NULL), "
                    "(7, 'g', 7, NULL)");
-    // Rows 2 to 6 are refused; the limit of 2 stops the item at the third refusal.
+    // Rows 2 to 6 are refused; the limit of 2 stops the item at the third refusal. The refusals must be
+    // known row by row for that: one statement per row (with arrays they become known when an array
+    // runs, here after the last of the seven rows).
+    ASSERT_TRUE(QDir().mkpath(Path("config/Pendrake")));
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nOracleArrayDML=0\n");
     QByteArray errors;
     for (int i = 1; i <= 5; ++i) {
         errors += QByteArray(errors.isEmpty() ? "" : ", ") + "\"" + QByteArray::number(i) +
