@@ -9,6 +9,7 @@
 #include <libssh/libssh.h>
 #include <memory>
 #include <mutex>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -26,14 +27,17 @@ public:
     QString LastError() const;
 
 private:
+    class TByteQueue;
     struct TForward;
 
     void Run();
+    static short Events(const TForward& forward);
     bool PumpSession();
     void Accept();
     bool Step(TForward& forward, short revents);
     bool OpenChannel(TForward& forward);
     bool LocalToChannel(TForward& forward, short revents);
+    ssize_t FillFromChannel(TForward& forward);
     bool ChannelToLocal(TForward& forward);
     void CloseForward(TForward& forward);
     void CloseAll();
@@ -41,6 +45,7 @@ private:
 
     ssh_session FSession;
     ssh_event FEvent = nullptr;
+    ssh_counter_struct FSocketCounter{}; // bytes libssh read from and wrote to the server's socket
     int FListenFd;
     int FWakeRead = -1;
     int FWakeWrite = -1;
