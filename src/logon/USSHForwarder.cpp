@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -31,36 +30,36 @@ bool WouldBlock() {
 }
 } // namespace
 
-// A fixed buffer between a socket and a channel: filled at the back, drained from the front. Bytes
-// are moved to the start only when the back is full, so forwarding neither allocates nor shifts data
-// on every chunk.
+// A ring buffer between a socket and a channel: filled at the back, drained from the front, with
+// neither allocation nor moving of bytes while it forwards. Front and back are handed out as the
+// longest runs that do not wrap.
 class TSSHForwarder::TByteQueue {
 public:
     TByteQueue() : FData(std::make_unique<char[]>(QueueSize)) {}
-    bool Empty() const { return FFront == FBack; }
-    size_t Size() const { return FBack - FFront; }
-    const char* Front() const { return FData.get() + FFront; }
+    bool Empty() const { return FSize == 0; }
+    bool Full() const { return FSize == QueueSize; }
+    const char* Front() const { return FData.get() + FHead; }
+    size_t FrontRun() const { return std::min(FSize, QueueSize - FHead); }
     void Consumed(size_t n) {
-        FFront += n;
-        if (FFront == FBack) {
-            FFront = FBack = 0;
+        FHead = (FHead + n) % QueueSize;
+        FSize -= n;
+        if (FSize == 0) {
+            FHead = 0; // the next fill gets the whole buffer in one run
         }
     }
-    size_t Free() {
-        if (FBack == QueueSize && FFront > 0) {
-            std::memmove(FData.get(), Front(), Size());
-            FBack -= FFront;
-            FFront = 0;
-        }
-        return QueueSize - FBack;
+    char* Back() { return FData.get() + Tail(); }
+    size_t BackRun() const {
+        const size_t tail = Tail();
+        return Full() ? 0 : tail >= FHead ? QueueSize - tail : FHead - tail;
     }
-    char* Back() { return FData.get() + FBack; }
-    void Produced(size_t n) { FBack += n; }
+    void Produced(size_t n) { FSize += n; }
 
 private:
+    size_t Tail() const { return (FHead + FSize) % QueueSize; }
+
     std::unique_ptr<char[]> FData;
-    size_t FFront = 0;
-    size_t FBack = 0;
+    size_t FHead = 0;
+    size_t FSize = 0;
 };
 
 // One accepted local connection and its channel.
@@ -166,7 +165,7 @@ void TSSHForwarder::Run() {
 
 short TSSHForwarder::Events(const TForward& forward) {
     short events = 0;
-    if (forward.Open && !forward.LocalEof && forward.ToChannel.Size() < QueueSize) {
+    if (forward.Open && !forward.LocalEof && !forward.ToChannel.Full()) {
         events |= POLLIN;
     }
     if (!forward.ToLocal.Empty()) {
@@ -245,8 +244,8 @@ bool TSSHForwarder::Step(TForward& forward, short revents) {
 
 bool TSSHForwarder::LocalToChannel(TForward& forward, short revents) {
     TByteQueue& queue = forward.ToChannel;
-    if ((revents & (POLLIN | POLLHUP | POLLERR)) && !forward.LocalEof && queue.Free() > 0) {
-        const ssize_t n = recv(forward.Fd, queue.Back(), queue.Free(), 0);
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) && !forward.LocalEof && !queue.Full()) {
+        const ssize_t n = recv(forward.Fd, queue.Back(), queue.BackRun(), 0);
         if (n > 0) {
             queue.Produced(static_cast<size_t>(n));
         } else if (n == 0) {
@@ -255,16 +254,20 @@ bool TSSHForwarder::LocalToChannel(TForward& forward, short revents) {
             return false;
         }
     }
-    if (!queue.Empty()) {
+    while (!queue.Empty()) {
         // Never more than the server's window: libssh would otherwise wait for it in this thread.
         const uint32_t window = ssh_channel_window_size(forward.Channel);
-        const auto size = static_cast<uint32_t>(std::min<size_t>(queue.Size(), window));
-        if (size > 0) {
-            const int written = ssh_channel_write(forward.Channel, queue.Front(), size);
-            if (written == SSH_ERROR) {
-                return false;
-            }
-            queue.Consumed(static_cast<size_t>(written));
+        const auto size = static_cast<uint32_t>(std::min<size_t>(queue.FrontRun(), window));
+        if (size == 0) {
+            break;
+        }
+        const int written = ssh_channel_write(forward.Channel, queue.Front(), size);
+        if (written == SSH_ERROR) {
+            return false;
+        }
+        queue.Consumed(static_cast<size_t>(written));
+        if (static_cast<uint32_t>(written) < size) {
+            break;
         }
     }
     if (forward.LocalEof && queue.Empty() && !forward.EofSent) {
@@ -282,10 +285,10 @@ ssize_t TSSHForwarder::FillFromChannel(TForward& forward) {
     TByteQueue& queue = forward.ToLocal;
     ssize_t total = 0;
     int idle = 0; // reads that only took in data of other channels or parts of packets
-    while (queue.Free() > 0 && total < FillChunk) {
+    while (!queue.Full() && total < FillChunk) {
         const uint64_t received = FSocketCounter.in_bytes;
         const int n = ssh_channel_read_nonblocking(forward.Channel, queue.Back(),
-                                                   static_cast<uint32_t>(queue.Free()), 0);
+                                                   static_cast<uint32_t>(queue.BackRun()), 0);
         if (n == SSH_ERROR) {
             return -1;
         }
@@ -300,24 +303,35 @@ ssize_t TSSHForwarder::FillFromChannel(TForward& forward) {
     return total;
 }
 
+// Sends the queued bytes to the local client until it takes no more; false on a failure.
+bool TSSHForwarder::SendQueued(TForward& forward) {
+    TByteQueue& queue = forward.ToLocal;
+    while (!queue.Empty()) {
+        const size_t run = queue.FrontRun();
+        const ssize_t sent = send(forward.Fd, queue.Front(), run, MSG_NOSIGNAL);
+        if (sent < 0) {
+            return WouldBlock();
+        }
+        queue.Consumed(static_cast<size_t>(sent));
+        if (static_cast<size_t>(sent) < run) {
+            break;
+        }
+    }
+    return true;
+}
+
 bool TSSHForwarder::ChannelToLocal(TForward& forward) {
     TByteQueue& queue = forward.ToLocal;
     for (int round = 0; round < MaxRoundsPerStep; ++round) {
-        const ssize_t read = FillFromChannel(forward);
-        if (read < 0) {
+        if (FillFromChannel(forward) < 0) {
             return false;
         }
         if (queue.Empty()) {
             break;
         }
-        const ssize_t sent = send(forward.Fd, queue.Front(), queue.Size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (!WouldBlock()) {
-                return false;
-            }
-            break;
+        if (!SendQueued(forward)) {
+            return false;
         }
-        queue.Consumed(static_cast<size_t>(sent));
         // A queue left with bytes waits for the client (POLLOUT); one emptied may have left bytes
         // in the channel that no socket event would announce, so it goes round again.
         if (!queue.Empty()) {

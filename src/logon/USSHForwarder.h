@@ -38,6 +38,7 @@ private:
     bool OpenChannel(TForward& forward);
     bool LocalToChannel(TForward& forward, short revents);
     ssize_t FillFromChannel(TForward& forward);
+    bool SendQueued(TForward& forward);
     bool ChannelToLocal(TForward& forward);
     void CloseForward(TForward& forward);
     void CloseAll();
