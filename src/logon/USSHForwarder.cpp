@@ -143,17 +143,7 @@ void TSSHForwarder::Run() {
         if (fds[0].revents != 0 || !PumpSession()) {
             break;
         }
-        busy = false;
-        for (size_t i = 0; i < FForwards.size(); ++i) {
-            TForward& forward = *FForwards[i];
-            if (!Step(forward, fds[3 + i].revents)) {
-                CloseForward(forward);
-                FForwards[i].reset();
-            } else {
-                busy = busy || forward.Busy;
-            }
-        }
-        std::erase(FForwards, nullptr);
+        busy = StepAll(fds);
         if (fds[1].revents & POLLIN) {
             Accept();
         }
@@ -161,6 +151,25 @@ void TSSHForwarder::Run() {
     // Not alive before the local connections close, so whoever sees them closed also sees why.
     FAlive = false;
     CloseAll();
+}
+
+// Moves bytes of every forward and drops the finished ones. True when one of them may have more to
+// move right away: a forward stopped with bytes left, or the session brought in bytes while the
+// forwards read, which may hold data or a window for one already handled in this round.
+bool TSSHForwarder::StepAll(const std::vector<pollfd>& fds) {
+    const uint64_t received = FSocketCounter.in_bytes;
+    bool busy = false;
+    for (size_t i = 0; i < FForwards.size(); ++i) {
+        TForward& forward = *FForwards[i];
+        if (!Step(forward, fds[3 + i].revents)) {
+            CloseForward(forward);
+            FForwards[i].reset();
+        } else {
+            busy = busy || forward.Busy;
+        }
+    }
+    std::erase(FForwards, nullptr);
+    return busy || (!FForwards.empty() && FSocketCounter.in_bytes != received);
 }
 
 short TSSHForwarder::Events(const TForward& forward) {

@@ -9,6 +9,7 @@
 #include <libssh/libssh.h>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@ private:
     struct TForward;
 
     void Run();
+    bool StepAll(const std::vector<pollfd>& fds);
     static short Events(const TForward& forward);
     bool PumpSession();
     void Accept();
