@@ -1,20 +1,7 @@
 #include "app/UAppInit.h"
 
-#include "dac/mysql/UMysqlProvider.h"
-#include "dac/oracle/UOracleProvider.h"
-#include "format/UDateFormatParserClassInit.h"
-#include "plugin/mysql/UMysqlDBClassInit.h"
-#include "plugin/oracle/UOracleDBClassInit.h"
-#include "read/UReadClassInit.h"
-#include "session/USessionClassInit.h"
+#include "session/UEngineInit.h"
 
 void RegisterAllClasses() {
-    // Each plug-in and unit group registers here, in unit order.
-    RegisterMysqlProvider();
-    RegisterOracleProvider();
-    RegisterMysqlClasses();
-    RegisterOracleClasses();
-    RegisterDateFormatParserClasses();
-    RegisterSessionClasses();
-    RegisterReadClasses();
+    RegisterEngineClasses();
 }

@@ -5,11 +5,10 @@
 #include "core/UException.h"
 #include "core/UTextUtil.h"
 #include "dac/UUniConnection.h"
-#include "logon/UDBGlobalStore.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBLogonOption.h"
 #include "logon/UDBObjectFactory.h"
-#include "plugin/UDBConvertGlobalStore.h"
+#include "plugin/UConvertFactories.h"
 #include "plugin/UDBConvertObjectFactory.h"
 
 namespace {
@@ -47,75 +46,47 @@ void TDBConvertApp::GetDestDBType() {
     FDestDBType = PrefixToDBType(TextAfter(ProductCode(), ProductSeparator));
 }
 
-std::unique_ptr<TDBObjectFactory> TDBConvertApp::NewDBObjectFactory(const QString& dbType) {
-    if (dbType.isEmpty()) {
-        return nullptr;
-    }
-    return std::make_unique<TDBObjectFactory>(dbType);
-}
-
-std::unique_ptr<TDBConvertObjectFactory>
-TDBConvertApp::NewConvertObjectFactory(const TDBObjectFactory* factory) {
-    auto convert = std::make_unique<TDBConvertObjectFactory>();
-    if (factory != nullptr) {
-        convert->SetConnection(factory->GetConnection());
-    }
-    return convert;
-}
-
 void TDBConvertApp::CreateObjects() {
     GetSourceDBType();
     GetDestDBType();
-    FSourceDBObjectFactory = NewDBObjectFactory(FSourceDBType);
-    if (IsSameDB()) {
-        FDestDBObjectFactory = FSourceDBObjectFactory.get();
-    } else {
-        FOwnedDestDBObjectFactory = NewDBObjectFactory(FDestDBType);
-        FDestDBObjectFactory = FOwnedDestDBObjectFactory.get();
-    }
-    FSourceConvertObjectFactory = NewConvertObjectFactory(FSourceDBObjectFactory.get());
-    FDestConvertObjectFactory = NewConvertObjectFactory(FDestDBObjectFactory);
-    DBGlobalStore::SetSourceDBObjectFactory(FSourceDBObjectFactory.get());
-    DBGlobalStore::SetDestDBObjectFactory(FDestDBObjectFactory);
-    DBConvertGlobalStore::SetSourceConvertObjectFactory(FSourceConvertObjectFactory.get());
-    DBConvertGlobalStore::SetDestConvertObjectFactory(FDestConvertObjectFactory.get());
+    FFactories = std::make_unique<TConvertFactories>(FSourceDBType, FDestDBType, IsSameDB());
 }
 
 void TDBConvertApp::FreeObjects() {
-    // Nothing may reach the factories through the stores once they are gone.
-    if (DBGlobalStore::SourceDBObjectFactory() == FSourceDBObjectFactory.get()) {
-        DBGlobalStore::SetSourceDBObjectFactory(nullptr);
-    }
-    if (DBGlobalStore::DestDBObjectFactory() == FDestDBObjectFactory) {
-        DBGlobalStore::SetDestDBObjectFactory(nullptr);
-    }
-    if (DBConvertGlobalStore::SourceConvertObjectFactory() == FSourceConvertObjectFactory.get()) {
-        DBConvertGlobalStore::SetSourceConvertObjectFactory(nullptr);
-    }
-    if (DBConvertGlobalStore::DestConvertObjectFactory() == FDestConvertObjectFactory.get()) {
-        DBConvertGlobalStore::SetDestConvertObjectFactory(nullptr);
-    }
-    FSourceDBObjectFactory.reset();
-    FDestDBObjectFactory = nullptr;
-    FOwnedDestDBObjectFactory.reset();
-    FSourceConvertObjectFactory.reset();
-    FDestConvertObjectFactory.reset();
+    FFactories.reset();
+}
+
+TDBObjectFactory* TDBConvertApp::SourceDBObjectFactory() const {
+    return FFactories ? FFactories->Source() : nullptr;
+}
+
+TDBObjectFactory* TDBConvertApp::DestDBObjectFactory() const {
+    return FFactories ? FFactories->Dest() : nullptr;
+}
+
+TDBConvertObjectFactory* TDBConvertApp::SourceConvertObjectFactory() const {
+    return FFactories ? FFactories->SourceConvert() : nullptr;
+}
+
+TDBConvertObjectFactory* TDBConvertApp::DestConvertObjectFactory() const {
+    return FFactories ? FFactories->DestConvert() : nullptr;
 }
 
 TLogonOption* TDBConvertApp::GetSourceLogonOption() const {
-    return FSourceDBObjectFactory ? FSourceDBObjectFactory->GetLogon()->GetLogonOption() : nullptr;
+    return SourceDBObjectFactory() != nullptr ? SourceDBObjectFactory()->GetLogon()->GetLogonOption()
+                                              : nullptr;
 }
 
 TLogonOption* TDBConvertApp::GetDestLogonOption() const {
-    return FDestDBObjectFactory != nullptr ? FDestDBObjectFactory->GetLogon()->GetLogonOption() : nullptr;
+    return DestDBObjectFactory() != nullptr ? DestDBObjectFactory()->GetLogon()->GetLogonOption() : nullptr;
 }
 
 bool TDBConvertApp::RunCmdLine() {
     TDBConvertCmdLineProcessor processor;
     processor.SetParams(Arguments());
     processor.SetSessionObjectFactory(SessionObjectFactory());
-    processor.SetDBObjectFactories(FSourceDBObjectFactory.get(), FDestDBObjectFactory);
-    processor.SetConvertObjectFactories(FSourceConvertObjectFactory.get(), FDestConvertObjectFactory.get());
+    processor.SetDBObjectFactories(SourceDBObjectFactory(), DestDBObjectFactory());
+    processor.SetConvertObjectFactories(SourceConvertObjectFactory(), DestConvertObjectFactory());
     const bool result = processor.RunProcessor();
     SetExitCode(processor.ExitCode());
     return result;
@@ -123,13 +94,13 @@ bool TDBConvertApp::RunCmdLine() {
 
 QString TDBConvertApp::GetSystemInfo() const {
     QString text = TConvertApp::GetSystemInfo();
-    if (IsOpen(FSourceDBObjectFactory.get())) {
+    if (IsOpen(SourceDBObjectFactory())) {
         text += QStringLiteral("\r\nSource DB Version: ") +
-                FSourceDBObjectFactory->GetConnection()->ServerVersion();
+                SourceDBObjectFactory()->GetConnection()->ServerVersion();
     }
-    if (IsOpen(FDestDBObjectFactory)) {
+    if (IsOpen(DestDBObjectFactory())) {
         text +=
-            QStringLiteral("\r\nDest DB Version: ") + FDestDBObjectFactory->GetConnection()->ServerVersion();
+            QStringLiteral("\r\nDest DB Version: ") + DestDBObjectFactory()->GetConnection()->ServerVersion();
     }
     return text;
 }
@@ -143,9 +114,9 @@ QString TDBConvertApp::DBInfo(const TDBObjectFactory* factory) {
 }
 
 QString TDBConvertApp::GetSourceDBInfo() const {
-    return DBInfo(FSourceDBObjectFactory.get());
+    return DBInfo(SourceDBObjectFactory());
 }
 
 QString TDBConvertApp::GetDestDBInfo() const {
-    return DBInfo(FDestDBObjectFactory);
+    return DBInfo(DestDBObjectFactory());
 }

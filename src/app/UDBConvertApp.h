@@ -5,6 +5,7 @@
 
 #include "app/UConvertApp.h"
 
+class TConvertFactories;
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
 
@@ -34,10 +35,10 @@ public:
 
     const QString& SourceDBTypeName() const { return FSourceDBType; }
     const QString& DestDBTypeName() const { return FDestDBType; }
-    TDBObjectFactory* SourceDBObjectFactory() const { return FSourceDBObjectFactory.get(); }
-    TDBObjectFactory* DestDBObjectFactory() const { return FDestDBObjectFactory; }
-    TDBConvertObjectFactory* SourceConvertObjectFactory() const { return FSourceConvertObjectFactory.get(); }
-    TDBConvertObjectFactory* DestConvertObjectFactory() const { return FDestConvertObjectFactory.get(); }
+    TDBObjectFactory* SourceDBObjectFactory() const;
+    TDBObjectFactory* DestDBObjectFactory() const;
+    TDBConvertObjectFactory* SourceConvertObjectFactory() const;
+    TDBConvertObjectFactory* DestConvertObjectFactory() const;
 
 protected:
     TDBConvertApp(const QString& executablePath, const QStringList& arguments);
@@ -46,14 +47,8 @@ protected:
 
 private:
     static QString DBInfo(const TDBObjectFactory* factory);
-    static std::unique_ptr<TDBObjectFactory> NewDBObjectFactory(const QString& dbType);
-    static std::unique_ptr<TDBConvertObjectFactory> NewConvertObjectFactory(const TDBObjectFactory* factory);
 
     QString FSourceDBType;
     QString FDestDBType;
-    std::unique_ptr<TDBObjectFactory> FSourceDBObjectFactory;
-    std::unique_ptr<TDBObjectFactory> FOwnedDestDBObjectFactory; // empty when both ends share one
-    TDBObjectFactory* FDestDBObjectFactory = nullptr;
-    std::unique_ptr<TDBConvertObjectFactory> FSourceConvertObjectFactory;
-    std::unique_ptr<TDBConvertObjectFactory> FDestConvertObjectFactory;
+    std::unique_ptr<TConvertFactories> FFactories;
 };
