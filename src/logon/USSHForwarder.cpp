@@ -241,7 +241,7 @@ bool TSSHForwarder::Step(TForward& forward, short revents) {
             return true;
         }
     }
-    if (!LocalToChannel(forward, revents) || !ChannelToLocal(forward)) {
+    if (!LocalToChannel(forward, revents) || !ChannelToLocal(forward, revents)) {
         return false;
     }
     if (forward.EofSent && forward.LocalShut) {
@@ -329,13 +329,15 @@ bool TSSHForwarder::SendQueued(TForward& forward) {
     return true;
 }
 
-bool TSSHForwarder::ChannelToLocal(TForward& forward) {
+bool TSSHForwarder::ChannelToLocal(TForward& forward, short revents) {
     TByteQueue& queue = forward.ToLocal;
+    // A client that left bytes queued and has not signalled since would refuse more: no send then.
+    const bool clientReady = queue.Empty() || (revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
     for (int round = 0; round < MaxRoundsPerStep; ++round) {
         if (FillFromChannel(forward) < 0) {
             return false;
         }
-        if (queue.Empty()) {
+        if (queue.Empty() || !clientReady) {
             break;
         }
         if (!SendQueued(forward)) {

@@ -41,7 +41,7 @@ private:
     bool LocalToChannel(TForward& forward, short revents);
     ssize_t FillFromChannel(TForward& forward);
     bool SendQueued(TForward& forward);
-    bool ChannelToLocal(TForward& forward);
+    bool ChannelToLocal(TForward& forward, short revents);
     void CloseForward(TForward& forward);
     void CloseAll();
     void RecordError(const QString& message);
