@@ -67,6 +67,8 @@ ssh_bench_start() {
     exit 1
   fi
 
+  # The password stays in the environment; the helper only prints it for ssh.
+  # shellcheck disable=SC2016
   printf '#!/bin/sh\nprintf "%%s\\n" "$PENDRAKE_SSH_PASSWORD"\n' >"$TMP/askpass"
   chmod 700 "$TMP/askpass"
   SSH_OPENSSH_PORT=$(pendrake_sshd_free_port)

@@ -271,8 +271,11 @@ bool TSSHForwarder::LocalToChannel(TForward& forward, short revents) {
             break;
         }
         const int written = ssh_channel_write(forward.Channel, queue.Front(), size);
-        if (written == SSH_ERROR) {
-            return false;
+        if (written < 0) {
+            if (written == SSH_ERROR) {
+                return false;
+            }
+            break; // the session is busy (a key exchange): later
         }
         queue.Consumed(static_cast<size_t>(written));
         if (static_cast<uint32_t>(written) < size) {
