@@ -157,19 +157,27 @@ write_session() {
 }
 write_session "$TMP/mysql.uld" Mysql
 write_session "$TMP/oracle.uld" Oracle
+# One statement per row at a LAN's round trip takes about a millisecond a row: that reference reads
+# the first rows of the table only (its rate does not depend on the table's size).
+LAN_US=${PENDRAKE_BENCH_LAN_US:-500}
+LAN_ONE_BY_ONE_ROWS=${PENDRAKE_BENCH_LAN_ONE_BY_ONE_ROWS:-20000}
+((LAN_ONE_BY_ONE_ROWS > ROWS)) && LAN_ONE_BY_ONE_ROWS=$ROWS
+write_session "$TMP/oracle-part.uld" Oracle
+sed -i "s/^LoadRowsType=All$/LoadRowsType=Part\nLoadRows=$LAN_ONE_BY_ONE_ROWS/" "$TMP/oracle-part.uld"
 
-copy() { # copy mysql|oracle MODE
+copy() { # copy mysql|oracle|oracle-part MODE
   local dest=Mysql
-  [ "$1" = oracle ] && dest=Oracle
+  [ "$1" != mysql ] && dest=Oracle
   $(profiler "$1-$2") "$BIN" copy "$dest" "$2" "session=$TMP/$1.uld" "logfile=$TMP/copy.log"
 }
-copy_into_oracle() {
-  LD_LIBRARY_PATH=$FAKE_LIB PENDRAKE_FAKEOCI_SCRIPT=$ROOT/bench/oracle-dest.json copy oracle "$1"
+copy_into_oracle() { # copy_into_oracle MODE [ROUND-TRIP-US [SESSION]]
+  LD_LIBRARY_PATH=$FAKE_LIB PENDRAKE_FAKEOCI_SCRIPT=$ROOT/bench/oracle-dest.json \
+    PENDRAKE_FAKEOCI_ROUNDTRIP_US=${2:-0} copy "${3:-oracle}" "$1"
 }
-# The copy must have written every row, and the rows must be the source's.
+# The copy must have written every row (or the rows given), and the rows must be the source's.
 check_copy() {
-  if ! grep -q "Total Convert Records: $ROWS" "$TMP/copy.log"; then
-    echo "FAILED: $1 did not convert $ROWS rows:" >&2
+  if ! grep -q "Total Convert Records: ${3:-$ROWS}" "$TMP/copy.log"; then
+    echo "FAILED: $1 did not convert ${3:-$ROWS} rows:" >&2
     tail -n 20 "$TMP/copy.log" >&2
     exit 1
   fi
@@ -208,7 +216,7 @@ load_data() {
     FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'"
 }
 
-export CLIENT_CNF TABLE BENCH_DB BENCH_DEST_DB BENCH_DATA BIN TMP ROOT FAKE_LIB
+export CLIENT_CNF TABLE BENCH_DB BENCH_DEST_DB BENCH_DATA BIN TMP ROOT FAKE_LIB LAN_US
 export -f profiler copy copy_into_oracle pendrake_read client_read dump_restore load_data
 
 run_read() {
@@ -252,14 +260,41 @@ run_copy() {
   report_memory memory-loader copy-loader load-data
 }
 
+# Into the fake Oracle client (call log off): the writer's own choice, array binding, against one
+# statement per row ([DBImport] OracleArrayDML=0 does the same), both at a simulated LAN round trip
+# (PENDRAKE_FAKEOCI_ROUNDTRIP_US on every call that reaches the server) and without one, where the
+# figure is Pendrake's own cost.
 run_oracle() {
-  [ -s "$TMP/client-read" ] || run_timed client-read client_read
-  run_timed oracle-one-by-one copy_into_oracle one_by_one
-  check_copy oracle-one-by-one oracle
-  run_timed oracle-batch-operate copy_into_oracle batch_operate
-  check_copy oracle-batch-operate oracle
-  report oracle-one-by-one oracle-one-by-one "mariadb --quick --batch" client-read
-  report oracle-batch-operate oracle-batch-operate "mariadb --quick --batch" client-read
+  local round
+  for label in oracle-cpu-array oracle-cpu-one-by-one oracle-lan-array oracle-lan-one-by-one; do
+    : >"$TMP/$label"
+    : >"$TMP/$label.server"
+  done
+  for ((round = 1; round <= REPEAT; round++)); do
+    run_once oracle-cpu-array copy_into_oracle default
+    check_copy oracle-cpu-array oracle
+    run_once oracle-cpu-one-by-one copy_into_oracle one_by_one
+    check_copy oracle-cpu-one-by-one oracle
+    run_once oracle-lan-array copy_into_oracle default "$LAN_US"
+    check_copy oracle-lan-array oracle
+  done
+  # Slow by nature: once, over the first rows.
+  run_once oracle-lan-one-by-one copy_into_oracle one_by_one "$LAN_US" oracle-part
+  check_copy oracle-lan-one-by-one oracle "$LAN_ONE_BY_ONE_ROWS"
+  report_oracle oracle-cpu-array oracle-cpu-array "$ROWS" oracle-cpu-one-by-one "$ROWS"
+  report_oracle oracle-lan-array oracle-lan-array "$ROWS" oracle-lan-one-by-one "$LAN_ONE_BY_ONE_ROWS"
+  report_memory oracle-memory-array oracle-cpu-array oracle-cpu-one-by-one
+}
+# report_oracle CASE LABEL ROWS REFERENCE-LABEL REFERENCE-ROWS: rates over each run's own rows.
+report_oracle() {
+  local name=$1 s rs r rr
+  s=$(median_seconds "$2")
+  rs=$(median_seconds "$4")
+  r=$(awk -v n="$3" -v s="$s" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }')
+  rr=$(awk -v n="$5" -v s="$rs" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }')
+  printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s %8s %8s\n' "$name" "$3" "$s" "$r" \
+    "one by one ($5 rows)" "$rs" "$rr" "$(ratio "$r" "$rr")" "$(peak_mib "$2")" "$(cpu_seconds "$2")" "-" "-"
+  RESULTS+=("RESULT $name $ROWS $r $rr $(ratio "$r" "$rr")")
 }
 
 case $CASE in

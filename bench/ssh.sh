@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # Sourced by bench/run.sh for the case "ssh": the SSH tunnel against a direct connection and against an
 # OpenSSH local forward, through a private sshd (scripts/sshd-private.sh; needs root).
-#   ssh-copy     the Oracle session of the case "oracle" (array binding) with its source logon through
-#                the tunnel (UseSSH), against the same session over a direct connection
+#   ssh-copy     the Oracle session of oracle-cpu-array (the writer's own choice: arrays) with its
+#                source logon through the tunnel (UseSSH), against the same session over a direct
+#                connection
 #   ssh-forward  `mariadb --quick --batch` reading the table through the tunnel (pendrake_bench tunnel),
 #                against the same read through `ssh -N -L` to the same sshd; MB/s of the client's output
 
@@ -85,7 +86,7 @@ ssh_bench_start() {
   fi
 }
 
-# The Oracle session of the case "oracle" with its source logon through the tunnel.
+# The Oracle session of oracle-cpu-array with its source logon through the tunnel.
 ssh_write_session() {
   sed '/^\[TargetDB\]/,$d' "$TMP/oracle.uld" >"$TMP/oracle-ssh.uld"
   printf 'UseSSH=1\nSSHHost=%s\nSSHPort=%s\nSSHUserName=%s\nSSHPassword=%s\nSSHPasswordEncrypted=0\n' \
@@ -94,14 +95,10 @@ ssh_write_session() {
   sed -n '/^\[TargetDB\]/,$p' "$TMP/oracle.uld" >>"$TMP/oracle-ssh.uld"
 }
 
-copy_over_ssh() {
-  LD_LIBRARY_PATH=$FAKE_LIB PENDRAKE_FAKEOCI_SCRIPT=$ROOT/bench/oracle-dest.json $(profiler ssh-copy) \
-    "$BIN" copy Oracle batch_operate "session=$TMP/oracle-ssh.uld" "logfile=$TMP/copy.log"
-}
 client_read_port() {
   mariadb --defaults-file="$CLIENT_CNF" --port="$1" --quick --batch "$BENCH_DB" -e "select * from $TABLE" >/dev/null
 }
-export -f copy_over_ssh client_read_port
+export -f client_read_port
 
 # report_mbps CASE LABEL REFERENCE-NAME REFERENCE-LABEL BYTES
 report_mbps() {
@@ -128,9 +125,9 @@ run_ssh() {
   for ((round = 1; round <= REPEAT; round++)); do
     run_once ssh-forward client_read_port "$SSH_TUNNEL_PORT"
     run_once openssh-forward client_read_port "$SSH_OPENSSH_PORT"
-    run_once ssh-copy copy_over_ssh
+    run_once ssh-copy copy_into_oracle default 0 oracle-ssh
     check_copy ssh-copy oracle
-    run_once direct-copy copy_into_oracle batch_operate
+    run_once direct-copy copy_into_oracle default
     check_copy direct-copy oracle
   done
   report ssh-copy ssh-copy "same session, direct" direct-copy

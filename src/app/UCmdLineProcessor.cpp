@@ -94,8 +94,9 @@ bool TCmdLineProcessor::RunProcessor() {
     if (!ParseParams()) {
         return false;
     }
+    bool result = false;
     try {
-        return Execute();
+        result = Execute();
     } catch (const std::exception& e) {
         try {
             LogError(ExceptionMessage(e));
@@ -104,8 +105,9 @@ bool TCmdLineProcessor::RunProcessor() {
             FConsole->ErrorLine(QStringLiteral("error: ") + ExceptionMessage(logError));
         }
         MarkFailed();
-        return false;
     }
+    Finish();
+    return result;
 }
 
 int TCmdLineProcessor::ExitCode() const {

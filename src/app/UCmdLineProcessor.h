@@ -34,6 +34,8 @@ public:
     // False without parameters; otherwise attaches the log file named by "logfile".
     bool ParseParams();
     virtual bool Execute() { return false; }
+    // Called once Execute has ended, however it ended.
+    virtual void Finish() {}
 
     // 0 when everything asked for succeeded, 1 when anything failed, 2 when nothing runnable was asked.
     int ExitCode() const;

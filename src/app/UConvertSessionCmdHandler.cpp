@@ -9,6 +9,8 @@
 bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QString& logFile) {
     FFailedItems.clear();
     FItemCount = 0;
+    FItemResults.clear();
+    FStopped = false;
     FSessionObjectFactory->CheckRunnable(sessionFile);
     std::unique_ptr<TConvertSession> session = FSessionObjectFactory->CreateSessionFromFile(sessionFile);
     FItemCount = session->GetItemCount();
@@ -28,6 +30,8 @@ bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QSt
             FFailedItems.append(item.isEmpty() ? QStringLiteral("(unnamed item)") : item);
         }
         stopped = convert->WasStopped();
+        FItemResults = convert->ItemCounts();
+        FStopped = stopped;
     }
     return reachedEnd && FFailedItems.isEmpty() && !stopped;
 }

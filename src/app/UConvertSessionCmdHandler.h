@@ -3,8 +3,10 @@
 // session object factory; the run's outcome goes back to the caller.
 
 #include "core/UObject.h"
+#include "session/UConvertSessionExecutor.h"
 
 #include <QStringList>
+#include <vector>
 
 class TCmdLineConsole;
 class TConvertSessionObjectFactory;
@@ -23,10 +25,15 @@ public:
     const QStringList& FailedItems() const { return FFailedItems; }
     // Items of the last session run.
     int ItemCount() const { return FItemCount; }
+    // What became of each item of the last run, and whether it was stopped.
+    const std::vector<TConvertSessionExecutor::TItemCounts>& ItemResults() const { return FItemResults; }
+    bool Stopped() const { return FStopped; }
 
 private:
     TConvertSessionObjectFactory* FSessionObjectFactory;
     TCmdLineConsole* FConsole;
     QStringList FFailedItems;
     int FItemCount = 0;
+    std::vector<TConvertSessionExecutor::TItemCounts> FItemResults;
+    bool FStopped = false;
 };

@@ -1,5 +1,7 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 
+#include "app/URunReport.h"
+
 #include "app/UCmdLineConsole.h"
 #include "app/UConvertSessionCmdHandler.h"
 #include "app/UPasswordParams.h"
@@ -12,6 +14,7 @@
 #include "logon/USqlExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +31,38 @@ QString LoadTextFile(const QString& path) {
     return TMyIniFile::DecodeText(file.readAll());
 }
 } // namespace
+
+TDBConvertCmdLineProcessor::TDBConvertCmdLineProcessor() : FReport(std::make_unique<TRunReport>()) {}
+TDBConvertCmdLineProcessor::~TDBConvertCmdLineProcessor() = default;
+
+QString TDBConvertCmdLineProcessor::ReportPath() const {
+    const QString value = ParamValue(QStringLiteral("report"));
+    if (value != QLatin1String("log")) {
+        return value;
+    }
+    if (LogFile().isEmpty()) {
+        return {};
+    }
+    const QFileInfo log(LogFile());
+    return log.dir().filePath(log.completeBaseName() + QStringLiteral(".json"));
+}
+
+void TDBConvertCmdLineProcessor::Finish() {
+    const QString path = ReportPath();
+    if (path.isEmpty()) {
+        if (ParamValue(QStringLiteral("report")) == QLatin1String("log")) {
+            Console()->ErrorLine(QStringLiteral("error: report=log needs a logfile= parameter"));
+            MarkFailed();
+        }
+        return;
+    }
+    QString error;
+    if (!FReport->Write(path, ExitCode(), StopSignalReceived(), error)) {
+        Console()->ErrorLine(QStringLiteral("error: Cannot write report file \"") + path +
+                             QStringLiteral("\": ") + error);
+        MarkFailed();
+    }
+}
 
 bool TDBConvertCmdLineProcessor::Execute() {
     FSessionFile = ParamValue(QStringLiteral("session"));
@@ -202,16 +237,19 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
 void TDBConvertCmdLineProcessor::RunSession() {
     if (!QFileInfo(FSessionFile).isFile()) {
         LogError(QStringLiteral("session file: ") + FSessionFile + QStringLiteral(" not exists."));
+        FReport->AddSession(FSessionFile, {}, false, QStringLiteral("not found"));
         return;
     }
     LogInfo(FSessionFile);
     if (!SessionObjectFactory()->IsSessionFile(FSessionFile)) {
         LogError(QStringLiteral("invalid session file: ") + FSessionFile);
+        FReport->AddSession(FSessionFile, {}, false, QStringLiteral("not a session file"));
         return;
     }
     TConvertSessionCmdHandler handler(SessionObjectFactory(), Console());
     try {
         const bool succeeded = handler.RunSession(FSessionFile, LogFile());
+        FReport->AddSession(FSessionFile, handler.ItemResults(), handler.Stopped());
         // A session that converts nothing was not what its caller asked for.
         if (handler.ItemCount() == 0) {
             LogError(QStringLiteral("no item to convert in session file: ") + FSessionFile);
@@ -223,6 +261,7 @@ void TDBConvertCmdLineProcessor::RunSession() {
     } catch (const std::exception& e) {
         // A session that cannot even be loaded fails alone; the next one of a workspace still runs.
         LogError(ExceptionMessage(e));
+        FReport->AddSession(FSessionFile, handler.ItemResults(), handler.Stopped(), ExceptionMessage(e));
         return;
     }
     MarkFailed();

@@ -5,8 +5,11 @@
 
 #include "app/UCmdLineProcessor.h"
 
+#include <memory>
+
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
+class TRunReport;
 
 class TDBConvertCmdLineProcessor : public TCmdLineProcessor {
     PD_CLASS(TDBConvertCmdLineProcessor)
@@ -21,7 +24,12 @@ public:
         FDestConvertObjectFactory = dest;
     }
 
+    TDBConvertCmdLineProcessor();
+    ~TDBConvertCmdLineProcessor() override;
+
     bool Execute() override;
+    // Writes the run report that "report=FILE.json" asks for ("report=log": beside the log file).
+    void Finish() override;
     // False (with the error logged) when a database could not be logged on to.
     bool CheckLogonFile();
     bool Logon();
@@ -35,7 +43,9 @@ private:
     void RunSession();
     void RunSqlFile();
     TDBObjectFactory* SqlTargetFactory() const;
+    QString ReportPath() const;
 
+    std::unique_ptr<TRunReport> FReport;
     QString FWorkspaceFile;
     QString FSessionFile;
     QString FSqlFile;

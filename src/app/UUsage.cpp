@@ -26,6 +26,8 @@ const TUsageEntry Parameters[] = {
     {"dest_sql=FILE", "run an SQL script on the destination (Oracle) database"},
     {"sql=FILE", "run an SQL script on the source, or the destination when there is none"},
     {"logfile=FILE", "append the run's log to FILE"},
+    {"report=FILE.json, report=log",
+     "write a JSON account of the run (items, rows, errors, exit status) to FILE, or beside the log file"},
     {"mysql_server=, mysql_port=, mysql_username=, mysql_password=, mysql_database=",
      "log on to MySQL from parameters instead of the session's SourceDB section"},
     {"oracle_database=HOST:PORT:SID, oracle_username=, oracle_password=, oracle_mode=",

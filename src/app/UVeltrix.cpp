@@ -5,8 +5,23 @@
 
 #include <cstdio>
 
+namespace {
+TVeltrix::TGUIRunner& GUIRunner() {
+    static TVeltrix::TGUIRunner runner;
+    return runner;
+}
+} // namespace
+
+void TVeltrix::SetGUIRunner(TGUIRunner runner) {
+    GUIRunner() = std::move(runner);
+}
+
 void TVeltrix::RunGUI() {
-    // The window application is not part of this build: say so instead of pretending to start.
+    if (GUIRunner()) {
+        GUIRunner()(*this);
+        return;
+    }
+    // Without a front end (a build or test that links the engine alone) say so instead of pretending.
     std::fprintf(stderr, "%s", qPrintable(WindowModeUnavailableMessage()));
     SetExitCode(2);
 }

@@ -59,6 +59,10 @@ public:
     // Array DML: 0-based iteration indexes that failed with their errors, when the provider reports
     // per-row errors (empty otherwise); Execute raises the first error after recording them all.
     virtual std::vector<std::pair<int, QString>> RowErrors() const { return {}; }
+    // True when an array execution runs every element whatever others fail, so that the elements
+    // missing from RowErrors are done (Oracle's batch errors); false when it stops at the first that
+    // fails, leaving the elements after it undone.
+    virtual bool RunsPastRowErrors() const { return false; }
 
     // Result set of the last Execute (empty field list when the statement yields no rows).
     virtual const std::vector<TFieldDef>& Fields() const = 0;

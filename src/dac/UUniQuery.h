@@ -129,6 +129,8 @@ public:
     qint64 RowsAffected() const;
     // Failed iterations of the last array execution (0-based index, message).
     std::vector<std::pair<int, QString>> RowErrors() const;
+    // See IProviderStatement::RunsPastRowErrors.
+    bool RunsPastRowErrors() const { return FStatement && FStatement->RunsPastRowErrors(); }
     // With Options.QueryRecCount the rows are counted by "SELECT COUNT(*) FROM (<sql>) t" when a
     // SELECT is opened (before its rows stream, so the count never competes with them); a failed count
     // raises its error here, not from Open. Otherwise: the rows fetched so far. -1 for a count beyond

@@ -25,6 +25,24 @@ const QString CmdPrefix = QStringLiteral("Can not via cmd login database ");
 }
 } // namespace
 
+void OpenLogonConnection(const TDBLogonOption& option, TUniConnection& connection, TSSHConnection& tunnel,
+                         bool withoutDatabase) {
+    connection.Disconnect();
+    option.ApplyToConnectionAndTunnel(connection, tunnel);
+    if (withoutDatabase) {
+        connection.Database.clear();
+    }
+    if (option.UseSSH) {
+        tunnel.DestPort = connection.Port;
+        tunnel.Connect();
+        connection.Server = QStringLiteral("127.0.0.1");
+        connection.Port = tunnel.LocalPort;
+    } else {
+        tunnel.Disconnect();
+    }
+    connection.Connect();
+}
+
 TDBLogon::TDBLogon(const QString& dbType) : FDBType(dbType) {
     FProvider = TRttiUtil::CreateComponent(UniProviderClassName(dbType), nullptr);
     FConnection = TDBObjectFactory::CreateConnection(dbType);

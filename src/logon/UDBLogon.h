@@ -13,6 +13,13 @@ class TSSHConnection;
 class TStringList;
 class TUniConnection;
 
+// Opens a connection as a logon dialog does: the option goes into the connection and the tunnel, the
+// tunnel opens when the option asks for SSH (the connection then goes through its local port), and
+// the connection connects. An open connection is closed first. Errors are raised unchanged.
+// withoutDatabase connects to no database (for listing them).
+void OpenLogonConnection(const TDBLogonOption& option, TUniConnection& connection, TSSHConnection& tunnel,
+                         bool withoutDatabase = false);
+
 class TDBLogon : public TObject {
     PD_CLASS(TDBLogon)
 public:

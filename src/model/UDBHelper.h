@@ -61,6 +61,9 @@ public:
         (void)name;
         return true;
     }
+    // The name the dialect stores for name written unquoted, when name is a valid unquoted identifier
+    // of the dialect (Oracle: upper case); otherwise name itself, which then has to stay quoted.
+    virtual QString FoldedName(const QString& name) const { return name; }
     // One or more names, each enclosed in IdentifierQuote with inner quotes doubled, joined by ".".
     bool IsQuotedName(const QString& text) const;
     // The names of such a text, unquoted; empty when the text is not a well-formed quoted name.

@@ -2,6 +2,7 @@
 
 #include "core/UStringList.h"
 
+#include <QHash>
 #include <QString>
 
 // A table as a database describes it: columns with dialect type texts, nullability, keys, defaults
@@ -25,4 +26,6 @@ public:
     bool IsAutoIncrement(const QString& field) const;
     // Appends a column to an index's column list (joined by ",").
     void AddIndexField(const QString& indexName, const QString& field);
+    // Gives columns new names wherever the table names them; columns not in names keep theirs.
+    void RenameColumns(const QHash<QString, QString>& names);
 };

@@ -5,7 +5,7 @@ int TDataReader::GetRowIndex() {
 }
 
 QString TDataReader::GetRowDesc() {
-    return QStringLiteral(" Row ") + QString::number(RowIndex);
+    return QStringLiteral("Row ") + QString::number(RowIndex);
 }
 
 bool TDataReader::HasHeaderRow() {

@@ -141,16 +141,24 @@ void TConvertSessionExecutor::ExecuteItems() {
 
 void TConvertSessionExecutor::ConvertItem(int index) {
     QString description;
+    FItemStarted = QDateTime::currentDateTimeUtc();
     try {
         Session()->ConfigItem(index);
         description = Session()->SourceSetOptions()->SourceOptions()->GetFullDescription();
     } catch (const std::exception& e) {
         // The current source options still describe the previous item: name this one by its index.
-        FItemCounts.push_back({Session()->GetItemName(index), QStringLiteral("Failed")});
+        TItemCounts counts;
+        counts.Name = Session()->GetItemName(index);
+        counts.Result = QStringLiteral("Failed");
+        counts.Started = FItemStarted;
+        counts.Ended = QDateTime::currentDateTimeUtc();
+        counts.FirstError = ExceptionMessage(e);
+        FItemCounts.push_back(counts);
         ItemFailed(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) + QLatin1Char(')'),
                    ExceptionMessage(e), Session()->GetItemName(index));
-        FFailedItems.append(description.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index)
-                                                  : description);
+        const QString name = Session()->GetItemName(index);
+        FFailedItems.append(name.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index)
+                                           : QStringLiteral("Item: ") + name);
         return;
     }
     TIterativeConverter* converter = Converter();
@@ -169,7 +177,7 @@ void TConvertSessionExecutor::ConvertItem(int index) {
             TLog::GetGlobalLogger()->Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
                                                .arg(reason)
                                                .arg(converter->HandledRows()));
-            CountItem(index, QStringLiteral("Failed"));
+            CountItem(index, QStringLiteral("Failed"), message);
             // Rows the item committed before it failed are in the table, so they count.
             if (converter->Status().Accounted) {
                 FTotalRows += converter->Status().ConvertedRows;
@@ -185,22 +193,34 @@ void TConvertSessionExecutor::ConvertItem(int index) {
         rows = converter->Status().ConvertedRows;
         partly = converter->IsStopped() || converter->Status().ErrorCount > 0;
     }
+    QString afterError;
     try {
         Session()->AfterConvertItem(index);
     } catch (const std::exception& e) {
-        TLog::GetGlobalLogger()->Debug(QStringLiteral("ConvertSession.AfterConvertOne(") +
-                                       QString::number(index) + QStringLiteral("): ") + ExceptionMessage(e));
+        // The rows are in but the table lacks what was to follow them (its indexes): partly done.
+        afterError = ExceptionMessage(e);
+        Report(afterError);
+        partly = true;
     }
     FTotalRows += rows;
-    CountItem(index, partly ? QStringLiteral("Partly") : QStringLiteral("Success"));
+    CountItem(index, partly ? QStringLiteral("Partly") : QStringLiteral("Success"), afterError);
+    FItemCounts.back().Stopped = Session()->CanConvertItem() && converter->IsStopped();
     (partly ? FFailedItems : FSucceededItems).append(description);
     ReportItemResult(partly ? QStringLiteral("Partly") : QStringLiteral("Success"), rows,
                      Session()->GetSourceItemDesc());
 }
 
-void TConvertSessionExecutor::CountItem(int index, const QString& result) {
-    TItemCounts counts{Session()->GetItemName(index), result};
+void TConvertSessionExecutor::CountItem(int index, const QString& result, const QString& error) {
+    TItemCounts counts;
+    counts.Name = Session()->GetItemName(index);
+    counts.Result = result;
     const TConvertStatus& status = Converter()->Status();
+    counts.Source = status.SourceDesc;
+    counts.Dest = status.DestDesc;
+    counts.Started = FItemStarted;
+    counts.Ended = QDateTime::currentDateTimeUtc();
+    counts.FirstError = status.FirstError.isEmpty() ? error : status.FirstError;
+    counts.ValueChanges = status.ValueChanges;
     if (Session()->CanConvertItem() && status.Accounted) {
         counts.Counted = true;
         counts.Read = status.ReadRows;

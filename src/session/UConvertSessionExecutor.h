@@ -5,6 +5,9 @@
 
 #include "session/USessionExecutor.h"
 
+#include "session/UConvertStatus.h"
+
+#include <QDateTime>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -45,6 +48,13 @@ public:
         int Written = 0;
         int Refused = 0;
         int Unread = -1; // -1: unknown
+        QString Source;
+        QString Dest;
+        QDateTime Started; // UTC
+        QDateTime Ended;
+        QString FirstError;
+        bool Stopped = false; // ended by Stop or a stop signal before its last row
+        std::vector<TConvertStatus::TValueChange> ValueChanges;
     };
     const std::vector<TItemCounts>& ItemCounts() const { return FItemCounts; }
 
@@ -56,10 +66,10 @@ protected:
 
 private:
     void ConvertItem(int index);
+    void CountItem(int index, const QString& result, const QString& error = QString());
     void ItemFailed(const QString& place, const QString& message, const QString& sourceName);
     void ReportItemResult(const QString& result, int rows, const QString& sourceName);
     // The item's row counts: reported when the converter settled them, kept for the run's table.
-    void CountItem(int index, const QString& result);
     void ReportCountsTable();
     // Many to one: finishes the shared writer when the last item did not; a failure is reported.
     void FinishSharedWriter();
@@ -76,6 +86,7 @@ private:
     QStringList FFailedItems;
     QStringList FSucceededItems;
     std::vector<TItemCounts> FItemCounts;
+    QDateTime FItemStarted;
     struct TSharedItem {
         QString Description;
         QString SourceName;

@@ -9,6 +9,8 @@ void TConvertStatus::ResetCounts() {
     ReadRows = 0;
     UnreadRows = -1;
     Accounted = false;
+    FirstError.clear();
+    ValueChanges.clear();
 }
 
 void TConvertStatus::Start() {

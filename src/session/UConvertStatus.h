@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TConvertStatus {
 public:
@@ -28,6 +29,14 @@ public:
     QString LastError;
     QString SourceDesc;
     QString DestDesc;
+    QString FirstError; // the item's first error event
+    // Values the item stored other than read: per column, what kind of change and how often.
+    struct TValueChange {
+        QString Column;
+        QString Kind;
+        int Count = 0;
+    };
+    std::vector<TValueChange> ValueChanges;
 
     // Counts and texts cleared, start time taken, then OnStart.
     void Start();
@@ -41,7 +50,12 @@ public:
 
     void RaiseStart() { Raise(OnStart); }
     void RaiseEnd() { Raise(OnEnd); }
-    void RaiseError() { Raise(OnError); }
+    void RaiseError() {
+        if (FirstError.isEmpty()) {
+            FirstError = LastError;
+        }
+        Raise(OnError);
+    }
     void RaiseMessage() { Raise(OnMessage); }
     void RaiseProgress() { Raise(OnProgress); }
 

@@ -127,8 +127,10 @@ void TGridDataConverter::EndConvert() {
     try {
         FlushBadFile();
         if (FBadFileCreator->HasBadRows()) {
+            // Told after the last row: the reader already points past it.
             RecordEvent(QStringLiteral("Please see the Bad File: ") + FBadFileCreator->FileName() +
-                        QLatin1Char('.'));
+                            QLatin1Char('.'),
+                        Status().ReadRows);
         }
         ReportUnrecordedRows();
         if (SourceEnded()) {
@@ -213,15 +215,18 @@ void TGridDataConverter::ReportMessage(const QString& text) {
 
 void TGridDataConverter::ReportNulledValues() {
     // No value changes without a line saying so.
-    const auto report = [this](const QList<QPair<QString, int>>& counts, const QString& kind) {
+    const auto report = [this](const QList<QPair<QString, int>>& counts, const QString& key,
+                               const QString& kind) {
         for (const auto& [column, count] : counts) {
             ReportMessage(QStringLiteral("Column \"") + column + QStringLiteral("\": ") +
                           QString::number(count) + QStringLiteral(" values became NULL (") + kind +
                           QStringLiteral(")."));
+            Status().ValueChanges.push_back({column, key, count});
         }
     };
-    report(FReader->TakeNulledValues(), QStringLiteral("zero or partly-zero dates"));
-    report(FWriter->TakeNulledValues(),
+    report(FReader->TakeNulledValues(), QStringLiteral("zero_dates_nulled"),
+           QStringLiteral("zero or partly-zero dates"));
+    report(FWriter->TakeNulledValues(), QStringLiteral("null_markers_nulled"),
            QStringLiteral("null markers such as \"null\" or \"(null)\", empty dates such as 1900-01-01, "
                           "empty or \"N/A\" numbers"));
 }
@@ -369,9 +374,10 @@ void TGridDataConverter::ConvertOneRecord() {
     }
 }
 
-void TGridDataConverter::RecordEvent(const QString& message) {
-    Status().LastError = QStringLiteral("On record index ") + QString::number(FReader->GetRowIndex()) +
-                         QStringLiteral(", ") + message;
+void TGridDataConverter::RecordEvent(const QString& message, int rowIndex) {
+    const int row = rowIndex >= 0 ? rowIndex : FReader->GetRowIndex();
+    Status().LastError =
+        QStringLiteral("On record index ") + QString::number(row) + QStringLiteral(", ") + message;
     Status().RaiseError();
     TLog::GetGlobalLogger()->Error(message);
 }

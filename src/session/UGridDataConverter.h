@@ -28,7 +28,8 @@ public:
 private:
     void CheckColumnCounts();
     // "On record index <n>, <message>" without counting a failed row.
-    void RecordEvent(const QString& message);
+    // rowIndex: the row the event concerns; by default the reader's current row.
+    void RecordEvent(const QString& message, int rowIndex = -1);
     void ReadError(const QString& message);
     // A failed fetch: the loop ends, the item fails with the rows read and not read.
     void SourceBrokeOff(const QString& message);

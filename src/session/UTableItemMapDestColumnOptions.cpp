@@ -1,5 +1,6 @@
 #include "session/UTableItemMapDestColumnOptions.h"
 
+#include "core/UConfigIni.h"
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "core/UMyIniFile.h"
@@ -15,6 +16,22 @@
 namespace {
 const QString KeyTableMaps = QStringLiteral("TableMaps");
 const QString KeyFieldsMaps = QStringLiteral("FieldsMaps");
+const QString KeyNameCase = QStringLiteral("NameCase");
+const QString UpperCase = QStringLiteral("Upper");
+const QString AsIsCase = QStringLiteral("AsIs");
+
+// A name case as written, or an error naming where it was found.
+QString CheckedNameCase(const QString& text, const QString& where) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.compare(UpperCase, Qt::CaseInsensitive) == 0) {
+        return t.isEmpty() ? QString() : UpperCase;
+    }
+    if (t.compare(AsIsCase, Qt::CaseInsensitive) == 0) {
+        return AsIsCase;
+    }
+    throw Exception(where + QStringLiteral(": NameCase is \"") + text +
+                    QStringLiteral("\"; it takes Upper or AsIs"));
+}
 const QString TrueText = QStringLiteral("-1");
 const QString FalseText = QStringLiteral("0");
 
@@ -42,6 +59,9 @@ void TTableItemMapDestColumnOptions::SaveToFile(const QString& fileName, const Q
     ini.WriteString(section, KeyTableMaps,
                     Items != nullptr ? TItemMapItem::ToTableMapsText(*Items) : QString());
     ini.WriteString(section, KeyFieldsMaps, FieldsMaps.CommaText());
+    if (!NameCase.isEmpty()) {
+        ini.WriteString(section, KeyNameCase, NameCase);
+    }
     ini.EndUpdate();
 }
 
@@ -51,6 +71,9 @@ void TTableItemMapDestColumnOptions::LoadFromFile(const QString& fileName, const
     if (Items != nullptr && !items.isEmpty()) {
         *Items = items;
     }
+    NameCase =
+        CheckedNameCase(ini.ReadString(section, KeyNameCase),
+                        QStringLiteral("Session file \"%1\" [%2]").arg(ExpandFileName(fileName), section));
     QString maps = ini.ReadString(section, KeyFieldsMaps);
     maps.remove(QLatin1Char('"'));
     FieldsMaps.Clear();
@@ -61,9 +84,18 @@ void TTableItemMapDestColumnOptions::LoadFromFile(const QString& fileName, const
     }
 }
 
+bool TTableItemMapDestColumnOptions::FoldsNames() const {
+    const QString chosen =
+        NameCase.isEmpty()
+            ? CheckedNameCase(TConfigIni::ReadString(QStringLiteral("DBImport"), KeyNameCase, UpperCase),
+                              QStringLiteral("config.ini [DBImport]"))
+            : NameCase;
+    return chosen.isEmpty() || chosen == UpperCase;
+}
+
 bool TTableItemMapDestColumnOptions::SameAs(const TDataConvertModel& other) const {
     const auto* o = dynamic_cast<const TTableItemMapDestColumnOptions*>(&other);
-    return o != nullptr && o->FieldsMaps.Items() == FieldsMaps.Items();
+    return o != nullptr && o->FieldsMaps.Items() == FieldsMaps.Items() && o->NameCase == NameCase;
 }
 
 QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destName,
@@ -88,6 +120,7 @@ QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destNa
     NewTable = true;
     try {
         FCommand = std::make_unique<TCreateDestTableCommand>(FDestFactory);
+        FCommand->SetFoldNames(FoldsNames());
         const QString destType = FDestFactory->GetDictionary()->GetProviderName();
         auto* table = dynamic_cast<TTableSourceOptions*>(&source);
         if (table != nullptr && FSourceFactory != nullptr) {

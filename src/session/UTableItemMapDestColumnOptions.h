@@ -40,6 +40,12 @@ public:
     // Index statements of the table created for the current item, if any.
     void CreateIndexesOfNewTable();
 
+    // How created tables and columns are named: "Upper" (names the destination can read unquoted take
+    // its case for them) or "AsIs" (the source's spelling); empty takes [DBImport] NameCase of
+    // config.ini, whose default is Upper.
+    QString NameCase;
+    bool FoldsNames() const;
+
     bool NewTable = false;
     QList<TItemMapItem>* Items = nullptr; // shared with the item map
     TStringList FieldsMaps;               // source name=column map text

@@ -22,6 +22,7 @@ QString TCreateDestTableCommand::CreateFromSourceTable(const QString& sourceType
                                                        const QString& targetTable) {
     TTableInfoMapper mapper;
     mapper.SetSourceDictionary(FSourceDictionary);
+    mapper.SetFoldNames(FFoldNames);
     FInfo = mapper.Map(sourceType, sourceSchema, sourceTable, targetType, targetSchema, targetTable);
     FCreator->SetTableInfo(FInfo.get());
     FCreator->CreateTableOnly();

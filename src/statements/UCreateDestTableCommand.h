@@ -22,6 +22,8 @@ public:
 
     // Dictionary the source tables are read from (borrowed).
     void SetSourceDictionary(TDBDictionary* dictionary) { FSourceDictionary = dictionary; }
+    // Tables created from a source table take the target's names for their unquoted spelling.
+    void SetFoldNames(bool fold) { FFoldNames = fold; }
 
     QString CreateFromSourceTable(const QString& sourceType, const QString& sourceSchema,
                                   const QString& sourceTable, const QString& targetType,
@@ -37,4 +39,5 @@ private:
     std::unique_ptr<TTableCreator> FCreator;
     std::unique_ptr<TTableInfo> FInfo;
     TDBDictionary* FSourceDictionary = nullptr;
+    bool FFoldNames = false;
 };

@@ -300,8 +300,19 @@ bool TTableCreator::CreateTableOnly() {
 
 void TTableCreator::CreateIndexes() {
     TExecuteScope scope(*this);
+    // One refused index does not keep the others from being made; all refusals are reported together.
+    QStringList refused;
     for (const QString& sql : FIndexSqls) {
-        Run(sql);
+        try {
+            Run(sql);
+        } catch (const std::exception& e) {
+            refused.append(sql + QStringLiteral(": ") + ExceptionMessage(e));
+        }
+    }
+    if (!refused.isEmpty()) {
+        throw Exception(QStringLiteral("Table ") + GetQualifiedTableName() +
+                        QStringLiteral(": the database refused to create an index: ") +
+                        refused.join(QStringLiteral("; ")));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/ULog.h"
 #include "core/UTextUtil.h"
 #include "logon/UDBDictionary.h"
+#include "model/UDBHelper.h"
 #include "model/UTableInfo.h"
 
 namespace {
@@ -88,7 +89,36 @@ std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString& sourceType, con
         KeepExactMysqlTypes(*info, FSourceDictionary->GetDBFieldTypes(sourceSchema, sourceTable));
     }
     MapInfo(*info, sourceType, targetType);
+    if (FFoldNames) {
+        FoldNames(*info);
+    }
     return info;
+}
+
+void TTableInfoMapper::FoldNames(TTableInfo& info) const {
+    const std::unique_ptr<TDBHelper> helper = TDBHelper::Create(FTargetType);
+    QStringList kept;
+    const QString table = helper->FoldedName(info.TableName);
+    if (table == info.TableName && table != table.toUpper()) {
+        kept.append(helper->QuoteName(table));
+    }
+    info.TableName = table;
+    QHash<QString, QString> names;
+    for (const QString& column : info.FieldNames.Items()) {
+        const QString folded = helper->FoldedName(column);
+        if (folded != column) {
+            names.insert(column, folded);
+        } else if (column != column.toUpper()) {
+            kept.append(helper->QuoteName(column));
+        }
+    }
+    info.RenameColumns(names);
+    if (!kept.isEmpty()) {
+        TLog::GetGlobalLogger()->Warn(QStringLiteral("Table ") + helper->QuoteName(table) +
+                                      QStringLiteral(": these names are no plain names of the destination "
+                                                     "and keep their case, so queries must quote them: ") +
+                                      kept.join(QStringLiteral(", ")));
+    }
 }
 
 bool TTableInfoMapper::IsMysqlKey(const QString& type) {
@@ -186,24 +216,48 @@ void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const 
     }
 }
 
+bool TTableInfoMapper::IsLobType(const QString& type) const {
+    if (FTargetKey == QLatin1String("oracle")) {
+        return type == QLatin1String("blob") || type == QLatin1String("clob") ||
+               type == QLatin1String("nclob");
+    }
+    if (FTargetKey == QLatin1String("mysql")) {
+        return type.contains(QStringLiteral("blob")) || type.contains(QStringLiteral("text"));
+    }
+    return false;
+}
+
+// Why the target would refuse the index, or empty: full-text and spatial indexes are MySQL's own, and
+// the target cannot index a large-object column.
+QString TTableInfoMapper::IndexRefusal(const TTableInfo& info, const QString& index) const {
+    const QString kind = info.IndexKinds.Values(index);
+    if (kind == QLatin1String("FULLTEXT") || kind == QLatin1String("SPATIAL")) {
+        return TypesDiffer() ? QStringLiteral("a ") + kind + QStringLiteral(" index is MySQL's own")
+                             : QString();
+    }
+    for (const QString& column : info.IndexFields.Values(index).split(QLatin1Char(','))) {
+        if (IsLobType(info.FieldTypes.Values(column))) {
+            return QStringLiteral("its column ") + column + QStringLiteral(" is a large object");
+        }
+    }
+    return {};
+}
+
 void TTableInfoMapper::AdjustIndexesAndKeys(TTableInfo& info) const {
     for (int i = info.IndexKinds.Count() - 1; i >= 0; --i) {
         const QString index = info.IndexKinds.Names(i);
         const QString columns = info.IndexFields.Values(index);
-        const QString type = info.FieldTypes.Values(columns);
-        bool lob = false;
-        if (FTargetKey == QLatin1String("oracle")) {
-            lob = type == QLatin1String("blob") || type == QLatin1String("clob") ||
-                  type == QLatin1String("nclob");
-        } else if (FTargetKey == QLatin1String("mysql")) {
-            lob = type.contains(QStringLiteral("blob")) || type.contains(QStringLiteral("text"));
-        }
-        if (!lob) {
+        const QString refusal = IndexRefusal(info, index);
+        if (refusal.isEmpty()) {
             continue;
         }
+        TLog::GetGlobalLogger()->Warn(QStringLiteral("Table ") + info.TableName + QStringLiteral(": index ") +
+                                      index + QStringLiteral(" is not created: ") + refusal);
         info.IndexKinds.Delete(i);
         info.IndexFields.SetValues(index, QString());
-        info.PrimaryKeyFields.SetValues(columns, QStringLiteral("false"));
+        if (!columns.contains(QLatin1Char(','))) {
+            info.PrimaryKeyFields.SetValues(columns, QStringLiteral("false"));
+        }
     }
     for (int i = 0; i < info.AutoIncrementFields.Count(); ++i) {
         if (TextToBool(info.AutoIncrementFields.ValueFromIndex(i))) {

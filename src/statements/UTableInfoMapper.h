@@ -16,6 +16,9 @@ public:
 
     // The dictionary the source table is read from (borrowed).
     void SetSourceDictionary(TDBDictionary* dictionary) { FSourceDictionary = dictionary; }
+    // Whether Map gives the table and its columns the names the target stores for their unquoted
+    // spelling (Oracle: upper case), so that users can query them without quotes.
+    void SetFoldNames(bool fold) { FFoldNames = fold; }
 
     // New description of the target table; the caller owns it.
     std::unique_ptr<TTableInfo> Map(const QString& sourceType, const QString& sourceSchema,
@@ -32,6 +35,9 @@ private:
     void SimplifyAndConvertBySource(TTableInfo& info) const;
     void ConvertDefaultValuesByDestDBType(TTableInfo& info) const;
     void AdjustIndexesAndKeys(TTableInfo& info) const;
+    void FoldNames(TTableInfo& info) const;
+    bool IsLobType(const QString& type) const;
+    QString IndexRefusal(const TTableInfo& info, const QString& index) const;
     bool TypesDiffer() const { return FSourceKey != FTargetKey; }
 
     TDBFieldTypeMap FTypeMap;
@@ -40,4 +46,5 @@ private:
     QString FSourceKey;
     QString FTargetKey;
     TDBDictionary* FSourceDictionary = nullptr;
+    bool FFoldNames = false;
 };

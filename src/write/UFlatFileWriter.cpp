@@ -103,9 +103,15 @@ void TFlatFileWriter::WriteBytes(const QByteArray& bytes) {
     if (!Stream) {
         throw EInOutError(QStringLiteral("File is not open: \"") + FileName + QLatin1Char('"'));
     }
-    if (!bytes.isEmpty() && Stream->write(bytes) != bytes.size()) {
-        throw EInOutError(QStringLiteral("Cannot write \"") + FileName + QStringLiteral("\": ") +
-                          Stream->errorString());
+    // A short write sets no error (a large text goes to the file at once, and a full disk takes part of
+    // it): the rest is written again, and the failure of that attempt says why.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = Stream->write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            throw EInOutError(QStringLiteral("Cannot write \"") + FileName + QStringLiteral("\": ") +
+                              Stream->errorString());
+        }
+        done += written;
     }
 }
 

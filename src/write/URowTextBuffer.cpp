@@ -35,16 +35,21 @@ void TRowTextBuffer::Clear() {
 
 QString TRowTextBuffer::QuotedRows() const {
     QString text;
-    size_t value = 0;
-    QStringList row;
-    for (const size_t rowEnd : FRowEnds) {
-        row.clear();
-        for (; value < rowEnd; ++value) {
-            const size_t start = value == 0 ? 0 : FTextEnds[value - 1];
-            row.append(
-                QString::fromUtf16(FTexts.data() + start, static_cast<qsizetype>(FTextEnds[value] - start)));
-        }
-        text += QStringLiteral("\r\n") + QuotedRowText(row);
+    for (int row = 0; row < RowCount(); ++row) {
+        text += QStringLiteral("\r\n") + QuotedRow(row);
     }
     return text;
+}
+
+QString TRowTextBuffer::QuotedRow(int row) const {
+    const size_t first = row == 0 ? 0 : FRowEnds[static_cast<size_t>(row) - 1];
+    const size_t end = FRowEnds[static_cast<size_t>(row)];
+    QStringList values;
+    values.reserve(static_cast<qsizetype>(end - first));
+    for (size_t value = first; value < end; ++value) {
+        const size_t start = value == 0 ? 0 : FTextEnds[value - 1];
+        values.append(
+            QString::fromUtf16(FTexts.data() + start, static_cast<qsizetype>(FTextEnds[value] - start)));
+    }
+    return QuotedRowText(values);
 }

@@ -24,6 +24,8 @@ public:
     size_t Chars() const { return FTexts.size(); }
     // The kept rows as the bad-row file takes failed rows: CR LF + one quoted value list per row.
     QString QuotedRows() const;
+    // Kept row `row` (0-based) as one quoted value list.
+    QString QuotedRow(int row) const;
 
 private:
     size_t KeptValues() const { return FRowEnds.empty() ? 0 : FRowEnds.back(); }

@@ -44,6 +44,7 @@ sword OCILobCreateTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* lo
     if (LinkLost(As<SvcCtx>(svchp, OCI_HTYPE_SVCCTX))) {
         return NotConnected(err);
     }
+    RoundTrip();
     lob->temporary = true;
     lob->isClob = lobtype == OCI_TEMP_CLOB;
     lob->nchar = csfrm == SQLCS_NCHAR;
@@ -58,6 +59,7 @@ sword OCILobFreeTemporary(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp
         return Violation(err, "OCILobFreeTemporary of a locator that is not a temporary LOB");
     }
     lob->temporary = false;
+    RoundTrip();
     // The server's copy went with the link; the locator is free on this side all the same.
     return LinkLost(As<SvcCtx>(svchp, OCI_HTYPE_SVCCTX)) ? NotConnected(err) : OCI_SUCCESS;
 }
@@ -82,6 +84,7 @@ sword OCILobWrite2(OCISvcCtx* svchp, OCIError* errhp, OCILobLocator* locp, oraub
     if (LinkLost(svc)) {
         return NotConnected(err);
     }
+    RoundTrip();
     if (const auto fault = CallFault("lobwrite")) {
         Log(QStringLiteral("lobwrite-error ") + fault->message);
         return FailCall(err, svc, *fault);

@@ -117,6 +117,7 @@ sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
     if (LinkLost(svc)) {
         return NotConnected(err);
     }
+    RoundTrip();
     if (const auto fault = CallFault("commit")) {
         // A refused commit ends the transaction all the same: its work is rolled back.
         svc->pendingWork = false;
@@ -137,6 +138,7 @@ sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
     if (LinkLost(svc)) {
         return NotConnected(err);
     }
+    RoundTrip();
     svc->pendingWork = false;
     Log(QStringLiteral("rollback"));
     return OCI_SUCCESS;

@@ -4,9 +4,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace fake {
 
@@ -16,6 +18,8 @@ std::recursive_mutex Mutex;
 std::set<Object*> Live;
 QJsonObject CurrentScript;
 std::map<QString, int> CallCounts; // calls of each fault kind since the script was read
+QByteArray LogPath;                // read with the script: a lookup per call would cost more than the call
+std::chrono::microseconds RoundTripTime{0};
 
 QString Normalized(const QString& sql) {
     return sql.simplified().toUpper();
@@ -78,13 +82,23 @@ QString TypeName(const Object* object) {
     return it != table.end() ? QString::fromLatin1(it->second) : QStringLiteral("type %1").arg(object->type);
 }
 
+bool Logging() {
+    std::lock_guard<std::recursive_mutex> lock(Mutex);
+    return !LogPath.isEmpty();
+}
+
+void RoundTrip() {
+    if (RoundTripTime.count() > 0) {
+        std::this_thread::sleep_for(RoundTripTime);
+    }
+}
+
 void Log(const QString& line) {
-    const QByteArray path = qgetenv("PENDRAKE_FAKEOCI_LOG");
-    if (path.isEmpty()) {
+    std::lock_guard<std::recursive_mutex> lock(Mutex);
+    if (LogPath.isEmpty()) {
         return;
     }
-    std::lock_guard<std::recursive_mutex> lock(Mutex);
-    if (FILE* file = std::fopen(path.constData(), "a")) {
+    if (FILE* file = std::fopen(LogPath.constData(), "a")) {
         const QByteArray bytes = line.toUtf8() + '\n';
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
         std::fclose(file);
@@ -177,6 +191,8 @@ void LoadScript() {
     std::lock_guard<std::recursive_mutex> lock(Mutex);
     CurrentScript = QJsonObject();
     CallCounts.clear();
+    LogPath = qgetenv("PENDRAKE_FAKEOCI_LOG");
+    RoundTripTime = std::chrono::microseconds(qEnvironmentVariableIntValue("PENDRAKE_FAKEOCI_ROUNDTRIP_US"));
     const QString path = qEnvironmentVariable("PENDRAKE_FAKEOCI_SCRIPT");
     if (path.isEmpty()) {
         return;

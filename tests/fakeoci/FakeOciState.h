@@ -17,7 +17,10 @@
 //                     discarded, as ORA-02091 does), "lobwrite"
 //   An error with a lost-link code (ORA-03113, ORA-03135), scripted for a call or a row, drops the link:
 //   the server rolls the open transaction back and every later call needing it fails with ORA-03114.
-//   PENDRAKE_FAKEOCI_LOG     file the calls are appended to, one line each
+//   PENDRAKE_FAKEOCI_LOG     file the calls are appended to, one line each (read with the script)
+//   PENDRAKE_FAKEOCI_ROUNDTRIP_US  microseconds every call that reaches the server waits (execute,
+//                            describe, fetch, commit, rollback, LOB writes and temporary LOBs), as
+//                            over a network; unset or 0: none
 
 #include "FakeOciExports.h"
 
@@ -161,6 +164,10 @@ QString TypeName(const Object* object);
 
 // Log and errors.
 void Log(const QString& line);
+// True when calls are logged: rendering log texts is worth it only then.
+bool Logging();
+// Waits the scripted round trip of a call that reaches the server.
+void RoundTrip();
 // Logs "violation: what", records it in err (when given) and returns OCI_ERROR.
 sword Violation(Error* err, const QString& what);
 // Records an error with its ORA- code and returns OCI_ERROR.
@@ -203,5 +210,7 @@ std::optional<QString> WriteDefine(const Column& column, const std::optional<QSt
                                    std::size_t r, bool& truncated);
 // Element r of a bind as a log text; an error text when the element is malformed.
 QString RenderBind(const Bind& bind, ub4 r, QString& problem);
+// The checks of RenderBind that need no text (indicator, length within value_sz); empty when sound.
+QString CheckBind(const Bind& bind, ub4 r);
 
 } // namespace fake

@@ -38,8 +38,20 @@ QString PlaceholderName(const QByteArray& placeholder) {
     return name.toUpper();
 }
 
-// Logs every bound element of the rows; returns a problem text for the first malformed one.
+// Logs every bound element of the rows; returns a problem text for the first malformed one. With the
+// log off only what needs no text is checked, so that the fake costs little beside the client.
 QString LogBinds(const Stmt& stmt, ub4 first, ub4 count) {
+    if (!Logging()) {
+        for (const QString& name : stmt.placeholders) {
+            const Bind& bind = *stmt.binds.at(name);
+            for (ub4 i = 0; i < count; ++i) {
+                if (QString problem = CheckBind(bind, first + i); !problem.isEmpty()) {
+                    return problem;
+                }
+            }
+        }
+        return QString();
+    }
     for (ub4 i = 0; i < count; ++i) {
         for (const QString& name : stmt.placeholders) {
             QString problem;
@@ -101,8 +113,8 @@ sword RunRows(Stmt* stmt, ub4 iters, ub4 mode, Error* err) {
     const bool batchErrors = (mode & OCI_BATCH_ERRORS) != 0;
     const QJsonObject rowErrors = stmt->script.value("rowErrors").toObject();
     const ub4 perRow = static_cast<ub4>(stmt->script.value("rowCount").toInt(IsDml(stmt->stmtType) ? 1 : 0));
-    ub4 written = 0;
-    for (ub4 i = 0; i < iters; ++i) {
+    ub4 written = rowErrors.isEmpty() ? iters : 0;
+    for (ub4 i = 0; i < iters && !rowErrors.isEmpty(); ++i) {
         const QString key = QString::number(stmt->iterationsSoFar + i);
         if (!rowErrors.contains(key)) {
             ++written;
@@ -284,6 +296,7 @@ sword OCIStmtExecute(OCISvcCtx* svchp, OCIStmt* stmtp, OCIError* errhp, ub4 iter
     if (LinkLost(stmt->svc)) {
         return NotConnected(err);
     }
+    RoundTrip();
     if (const auto fault = CallFault("execute")) {
         Log(QStringLiteral("execute-error ") + fault->message);
         return FailCall(err, stmt->svc, *fault);
@@ -348,6 +361,7 @@ sword OCIStmtFetch2(OCIStmt* stmtp, OCIError* errhp, ub4 nrows, ub2 orientation,
         return NotConnected(err);
     }
     if (nrows != 0) {
+        RoundTrip();
         if (const auto fault = CallFault("fetch")) {
             Log(QStringLiteral("fetch-error ") + fault->message);
             return FailCall(err, stmt->svc, *fault);

@@ -292,4 +292,30 @@ QString RenderBind(const Bind& b, ub4 r, QString& problem) {
     }
 }
 
+QString CheckBind(const Bind& b, ub4 r) {
+    if (b.ind == nullptr) {
+        return QStringLiteral("bind %1 without an indicator array").arg(b.name);
+    }
+    const sb2 ind = b.ind[r];
+    if (ind != OCI_IND_NULL && ind != OCI_IND_NOTNULL) {
+        return QStringLiteral("bind %1 row %2: indicator %3").arg(b.name).arg(r).arg(ind);
+    }
+    const ub4 length = b.alen != nullptr ? b.alen[r] : static_cast<ub4>(b.valueSize);
+    if (ind == OCI_IND_NOTNULL && static_cast<sb8>(length) > b.valueSize) {
+        return QStringLiteral("bind %1 row %2: length %3 exceeds value_sz %4")
+            .arg(b.name)
+            .arg(r)
+            .arg(length)
+            .arg(b.valueSize);
+    }
+    // Touches the element's last byte: a buffer that moved or shrank faults under ASan.
+    if (ind == OCI_IND_NOTNULL && b.valueSize > 0) {
+        volatile char last = static_cast<const char*>(
+            b.value)[static_cast<std::size_t>(r) * static_cast<std::size_t>(b.valueSize) +
+                     static_cast<std::size_t>(b.valueSize) - 1];
+        (void)last;
+    }
+    return QString();
+}
+
 } // namespace fake

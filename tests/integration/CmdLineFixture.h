@@ -223,8 +223,22 @@ protected:
         }
     }
 
-    // Lines of the fake client's call log starting with prefix.
+    // Lines of the fake client's call log starting with prefix. The binds of an array's elements read
+    // as the binds of rows written one by one ("bind 0 :NAME value", in row order): what the rows
+    // bound is the same whether they went in arrays or one statement each. FakeCalls keeps the
+    // element numbers.
     QStringList FakeLog(const QString& prefix = QString()) const {
+        static const QRegularExpression element(QStringLiteral("^bind \\d+ :"));
+        QStringList lines = FakeCalls();
+        for (QString& line : lines) {
+            line.replace(element, QStringLiteral("bind 0 :"));
+        }
+        if (!prefix.isEmpty()) {
+            lines = lines.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix)));
+        }
+        return lines;
+    }
+    QStringList FakeCalls(const QString& prefix = QString()) const {
         QFile file(Path(QStringLiteral("fake.log")));
         if (!file.open(QIODevice::ReadOnly)) {
             return {};

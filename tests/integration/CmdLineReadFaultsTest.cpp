@@ -6,6 +6,9 @@
 #include "CmdLineFixture.h"
 #include "integration/SshTestSupport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStorageInfo>
@@ -249,7 +252,7 @@ TEST_F(CmdLineReadFaultsTest, RowsTheSourceGainedAfterCountingAreReadAndReported
 TEST_F(CmdLineReadFaultsTest, FirstSignalStopsLikeStopSecondEndsAtOnce) {
     const QString session = QuerySession("slow.ulq", SlowSql);
     {
-        auto process = Start({"session=" + session, LogFileParam()});
+        auto process = Start({"session=" + session, LogFileParam(), "report=" + Path("stop.json")});
         auto mysql = Mysql();
         ASSERT_NE(WaitForStream(*mysql, "select id, name from rf_big", 200), 0);
         ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
@@ -257,8 +260,14 @@ TEST_F(CmdLineReadFaultsTest, FirstSignalStopsLikeStopSecondEndsAtOnce) {
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
         const int written = static_cast<int>(BoundIds().size());
         EXPECT_LT(written, BigRows);
-        // Everything written is committed and the log says how much.
+        // Everything written is committed and the log says how much: the rows read since the last
+        // array of 1000 go in an array of their own.
         EXPECT_EQ(Endings().value(Endings().size() - 1), "commit");
+        const QStringList arrays = FakeLog("execute iters=").filter(QRegularExpression("batch-errors$"));
+        ASSERT_FALSE(arrays.isEmpty());
+        if (written % 1000 != 0) {
+            EXPECT_EQ(arrays.last(), QStringLiteral("execute iters=%1 batch-errors").arg(written % 1000));
+        }
         const QStringList entries = LogEntries();
         const QString log = entries.join('\n');
         EXPECT_TRUE(entries.contains("Stopped")) << log.toStdString();
@@ -266,6 +275,16 @@ TEST_F(CmdLineReadFaultsTest, FirstSignalStopsLikeStopSecondEndsAtOnce) {
         EXPECT_TRUE(entries.contains("Total Convert Records: " + QString::number(written)))
             << log.toStdString();
         EXPECT_TRUE(r.err.contains("Stopped by signal 15")) << r.err.toStdString();
+        // The report says the same.
+        QFile file(Path("stop.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+        EXPECT_TRUE(report["stopped"].toBool());
+        EXPECT_EQ(report["exit_status"].toInt(), 1);
+        const QJsonObject item = report["sessions"][0]["items"][0].toObject();
+        EXPECT_EQ(item["status"].toString(), "Stopped");
+        EXPECT_EQ(item["rows_written"].toInt(), written);
+        EXPECT_EQ(report["totals"]["rows_written"].toInt(), written);
     }
     {
         // The first signal arrives while the source still counts its rows; the second ends the process.
@@ -315,8 +334,15 @@ TEST_F(CmdLineReadFaultsTest, BadRowFileOnAFullDiskFailsTheItemLoudly) {
     EXPECT_TRUE(log.contains(" rows refused by the destination are not in the bad-row file."))
         << log.toStdString();
     EXPECT_TRUE(log.contains("Convert Failed")) << log.toStdString();
-    // The item stopped at the first row it could not record instead of refusing all 600 quietly.
-    EXPECT_LT(BoundIds().size(), 600);
+    // The item stopped at the first rows it could not record instead of refusing all 600 quietly.
+    // The rows went to Oracle in one array, so all 600 were bound before the first refusal was known;
+    // one by one, the item stops before the rest are written.
+    static const QRegularExpression missing(
+        "(\\d+) rows refused by the destination are not in the bad-row file");
+    const QRegularExpressionMatch m = missing.match(log);
+    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0);
+    EXPECT_LE(m.captured(1).toInt(), static_cast<int>(BoundIds().size()));
 }
 
 TEST_F(CmdLineReadFaultsTest, LogOnAFullDiskIsReportedOnStandardError) {

@@ -3,6 +3,11 @@
 // and a workspace whose failing session does not stop the next one.
 
 #include "CmdLineFixture.h"
+#include <QDir>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -150,7 +155,7 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
         EXPECT_EQ(r.err, "");
     }
 
-    // Many to many: the missing table is created before its rows and indexed after them.
+    // Many to many: the missing table is created (in Oracle's case) before its rows and indexed after them.
     QFile::remove(LogPath());
     QFile::remove(Path("fake.log"));
     const TRunResult r = Run({"session=" + all, LogFileParam()});
@@ -158,24 +163,28 @@ TEST_F(CmdLineSessionTest, EachSessionKindWritesEveryRowIntoOracle) {
     EXPECT_EQ(LogEntries(),
               QStringList({"[info]\t" + all, "Start Convert", From("cl_items"), ToItems,
                            "3 records    Elapsed: T", Counts(3, 3), From("cl_more"),
-                           R"(To Table: "SCOTT"."cl_more")", "1 records    Elapsed: T", Counts(1, 1),
+                           R"(To Table: "SCOTT"."CL_MORE")", "1 records    Elapsed: T", Counts(1, 1),
                            "Total Convert Records: 4", "End Convert", "Total 2 tables", "Converted 2 tables",
                            "Succeeded 2 tables", "Failed (partly) 0 tables"}) +
                   BothTablesCounted);
     const QStringList written = Written();
     ASSERT_EQ(written.size(), 22) << written.join('\n').toStdString();
     EXPECT_EQ(written.mid(0, 14), QStringList{Insert4} + Binds(ItemRows) + QStringList{"commit"});
-    EXPECT_TRUE(written.at(14).startsWith(R"(prepare create table "SCOTT"."cl_more" ()")) << written.at(14);
-    EXPECT_TRUE(written.at(15).startsWith(R"(prepare insert into "SCOTT"."cl_more" )")) << written.at(15);
+    EXPECT_TRUE(written.at(14).startsWith(R"(prepare create table "SCOTT"."CL_MORE" ()")) << written.at(14);
+    EXPECT_TRUE(written.at(15).startsWith(R"(prepare insert into "SCOTT"."CL_MORE" )")) << written.at(15);
     EXPECT_EQ(written.mid(16, 5), Binds({{"'10'", "'x'", "'0.50'", "'2000-02-29'"}}) + QStringList{"commit"});
-    EXPECT_EQ(written.at(21), R"(prepare create index ix_more_name_cl_more on "SCOTT"."cl_more" ("name"))");
+    EXPECT_EQ(written.at(21), R"(prepare create index ix_more_name_CL_MORE on "SCOTT"."CL_MORE" ("NAME"))");
 }
 
 TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     auto mysql = Mysql();
     mysql->ExecSQL("INSERT INTO cl_items VALUES (4, 'd', 4, NULL), (5, 'e', 5, NULL), (6, 'f', 6, NULL), "
                    "(7, 'g', 7, NULL)");
-    // Rows 2 to 6 are refused; the limit of 2 stops the item at the third refusal.
+    // Rows 2 to 6 are refused; the limit of 2 stops the item at the third refusal. The refusals must be
+    // known row by row for that: one statement per row (with arrays they become known when an array
+    // runs, here after the last of the seven rows).
+    ASSERT_TRUE(QDir().mkpath(Path("config/Pendrake")));
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nOracleArrayDML=0\n");
     QByteArray errors;
     for (int i = 1; i <= 5; ++i) {
         errors += QByteArray(errors.isEmpty() ? "" : ", ") + "\"" + QByteArray::number(i) +
@@ -195,7 +204,7 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     EXPECT_EQ(entries.mid(0, 2), QStringList({"[info]\t" + file, "Start Convert"}));
     for (int row = 2; row <= 4; ++row) {
         const QString& entry = entries.at(row);
-        EXPECT_TRUE(entry.startsWith("Write Data Error, at:  Row " + QString::number(row) + "\r\n")) << entry;
+        EXPECT_TRUE(entry.startsWith("Write Data Error, at: Row " + QString::number(row) + "\r\n")) << entry;
         EXPECT_TRUE(
             entry.endsWith("ORA-01438: value larger than specified precision allowed for this column"))
             << entry;
@@ -203,7 +212,7 @@ TEST_F(CmdLineSessionTest, ErrorLimitStopsTheItemAndFailsTheRun) {
     const QString badFile = Path("home") + "/Documents/Pendrake/cl_items_bad.csv";
     EXPECT_EQ(entries.mid(5),
               QStringList({"Maxinum error count (2) exceeded. ",
-                           "On record index 5, Please see the Bad File: " + badFile + ".", From("cl_items"),
+                           "On record index 4, Please see the Bad File: " + badFile + ".", From("cl_items"),
                            ToItems, "1 records    Elapsed: T.  3 rows can not convert.", Counts(4, 1, 3),
                            "Total Convert Records: 1", "End Convert"}));
     EXPECT_TRUE(QFile::exists(badFile));
@@ -394,7 +403,8 @@ TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
     EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
     EXPECT_EQ(Written(), QStringList());
 
-    // A table created for the source keeps its name; its index name is quoted as well. (Names in
+    // A table created for the source keeps its name, which no unquoted name can spell (its plain
+    // columns take Oracle's case); its index name is quoted as well. (Names in
     // the item map cannot hold ";", its separator.)
     const QString other = QString::fromUtf8("cl`y -- /*c*/ 'q ü");
     mysql->ExecSQL(QString::fromUtf8("DROP TABLE IF EXISTS `cl``y -- /*c*/ 'q ü`"));
@@ -414,9 +424,70 @@ TEST_F(CmdLineSessionTest, HostileNamesReachOracleAsNames) {
     ExpectEntries(FakeLog("prepare create"),
                   {"prepare create table " + quotedOther + " (...",
                    QString::fromUtf8("prepare create index \"ix;--x_cl`y--_*c*_'qü\" on ") + quotedOther +
-                       " (\"name\")"});
+                       " (\"NAME\")"});
     EXPECT_EQ(FakeLog("prepare insert into " + quotedOther).size(), 1);
     EXPECT_EQ(FakeLog("bind 0 :P_ID_0").size(), 3);
     mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``y -- /*c*/ 'q ü`"));
     mysql->ExecSQL(QString::fromUtf8("DROP TABLE `cl``x -- ;/*c*/ 'q ü`"));
+}
+
+TEST_F(CmdLineSessionTest, ReportFileAccountsForEveryItemOfAWorkspace) {
+    // cl_items: its second row refused (partly); cl_more: every row (success); the third session of the
+    // workspace does not exist.
+    Fake(
+        R"({"match": "insert into \"SCOTT\".\"CL_ITEMS\"", "rowErrors": {"1": "ORA-01438: value larger than )"
+        R"(specified precision allowed for this column"}})");
+    const QString all =
+        Session("r.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                         "SourceSchema=" +
+                             Server.database.toUtf8() +
+                             "\nSelectedItems=cl_items,cl_more\nDestSchema=SCOTT\nLoadType=Append\n"
+                             "ErrorsToAllow=5\nTableMaps=-1;cl_items;CL_ITEMS|-1;cl_more;To Be "
+                             "Created\n");
+    WriteFile("w.ulw", (all + "\n" + Path("gone.uld") + "\n").toUtf8());
+    const TRunResult r =
+        Run(LogonParams() + QStringList{"workspace=" + Path("w.ulw"), LogFileParam(), "report=log"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+
+    QFile file(Path("run.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no report beside the log";
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(report["exit_status"].toInt(), 1);
+    EXPECT_FALSE(report["stopped"].toBool());
+    EXPECT_EQ(report["totals"].toObject(), QJsonObject({{"items", 2},
+                                                        {"succeeded", 1},
+                                                        {"partly", 1},
+                                                        {"failed", 0},
+                                                        {"rows_read", 4},
+                                                        {"rows_written", 3},
+                                                        {"rows_refused", 1},
+                                                        {"rows_not_converted", 0}}));
+    const QJsonArray sessions = report["sessions"].toArray();
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_EQ(sessions[0].toObject()["file"].toString(), all);
+    EXPECT_TRUE(sessions[0].toObject()["error"].isNull());
+    EXPECT_EQ(sessions[1].toObject()["error"].toString(), "not found");
+    const QJsonArray items = sessions[0].toObject()["items"].toArray();
+    ASSERT_EQ(items.size(), 2);
+    const QJsonObject partly = items[0].toObject();
+    EXPECT_EQ(partly["name"].toString(), "cl_items");
+    EXPECT_EQ(partly["status"].toString(), "Partly");
+    EXPECT_EQ(partly["source"].toString(), From("cl_items"));
+    EXPECT_EQ(partly["destination"].toString(), ToItems);
+    EXPECT_EQ(partly["rows_read"].toInt(), 3);
+    EXPECT_EQ(partly["rows_written"].toInt(), 2);
+    EXPECT_EQ(partly["rows_refused"].toInt(), 1);
+    EXPECT_EQ(partly["rows_not_converted"].toInt(), 0);
+    EXPECT_TRUE(partly["first_error"].toString().contains("ORA-01438"))
+        << partly["first_error"].toString().toStdString();
+    const QJsonObject success = items[1].toObject();
+    EXPECT_EQ(success["status"].toString(), "Success");
+    EXPECT_TRUE(success["first_error"].isNull());
+    EXPECT_EQ(success["values_changed"].toArray(), QJsonArray());
+    for (const QJsonObject& item : {partly, success}) {
+        const QDateTime started = QDateTime::fromString(item["started"].toString(), Qt::ISODateWithMs);
+        const QDateTime ended = QDateTime::fromString(item["ended"].toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(started.isValid() && ended.isValid() && started <= ended)
+            << item["started"].toString().toStdString();
+    }
 }

@@ -59,8 +59,8 @@ TEST_F(CmdLineWideNumberTest, WideDecimalBecomesNumberAndLongValuesAreNotRounded
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     const QStringList creates = FakeLog("prepare create table");
     ASSERT_EQ(creates.size(), 1);
-    EXPECT_TRUE(creates.at(0).contains(R"("big" number,)")) << creates.at(0);
-    EXPECT_TRUE(creates.at(0).contains(R"("small" number(10,2))")) << creates.at(0);
+    EXPECT_TRUE(creates.at(0).contains(R"("BIG" number,)")) << creates.at(0);
+    EXPECT_TRUE(creates.at(0).contains(R"("SMALL" number(10,2))")) << creates.at(0);
 
     const QStringList entries = LogEntries();
     EXPECT_TRUE(entries.contains(

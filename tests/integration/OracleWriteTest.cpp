@@ -4,6 +4,11 @@
 #include "dac/UUniMetaData.h"
 #include "dac/UUniScript.h"
 #include "dac/UVirtualTable.h"
+#include "model/UTableStruct.h"
+#include "plugin/UDBConvertObjectFactory.h"
+#include "write/UUniDBWriter.h"
+
+#include <set>
 
 namespace {
 
@@ -263,4 +268,83 @@ TEST_F(OracleTest, ScriptsMetadataAndLoaderGoThroughTheProvider) {
     EXPECT_EQ(Log("execute"), QStringList({"execute iters=3 batch-errors"}));
     EXPECT_EQ(Log("bind").mid(2, 2), QStringList({"bind 1 :P1 2", "bind 1 :P2 NULL"}));
     EXPECT_EQ(Log().last(), "commit");
+}
+
+// The Oracle writer's arrays against the server (or the fake scripted like it): rows 3, 1000 and 2401
+// of 2500 are refused, each for its own reason, in the first, the first and the third array; the
+// other rows are written and committed.
+TEST_F(OracleTest, WriterArraysRefuseOnlyTheRowsTheServerRefuses) {
+    Connect();
+    ExecQuietly("DROP TABLE PD_ARRAYS");
+    Connection.ExecSQL("CREATE TABLE PD_ARRAYS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(20) NOT NULL)");
+    if (IsFake()) {
+        Connection.Disconnect();
+        Script(R"json({"statements": [{"match": "insert into \"PD_ARRAYS\"", "rowErrors": {
+            "2": "ORA-00001: unique constraint (SCOTT.SYS_C0012345) violated",
+            "999": "ORA-12899: value too large for column \"SCOTT\".\"PD_ARRAYS\".\"NAME\" (actual: 25, maximum: 20)",
+            "2400": "ORA-01400: cannot insert NULL into (\"SCOTT\".\"PD_ARRAYS\".\"NAME\")"}}]})json");
+        Connect();
+    }
+    TTableStruct table;
+    table.SetDBType(QStringLiteral("Oracle"));
+    table.TableName = QStringLiteral("PD_ARRAYS");
+    table.LoadType = QStringLiteral("Append");
+    for (const auto& [name, type, dbType] :
+         {std::tuple{"ID", ftInteger, "NUMBER(10)"}, std::tuple{"NAME", ftString, "VARCHAR2(20)"}}) {
+        table.FieldNames.Add(QString::fromLatin1(name));
+        table.FieldTypes.SetType(QString::fromLatin1(name), type);
+        table.FieldDBTypes.SetValues(QString::fromLatin1(name), QString::fromLatin1(dbType));
+    }
+    TDBConvertObjectFactory factory;
+    factory.SetConnection(&Connection);
+    std::unique_ptr<TUniDBWriter> writer = factory.CreateWriter();
+    writer->SetTableStruct(&table);
+    writer->BeforeWork();
+    ASSERT_EQ(writer->GetWriteMode(), QStringLiteral("batch_operate"));
+    QStringList failures;
+    std::set<QString> refused;
+    const auto record = [&](const std::exception& e) {
+        failures.append(QString::fromUtf8(e.what()));
+        for (const QString& line :
+             writer->GetFailedRows().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            refused.insert(line);
+        }
+    };
+    for (int row = 1; row <= 2500; ++row) {
+        // Row 3 repeats the key of row 1, row 1000 has a name too long, row 2401 none.
+        const int id = row == 3 ? 1 : row;
+        const QString name = row == 1000   ? QString(25, QLatin1Char('x'))
+                             : row == 2401 ? QString("")
+                                           : QString("n%1").arg(row);
+        writer->BeginRecord();
+        writer->SetValue(0, QString::number(id));
+        writer->SetValue(1, name);
+        try {
+            writer->Write();
+        } catch (const std::exception& e) {
+            record(e);
+        }
+    }
+    try {
+        writer->AfterWork();
+    } catch (const std::exception& e) {
+        record(e);
+    }
+    EXPECT_EQ(refused,
+              std::set<QString>(
+                  {"\"1\",\"n3\"", "\"1000\",\"" + QString(25, QLatin1Char('x')) + "\"", "\"2401\",\"\""}));
+    const QString all = failures.join(QLatin1Char('\n'));
+    for (const char* code : {"ORA-00001", "ORA-12899", "ORA-01400"}) {
+        EXPECT_TRUE(all.contains(QLatin1String(code))) << all.toStdString();
+    }
+    EXPECT_EQ(failures.size(), 2); // after the first array and at the end
+    if (IsFake()) {
+        EXPECT_EQ(Log("execute iters=1000 batch-errors").size(), 2);
+        EXPECT_EQ(Log("execute iters=500 batch-errors").size(), 1);
+        EXPECT_EQ(Log("commit").size(), 3);
+    } else {
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PD_ARRAYS"), "2497");
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PD_ARRAYS WHERE ID IN (1000, 2401) OR NAME = 'n3'"), "0");
+        Connection.ExecSQL("DROP TABLE PD_ARRAYS");
+    }
 }

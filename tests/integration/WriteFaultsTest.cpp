@@ -1,8 +1,9 @@
 // Write faults met by the executable, from the private MariaDB into the fake Oracle client: a refused
 // commit, a link lost at a row or at a commit, a failing LOB write. Whatever the fault, every source
 // row ends up exactly once either committed (the fake's call log tells which binds a commit covered)
-// or in the bad-row file, or is counted as not read; the report's counts say the same. The batching
-// strategies, which the Oracle writer does not choose, meet the same faults writer by writer.
+// or in the bad-row file, or is counted as not read; the report's counts say the same. Each runs with
+// the Oracle writer's array binding (the default) and with one statement per row ([DBImport]
+// OracleArrayDML=0). The batching strategies meet the same faults writer by writer.
 
 #include "CmdLineFixture.h"
 #include "model/UTableStruct.h"
@@ -10,6 +11,7 @@
 #include "support/ScopedEnv.h"
 #include "write/UUniDBWriter.h"
 
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -21,10 +23,17 @@ struct TCounts {
     int read = 0, written = 0, refused = 0, unread = 0;
 };
 
-class WriteFaultsTest : public CmdLineTest {
+// The parameter: true for array binding, false for one statement per row.
+class WriteFaultsTest : public CmdLineTest, public testing::WithParamInterface<bool> {
 protected:
+    bool Arrays() const { return GetParam(); }
+
     void SetUp() override {
         CmdLineTest::SetUp();
+        if (!Arrays()) {
+            ASSERT_TRUE(QDir().mkpath(Path("config/Pendrake")));
+            WriteFile("config/Pendrake/config.ini", "[DBImport]\nOracleArrayDML=0\n");
+        }
         auto mysql = Mysql();
         mysql->ExecSQL("DROP TABLE IF EXISTS wf_rows");
         mysql->ExecSQL("DROP TABLE IF EXISTS wf_lobs");
@@ -39,7 +48,8 @@ protected:
 
     // Runs the one-table session from wf_rows into WF_ROWS under the faults; with lob, from wf_lobs
     // into WF_ROWS with the CLOB column NOTE.
-    TRunResult RunWith(const QByteArray& faults, bool lob = false, const QByteArray& statements = {}) {
+    TRunResult RunWith(const QByteArray& faults, bool lob = false, const QByteArray& statements = {},
+                       const QByteArray& load = "LoadType=0\nErrorsToAllow=0\n") {
         QList<TFakeColumn> columns = {ItemColumns.at(0), ItemColumns.at(1)};
         if (lob) {
             columns.append(TFakeColumn{"NOTE", "CLOB"});
@@ -51,33 +61,36 @@ protected:
                                 "[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\n"
                                 "SourceSchema=" +
                                 Server.database.toUtf8() + "\nSourceTable=" + Source.toUtf8() +
-                                "\nDestSchema=SCOTT\nDestTable=WF_ROWS\nLoadType=0\nErrorsToAllow=0\n");
+                                "\nDestSchema=SCOTT\nDestTable=WF_ROWS\n" + load);
         QFile::remove(LogPath());
         QFile::remove(Path("fake.log"));
         return Run({"session=" + Path("wf.uld"), LogFileParam()});
     }
 
     // The ids whose insert a commit covered, from the fake's call log; an id committed twice fails.
+    // An execution binds one row or an array of them; a refused element is left out, and a call that
+    // failed whole (a lost link) wrote none.
     std::set<int> CommittedIds() const {
-        static const QRegularExpression idBind(QStringLiteral("^bind \\d+ :P_ID_0 '(\\d+)'$"));
+        static const QRegularExpression idBind(QStringLiteral("^bind (\\d+) :P_ID_0 '?(\\d+)'?$"));
+        static const QRegularExpression rowError(QStringLiteral("^row-error (\\d+) (.*)$"));
         std::set<int> committed;
         std::vector<int> pending;
-        int current = -1; // the id of the execution under way, -1 when none
+        std::map<int, int> current; // element -> id of the execution under way
         auto settle = [&] {
-            if (current > 0) {
-                pending.push_back(current);
+            for (const auto& [element, id] : current) {
+                pending.push_back(id);
             }
-            current = -1;
+            current.clear();
         };
-        for (const QString& line : FakeLog()) {
-            if (line.startsWith(QLatin1String("execute iters=1"))) {
+        for (const QString& line : FakeCalls()) {
+            if (line.startsWith(QLatin1String("execute iters="))) {
                 settle();
-                current = 0;
-            } else if (const auto m = idBind.match(line); m.hasMatch() && current == 0) {
-                current = m.captured(1).toInt();
-            } else if (line.startsWith(QLatin1String("row-error")) ||
-                       line.startsWith(QLatin1String("execute-error"))) {
-                current = -1;
+            } else if (const auto m = idBind.match(line); m.hasMatch()) {
+                current[m.captured(1).toInt()] = m.captured(2).toInt();
+            } else if (const auto e = rowError.match(line); e.hasMatch()) {
+                current.erase(e.captured(1).toInt());
+            } else if (line.startsWith(QLatin1String("execute-error"))) {
+                current.clear();
             } else if (line == QLatin1String("commit")) {
                 settle();
                 for (int id : pending) {
@@ -86,7 +99,7 @@ protected:
                 pending.clear();
             } else if (line.startsWith(QLatin1String("commit-refused")) ||
                        line == QLatin1String("rollback") || line.startsWith(QLatin1String("link-lost"))) {
-                current = -1;
+                current.clear();
                 pending.clear();
             }
         }
@@ -138,7 +151,7 @@ protected:
 
 } // namespace
 
-TEST_F(WriteFaultsTest, RefusedCommitReportsEveryRowOfItsTransaction) {
+TEST_P(WriteFaultsTest, RefusedCommitReportsEveryRowOfItsTransaction) {
     struct Case {
         const char* name;
         QByteArray faults;
@@ -165,28 +178,33 @@ TEST_F(WriteFaultsTest, RefusedCommitReportsEveryRowOfItsTransaction) {
     }
 }
 
-TEST_F(WriteFaultsTest, LostLinkEndsTheItemAndAccountsForEveryRow) {
+TEST_P(WriteFaultsTest, LostLinkEndsTheItemAndAccountsForEveryRow) {
     struct Case {
         const char* name;
         QByteArray faults;
         QByteArray statements;
-        TCounts counts;
+        TCounts counts[2]; // one by one, arrays
     };
     const Case cases[] = {
-        // The insert of row 1500 meets the lost link: rows 1001-1500 are gone, 1501-2500 never read.
+        // The insert of row 1500 meets the lost link: one by one, rows 1001-1500 are gone and 1501-2500
+        // never read; the array of rows 1001-2000 fails whole and 2001-2500 are never read.
         {"row",
          {},
          R"({"match": "insert into \"SCOTT\".\"WF_ROWS\"",
              "rowErrors": {"1499": "ORA-03113: end-of-file on communication channel"}})",
-         {1500, 1000, 500, 1000}},
+         {{1500, 1000, 500, 1000}, {2000, 1000, 1000, 500}}},
         // The second commit meets it: rows 1001-2000 are gone.
-        {"commit", R"({"commit": {"2": "ORA-03135: connection lost contact"}})", {}, {2000, 1000, 1000, 500}},
+        {"commit",
+         R"({"commit": {"2": "ORA-03135: connection lost contact"}})",
+         {},
+         {{2000, 1000, 1000, 500}, {2000, 1000, 1000, 500}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const TCounts& counts = c.counts[Arrays() ? 1 : 0];
         const TRunResult r = RunWith(c.faults, false, c.statements);
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-        ExpectAccounted(c.counts);
+        ExpectAccounted(counts);
         const QStringList entries = LogEntries();
         const qsizetype failed = entries.indexOf("Convert Failed");
         ASSERT_GE(failed, 0) << entries.join('\n').toStdString();
@@ -200,13 +218,13 @@ TEST_F(WriteFaultsTest, LostLinkEndsTheItemAndAccountsForEveryRow) {
             lost + QStringLiteral("\r\n%1 rows were committed before the fault, %2 rows were "
                                   "not written (see the bad file: %3), %4 rows of the "
                                   "source were not read.")
-                       .arg(c.counts.written)
-                       .arg(c.counts.refused)
+                       .arg(counts.written)
+                       .arg(counts.refused)
                        .arg(BadFile())
-                       .arg(c.counts.unread);
+                       .arg(counts.unread);
         EXPECT_EQ(entries.count(account), 1) << entries.join('\n').toStdString();
         EXPECT_TRUE(r.err.contains(account.section(QStringLiteral("\r\n"), 1))) << r.err.toStdString();
-        EXPECT_TRUE(entries.contains(QStringLiteral("Total Convert Records: %1").arg(c.counts.written)));
+        EXPECT_TRUE(entries.contains(QStringLiteral("Total Convert Records: %1").arg(counts.written)));
         // A commit the link went with may have been carried out: the report says so.
         EXPECT_EQ(entries.filter("Whether the server committed them before the link went is unknown").size(),
                   QLatin1String(c.name) == QLatin1String("commit") ? 1 : 0);
@@ -216,18 +234,103 @@ TEST_F(WriteFaultsTest, LostLinkEndsTheItemAndAccountsForEveryRow) {
     }
 }
 
-TEST_F(WriteFaultsTest, FailedLobWriteRefusesOnlyItsRow) {
+TEST_P(WriteFaultsTest, FailedLobWriteRefusesOnlyItsRow) {
     const TRunResult r = RunWith(
         R"({"lobwrite": {"5": "ORA-01691: unable to extend lob segment SCOTT.SYS_LOB by 128"}})", true);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     ExpectAccounted({SourceRows, SourceRows - 1, 1, 0});
     EXPECT_EQ(BadIds(BadFile()), std::set<int>{5});
     EXPECT_TRUE(r.err.contains("ORA-01691")) << r.err.toStdString();
+    // Notes too long for a text bind go whole as temporary LOBs: with arrays, in executions of their
+    // own (rows 1-10, row 5 never executed), the other rows in arrays (11-1000, committed with the
+    // first ten, then 1001-2000 and 2001-2500).
+    const QStringList lobBinds = FakeLog("bind 0 :P_NOTE_0 clob:");
+    EXPECT_EQ(lobBinds.size(), 9);
+    for (const QString& bind : lobBinds) {
+        EXPECT_EQ(bind, "bind 0 :P_NOTE_0 clob:'" + QString("long note ").repeated(500) + "'");
+    }
+    EXPECT_EQ(FakeLog("execute iters=").filter(QRegularExpression("batch-errors$")),
+              Arrays() ? QStringList({"execute iters=990 batch-errors", "execute iters=1000 batch-errors",
+                                      "execute iters=500 batch-errors"})
+                       : QStringList());
 }
+
+TEST_P(WriteFaultsTest, RefusedRowsAreReportedWithTheirMessagesAndTheOthersWritten) {
+    // Rows 3, 1000 and 2401: in the first, the first and the third array of 1000 rows.
+    const QByteArray rowErrors = R"json("rowErrors": {
+        "2": "ORA-00001: unique constraint (SCOTT.WF_PK) violated",
+        "999": "ORA-12899: value too large for column \"SCOTT\".\"WF_ROWS\".\"NAME\" (actual: 25, maximum: 20)",
+        "2400": "ORA-01400: cannot insert NULL into (\"SCOTT\".\"WF_ROWS\".\"NAME\")"})json";
+    const QString messages[] = {
+        R"(ORA-00001: unique constraint (SCOTT.WF_PK) violated)",
+        R"(ORA-12899: value too large for column "SCOTT"."WF_ROWS"."NAME" (actual: 25, maximum: 20))",
+        R"(ORA-01400: cannot insert NULL into ("SCOTT"."WF_ROWS"."NAME"))"};
+    struct Case {
+        const char* name;
+        QByteArray load;
+        QByteArray statement; // the statement the rows are written with
+        TCounts counts;
+        std::set<int> bad;
+    };
+    const QByteArray insert = R"(insert into \"SCOTT\".\"WF_ROWS\")";
+    const Case cases[] = {
+        {"append", "LoadType=0\nErrorsToAllow=0\n", insert, {2500, 2497, 3, 0}, {3, 1000, 2401}},
+        {"replace", "LoadType=1\nErrorsToAllow=0\n", insert, {2500, 2497, 3, 0}, {3, 1000, 2401}},
+        // Keys the table lacks: an update changes no row for them (counted as written, as one by one),
+        // a merge inserts them; the refusals are the same.
+        {"update",
+         "LoadType=2\nUpdateKey=ID\nErrorsToAllow=0\n",
+         R"(update \"SCOTT\".\"WF_ROWS\")",
+         {2500, 2497, 3, 0},
+         {3, 1000, 2401}},
+        {"upsert",
+         "LoadType=3\nUpdateKey=ID\nErrorsToAllow=0\n",
+         R"(MERGE INTO \"SCOTT\".\"WF_ROWS\")",
+         {2500, 2497, 3, 0},
+         {3, 1000, 2401}},
+        // The second refusal passes the limit of one error: nothing after row 1000 is read.
+        {"error limit", "LoadType=0\nErrorsToAllow=1\n", insert, {1000, 998, 2, 1500}, {3, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRunResult r =
+            RunWith({}, false, R"({"match": ")" + c.statement + R"(", )" + rowErrors + "}", c.load);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        ExpectAccounted(c.counts);
+        EXPECT_EQ(BadIds(BadFile()), c.bad);
+        const QString log = LogEntries().join('\n');
+        for (const int id : c.bad) {
+            const QString& message = messages[id == 3 ? 0 : id == 1000 ? 1 : 2];
+            // Arrays name each refused row beside its own message; one by one, the row is the current one.
+            const QString named = Arrays() ? message + QStringLiteral(": \"%1\",\"n%1\"").arg(id) : message;
+            EXPECT_TRUE(log.contains(named)) << named.toStdString() << "\n" << log.toStdString();
+        }
+        const int arrays = static_cast<int>(FakeLog("execute iters=1000 batch-errors").size());
+        const int rows = static_cast<int>(
+            FakeLog("execute iters=1").filter(QRegularExpression("^execute iters=1$")).size());
+        if (Arrays()) {
+            EXPECT_EQ(arrays, c.counts.read == 2500 ? 2 : 1);
+            EXPECT_EQ(FakeLog("execute iters=500 batch-errors").size(), c.counts.read == 2500 ? 1 : 0);
+        } else {
+            EXPECT_EQ(arrays, 0);
+            EXPECT_GE(rows, c.counts.read);
+        }
+        // A commit after each thousand rows and at the end; one by one, the interval's commit
+        // follows only a row that was written, and row 1000 was refused.
+        EXPECT_EQ(FakeLog("commit").size(), c.counts.read == 2500 ? (Arrays() ? 3 : 2) : 1);
+        EXPECT_EQ(FakeLog("prepare truncate table \"SCOTT\".\"WF_ROWS\"").size(),
+                  QLatin1String(c.name) == QLatin1String("replace") ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, WriteFaultsTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Arrays" : "OneByOne";
+                         });
 
 namespace {
 
-// A writer whose strategy the test chooses (the Oracle writer always writes one by one).
+// A writer whose strategy the test chooses.
 class TStrategyWriter : public TUniDBWriter {
 public:
     explicit TStrategyWriter(QString mode) : FMode(std::move(mode)) {}

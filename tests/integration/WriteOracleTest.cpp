@@ -1,16 +1,20 @@
 // The Oracle writer against the fake Oracle client: what it prepares, binds and commits.
 
+#include "core/UConfigIni.h"
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
 #include "model/UTableStruct.h"
 #include "plugin/UDBConvertObjectFactory.h"
 #include "support/FakeOciLog.h"
 #include "support/ScopedEnv.h"
+#include "support/TestEnv.h"
 #include "write/UUniDBWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -86,11 +90,80 @@ protected:
 
 } // namespace
 
+// config.ini of a fresh configuration folder asks for one statement per row.
+class TOneByOneConfig {
+public:
+    TOneByOneConfig() {
+        QDir().mkpath(Home.Path() + QStringLiteral("/Pendrake"));
+        QFile file(Home.Path() + QStringLiteral("/Pendrake/config.ini"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[DBImport]\nOracleArrayDML=0\n");
+        file.close();
+        TConfigIni::Reload();
+    }
+
+private:
+    TTempConfigHome Home;
+};
+
+TEST_F(WriteOracleTest, ArraysOfAThousandRowsCommittedAfterEach) {
+    MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""},
+                {"NAME", ftString, "VARCHAR2(40)", ""},
+                {"MADE", ftDateTime, "DATE", "YYYY-MM-DD HH24:MI:SS"}},
+               "Append");
+    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
+    writer->BeforeWork();
+    EXPECT_EQ(writer->GetWriteMode(), QStringLiteral("batch_operate"));
+    const char* dates[] = {"N/A", "-", "", " 2020-01-02 03:04:05 "};
+    for (int row = 1; row <= 2500; ++row) {
+        writer->BeginRecord();
+        writer->SetValue(0, QString::number(row));
+        writer->SetValue(1, QStringLiteral("n%1").arg(row));
+        writer->SetValue(2, QString::fromLatin1(dates[(row - 1) % 4]));
+        writer->Write();
+    }
+    writer->AfterWork();
+
+    const QStringList log = LogFrom(QStringLiteral("prepare insert into"));
+    ASSERT_FALSE(log.isEmpty());
+    QStringList steps; // executions and commits in order
+    for (const QString& line : log) {
+        EXPECT_FALSE(line.startsWith(QLatin1String("prepare")) && line != log[0]) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QLatin1String("violation")) || line == QLatin1String("rollback"))
+            << line.toStdString();
+        if (line.startsWith(QLatin1String("execute")) || line == QLatin1String("commit")) {
+            steps.append(line);
+        }
+    }
+    EXPECT_EQ(steps,
+              QStringList({"execute iters=1000 batch-errors", "commit", "execute iters=1000 batch-errors",
+                           "commit", "execute iters=500 batch-errors", "commit"}));
+    const QStringList expected = {
+        "execute iters=1000 batch-errors",
+        "bind 0 :P_ID_0 1",
+        "bind 0 :P_NAME_0 'n1'",
+        "bind 0 :P_MADE_0 NULL",
+        "bind 1 :P_ID_0 2",
+        "bind 1 :P_NAME_0 'n2'",
+        "bind 1 :P_MADE_0 NULL",
+        "bind 2 :P_ID_0 3",
+        "bind 2 :P_NAME_0 'n3'",
+        "bind 2 :P_MADE_0 NULL",
+        "bind 3 :P_ID_0 4",
+        "bind 3 :P_NAME_0 'n4'",
+        "bind 3 :P_MADE_0 '2020-01-02 03:04:05'",
+    };
+    EXPECT_EQ(log.mid(1, expected.size()), expected);
+    // The last array's elements are those of rows 2001-2500.
+    EXPECT_TRUE(log.contains(QStringLiteral("bind 499 :P_ID_0 2500")));
+}
+
 TEST_F(WriteOracleTest, OneRowPerStatementCommittedEveryThousandRows) {
     MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""},
                 {"NAME", ftString, "VARCHAR2(40)", ""},
                 {"MADE", ftDateTime, "DATE", "YYYY-MM-DD HH24:MI:SS"}},
                "Append");
+    const TOneByOneConfig oneByOne;
     std::unique_ptr<TUniDBWriter> writer = CreateWriter();
     ASSERT_EQ(writer->ClassName(), QStringLiteral("TOracleWriter"));
     writer->BeforeWork();
@@ -163,45 +236,63 @@ TEST_F(WriteOracleTest, ValueTextsBecomeTypedBindsOrNulls) {
                 {"NAME", ftString, "VARCHAR2(40)", ""}},
                "Append");
     Struct.NullValues.SetValues(QStringLiteral("NAME"), QStringLiteral("NULL"));
-    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
-    writer->BeforeWork();
+    // What a row binds one by one and in an array (where a column of integers and texts goes as
+    // texts), or the SetValue error.
     const struct {
         const char* values[4];
-        const char* binds; // what the row binds, or the SetValue error
+        const char* binds[2];
     } rows[] = {
-        {{"1", "(1,234)", "12.50", "NULL"}, "1 1234 '12.50' NULL"},
-        {{"2", "12345678901", "N/A", "null"}, "2 '12345678901' NULL NULL"},
-        {{"3", "-", "", "(null)"}, "3 NULL NULL NULL"},
-        {{"4", "abc", "1", "x"}, "TOneByOneExecutor.SetValue QTY\r\n'abc' is not a valid integer value"},
-        {{"5", " 7 ", "-3", "Null"}, "5 7 '-3' NULL"},
-        {{"6", "8", "2.5", "n"}, "6 8 '2.5' 'n'"},
+        {{"1", "(1,234)", "12.50", "NULL"}, {"1 1234 '12.50' NULL", "1 '1234' '12.50' NULL"}},
+        {{"2", "12345678901", "N/A", "null"}, {"2 '12345678901' NULL NULL", "2 '12345678901' NULL NULL"}},
+        {{"3", "-", "", "(null)"}, {"3 NULL NULL NULL", "3 NULL NULL NULL"}},
+        {{"4", "abc", "1", "x"},
+         {"TOneByOneExecutor.SetValue QTY\r\n'abc' is not a valid integer value",
+          "TBatchOperateExecutor.SetValue QTY\r\n'abc' is not a valid integer value"}},
+        {{"5", " 7 ", "-3", "Null"}, {"5 7 '-3' NULL", "5 '7' '-3' NULL"}},
+        {{"6", "8", "2.5", "n"}, {"6 8 '2.5' 'n'", "6 '8' '2.5' 'n'"}},
     };
-    QStringList expected;
-    for (const auto& row : rows) {
-        try {
-            writer->BeginRecord();
-            for (int c = 0; c < 4; ++c) {
-                writer->SetValue(c, QString::fromUtf8(row.values[c]));
+    for (const int arrays : {0, 1}) {
+        SCOPED_TRACE(arrays ? "arrays" : "one by one");
+        ExpectNoFakeViolations(FDir.filePath(QStringLiteral("oci.log")));
+        QFile::remove(FDir.filePath(QStringLiteral("oci.log")));
+        std::unique_ptr<TOneByOneConfig> oneByOne(arrays ? nullptr : new TOneByOneConfig);
+        std::unique_ptr<TUniDBWriter> writer = CreateWriter();
+        writer->BeforeWork();
+        QStringList expected;
+        for (const auto& row : rows) {
+            try {
+                writer->BeginRecord();
+                for (int c = 0; c < 4; ++c) {
+                    writer->SetValue(c, QString::fromUtf8(row.values[c]));
+                }
+                writer->Write();
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QString::fromUtf8(row.binds[arrays]));
+                continue;
             }
-            writer->Write();
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QString::fromUtf8(row.binds));
-            continue;
+            expected.append(QString::fromUtf8(row.binds[arrays]));
         }
-        expected.append(QString::fromUtf8(row.binds));
-    }
-    writer->AfterWork();
+        writer->AfterWork();
 
-    QStringList written;
-    QString current;
-    for (const QString& line : LogFrom(QStringLiteral("prepare insert into")).mid(1)) {
-        if (line.startsWith(QLatin1String("bind 0 :"))) {
-            current +=
-                (current.isEmpty() ? QString() : QStringLiteral(" ")) + line.section(QLatin1Char(' '), 3);
-        } else if (!current.isEmpty()) {
-            written.append(current);
-            current.clear();
+        // The elements of each execution, in order.
+        QStringList written;
+        std::map<int, QString> elements;
+        const auto flush = [&] {
+            for (const auto& [element, binds] : elements) {
+                written.append(binds);
+            }
+            elements.clear();
+        };
+        for (const QString& line : LogFrom(QStringLiteral("prepare insert into")).mid(1)) {
+            if (line.startsWith(QLatin1String("bind "))) {
+                QString& binds = elements[line.section(QLatin1Char(' '), 1, 1).toInt()];
+                binds +=
+                    (binds.isEmpty() ? QString() : QStringLiteral(" ")) + line.section(QLatin1Char(' '), 3);
+            } else {
+                flush();
+            }
         }
+        flush();
+        EXPECT_EQ(written, expected);
     }
-    EXPECT_EQ(written, expected);
 }

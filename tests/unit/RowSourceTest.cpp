@@ -131,7 +131,7 @@ TEST(FilterDataReader, DescribesItselfAroundTheInnerReader) {
     TFilterDataReader filter(&inner);
     filter.OpenFirst(1); // a filtered reader never limits rows
     EXPECT_EQ(filter.GetRecordCount(), 3);
-    EXPECT_EQ(filter.GetRowDesc(), QStringLiteral(" Row 1"));
+    EXPECT_EQ(filter.GetRowDesc(), QStringLiteral("Row 1"));
     EXPECT_EQ(
         filter.GetDescription(),
         QStringLiteral(

@@ -159,7 +159,7 @@ TEST_F(SessionExecutor, AFailingItemDoesNotStopTheRunAndIsReported) {
                            "Rows read: 3, written: 2, refused: 1, not converted: 0",
                            "Total Convert Records: 5", "End Convert", "Total 4 tables", "Converted 4 tables",
                            "Succeeded 1 tables", "Failed (partly) 3 tables", "Failed (partly) tables:",
-                           "Item on index: 1", "DB: test, Table: c", "DB: test, Table: d",
+                           "Item: <config error>", "DB: test, Table: c", "DB: test, Table: d",
                            // What became of each item's rows; items that failed before reading have none.
                            "Item            Result   Read  Written  Refused  Not converted",
                            "a               Success     3        3        0              0",

@@ -153,12 +153,12 @@ TEST_F(GridConverter, FailedRowsGoToTheBadFileUntilTheErrorLimit) {
     ASSERT_TRUE(Run(*s));
 
     const QStringList lines = LogLines(LogPath());
-    EXPECT_EQ(lines.count("Write Data Error, at:  Row 2"), 1) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines.count("Write Data Error, at: Row 2"), 1) << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains("Col: 1  Value: bad  Length: 3"));
     EXPECT_EQ(lines.count("ORA-01400: cannot insert NULL"), 3);
     EXPECT_EQ(lines.mid(lines.indexOf("Maxinum error count (2) exceeded. ")),
               QStringList({"Maxinum error count (2) exceeded. ",
-                           "On record index 6, Please see the Bad File: " + badFile + ".", "src a,b", "dst",
+                           "On record index 5, Please see the Bad File: " + badFile + ".", "src a,b", "dst",
                            "2 records    Elapsed: T.  3 rows can not convert.",
                            "Rows read: 5, written: 2, refused: 3, not converted: 3",
                            "Total Convert Records: 2", "End Convert"}));
@@ -218,7 +218,7 @@ TEST_F(GridConverter, ManyToOneUsesOneWriterAcrossItems) {
     EXPECT_EQ(dynamic_cast<TTestTableDestOptions&>(*s->DestSetOptions()->DestOptions()).Prepared, 1);
     EXPECT_EQ(Writer.Written, QList<QStringList>({{"1", "x"}, {"3", "y"}}));
     const QStringList lines = LogLines(LogPath());
-    EXPECT_TRUE(lines.contains("Set Value Error, at  Row 2, Col: 1 [b], Value: conv"))
+    EXPECT_TRUE(lines.contains("Set Value Error, at Row 2, Col: 1 [b], Value: conv"))
         << lines.join("\n").toStdString();
     EXPECT_TRUE(lines.contains("0 records    Elapsed: T"));
     EXPECT_EQ(lines.mid(lines.indexOf("Total Convert Records: 2")),

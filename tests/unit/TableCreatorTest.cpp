@@ -139,7 +139,10 @@ TEST(TableCreator, DefaultClauses) {
         {true, "number(1)", "False", " DEFAULT 0 "},
         {true, "number(1)", "TRUE", " DEFAULT 1 "},
         {true, "number(1)", "1", " DEFAULT 1 "},
-        {true, "number", "12", " DEFAULT '12' "},
+        // numbers as numbers: a quoted one is read with the inserting session's decimal character
+        {true, "number", "12", " DEFAULT 12 "},
+        {true, "number(4,2)", "4.99", " DEFAULT 4.99 "},
+        {true, "number(4,2)", "4.99); drop table t", " DEFAULT '4.99); drop table t' "},
         {true, "nvarchar2(20)", "it's", " DEFAULT 'it''s' "},
     };
     TMysqlTableCreator mysql;

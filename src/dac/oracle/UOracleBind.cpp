@@ -172,15 +172,20 @@ qsizetype WriteTo(const TElementBytes& e, char* dst) {
     return encoder.appendToBuffer(dst, e.Text) - dst;
 }
 
-// Largest element size of the range in bytes.
-qsizetype MaxBytes(const TUniParam& param, int first, int count) {
+// The buffer size for the elements of the range: the largest element size in bytes, exact above
+// limit, an upper bound below it (a text of n UTF-16 units takes at most 3n bytes in UTF-8: only texts
+// that might pass the limit are measured).
+qsizetype MaxBytes(const TUniParam& param, int first, int count, qsizetype limit) {
     qsizetype result = 0;
     QString scratch;
     for (int i = first; i < first + count; ++i) {
         const QVariant& value = param.Item(i);
-        if (value.isValid()) {
-            result = std::max(result, SizeOf(ElementBytes(value, scratch)));
+        if (!value.isValid()) {
+            continue;
         }
+        const TElementBytes e = ElementBytes(value, scratch);
+        const qsizetype bound = e.IsRaw ? e.RawSize : e.Text.size() * 3;
+        result = std::max(result, bound <= limit ? bound : SizeOf(e));
     }
     return result;
 }
@@ -211,14 +216,21 @@ void TOracleBind::Resize(int count, std::size_t valueSize) {
 void TOracleBind::Fill(TOracleConnection& connection, const TUniParam& param, int first, int count) {
     FreeLobs();
     FKind = KindOf(param, first, count);
-    if (FKind == TOracleBindKind::Text && MaxBytes(param, first, count) > MaxTextBytes) {
-        FKind = TOracleBindKind::Clob;
-    } else if (FKind == TOracleBindKind::Binary && MaxBytes(param, first, count) > MaxBinaryBytes) {
-        FKind = TOracleBindKind::Blob;
+    qsizetype maxBytes = 0;
+    if (FKind == TOracleBindKind::Text) {
+        maxBytes = MaxBytes(param, first, count, MaxTextBytes);
+        if (maxBytes > MaxTextBytes) {
+            FKind = TOracleBindKind::Clob;
+        }
+    } else if (FKind == TOracleBindKind::Binary) {
+        maxBytes = MaxBytes(param, first, count, MaxBinaryBytes);
+        if (maxBytes > MaxBinaryBytes) {
+            FKind = TOracleBindKind::Blob;
+        }
     }
     switch (FKind) {
     case TOracleBindKind::Text:
-        FillText(param, first, count);
+        FillText(param, first, count, maxBytes);
         break;
     case TOracleBindKind::Integer:
         FillInteger(param, first, count);
@@ -227,7 +239,8 @@ void TOracleBind::Fill(TOracleConnection& connection, const TUniParam& param, in
         FillDate(param, first, count);
         break;
     case TOracleBindKind::Binary:
-        FillBinary(param, first, count);
+        FillText(param, first, count, maxBytes);
+        FDty = SQLT_BIN;
         break;
     case TOracleBindKind::Clob:
     case TOracleBindKind::Blob:
@@ -237,9 +250,9 @@ void TOracleBind::Fill(TOracleConnection& connection, const TUniParam& param, in
     }
 }
 
-void TOracleBind::FillText(const TUniParam& param, int first, int count) {
+void TOracleBind::FillText(const TUniParam& param, int first, int count, qsizetype maxBytes) {
     FDty = SQLT_CHR;
-    Resize(count, static_cast<std::size_t>(MaxBytes(param, first, count)));
+    Resize(count, static_cast<std::size_t>(maxBytes));
     QString scratch;
     for (int i = 0; i < count; ++i) {
         const QVariant& value = param.Item(first + i);
@@ -248,11 +261,6 @@ void TOracleBind::FillText(const TUniParam& param, int first, int count) {
                       ? static_cast<ub4>(WriteTo(ElementBytes(value, scratch), &FData[i * FValueSize]))
                       : 0;
     }
-}
-
-void TOracleBind::FillBinary(const TUniParam& param, int first, int count) {
-    FillText(param, first, count);
-    FDty = SQLT_BIN;
 }
 
 void TOracleBind::FillInteger(const TUniParam& param, int first, int count) {

@@ -38,10 +38,10 @@ public:
     static constexpr int MaxBinaryBytes = 2000;
 
 private:
-    void FillText(const TUniParam& param, int first, int count);
+    // Text or bytes into buffers of maxBytes (at least the largest element's size).
+    void FillText(const TUniParam& param, int first, int count, qsizetype maxBytes);
     void FillInteger(const TUniParam& param, int first, int count);
     void FillDate(const TUniParam& param, int first, int count);
-    void FillBinary(const TUniParam& param, int first, int count);
     void FillLobs(const TUniParam& param, int first, int count);
     void Resize(int count, std::size_t valueSize);
 

@@ -23,6 +23,7 @@ public:
     void Execute(const std::vector<TUniParam*>& params, int iterations, int offset, int fetchRows) override;
     qint64 RowsAffected() const override { return FRowsAffected; }
     std::vector<std::pair<int, QString>> RowErrors() const override { return FRowErrors; }
+    bool RunsPastRowErrors() const override { return true; }
 
     const std::vector<TFieldDef>& Fields() const override;
     bool Fetch() override;

@@ -18,6 +18,12 @@ const QString TMysqlDBDictionary::ColumnsSql = QStringLiteral(
 const QString TMysqlDBDictionary::IndexesSql =
     QStringLiteral("SELECT INDEX_NAME,COLUMN_NAME,NON_UNIQUE  FROM INFORMATION_SCHEMA.STATISTICS  WHERE "
                    "TABLE_SCHEMA = :schema_name and TABLE_NAME=:table_name");
+// Asked only of a table that has indexes: reading INDEX_TYPE opens the table, and the server refuses a
+// schema name it could not hold instead of finding nothing.
+const QString TMysqlDBDictionary::IndexTypesSql =
+    QStringLiteral("SELECT DISTINCT INDEX_NAME,INDEX_TYPE FROM INFORMATION_SCHEMA.STATISTICS WHERE "
+                   "TABLE_SCHEMA = :schema_name and TABLE_NAME=:table_name and INDEX_TYPE IN ('FULLTEXT', "
+                   "'SPATIAL')");
 
 namespace {
 QString ColumnTypeText(const TDBDictionary::TRowReader& row) {
@@ -130,5 +136,13 @@ void TMysqlDBDictionary::ReadIndexRows(const QString& schema, const QString& tab
         info.IndexKinds.SetValues(index, row.Value(QStringLiteral("NON_UNIQUE")) == QLatin1String("0")
                                              ? QStringLiteral("UNIQUE")
                                              : QStringLiteral("NON_UNIQUE"));
+    });
+    if (info.IndexKinds.IsEmpty()) {
+        return;
+    }
+    // Full-text and spatial indexes are kept apart: other databases have no such index.
+    ForEachRow(IndexTypesSql, binds, [&](const TRowReader& row) {
+        info.IndexKinds.SetValues(row.Value(QStringLiteral("INDEX_NAME")),
+                                  row.Value(QStringLiteral("INDEX_TYPE")));
     });
 }

@@ -16,6 +16,7 @@ public:
     static const QString FieldTypesSql;
     static const QString ColumnsSql;
     static const QString IndexesSql;
+    static const QString IndexTypesSql;
 
 protected:
     QString TableTypeName() const override;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -35,6 +36,43 @@ QString TOracleDBHelper::QuoteName(const QString& name) const {
 
 bool TOracleDBHelper::CanQuoteName(const QString& name) const {
     return !name.contains(QLatin1Char('"')) && !name.contains(QChar(0));
+}
+
+namespace {
+// Oracle's reserved words: unquoted they are refused as names.
+const QSet<QString>& ReservedWords() {
+    static const QSet<QString> words = {
+        "ACCESS",    "ADD",     "ALL",        "ALTER",      "AND",        "ANY",       "AS",
+        "ASC",       "AUDIT",   "BETWEEN",    "BY",         "CHAR",       "CHECK",     "CLUSTER",
+        "COLUMN",    "COMMENT", "COMPRESS",   "CONNECT",    "CREATE",     "CURRENT",   "DATE",
+        "DECIMAL",   "DEFAULT", "DELETE",     "DESC",       "DISTINCT",   "DROP",      "ELSE",
+        "EXCLUSIVE", "EXISTS",  "FILE",       "FLOAT",      "FOR",        "FROM",      "GRANT",
+        "GROUP",     "HAVING",  "IDENTIFIED", "IMMEDIATE",  "IN",         "INCREMENT", "INDEX",
+        "INITIAL",   "INSERT",  "INTEGER",    "INTERSECT",  "INTO",       "IS",        "LEVEL",
+        "LIKE",      "LOCK",    "LONG",       "MAXEXTENTS", "MINUS",      "MLSLABEL",  "MODE",
+        "MODIFY",    "NOAUDIT", "NOCOMPRESS", "NOT",        "NOWAIT",     "NULL",      "NUMBER",
+        "OF",        "OFFLINE", "ON",         "ONLINE",     "OPTION",     "OR",        "ORDER",
+        "PCTFREE",   "PRIOR",   "PUBLIC",     "RAW",        "RENAME",     "RESOURCE",  "REVOKE",
+        "ROW",       "ROWID",   "ROWNUM",     "ROWS",       "SELECT",     "SESSION",   "SET",
+        "SHARE",     "SIZE",    "SMALLINT",   "START",      "SUCCESSFUL", "SYNONYM",   "SYSDATE",
+        "TABLE",     "THEN",    "TO",         "TRIGGER",    "UID",        "UNION",     "UNIQUE",
+        "UPDATE",    "USER",    "VALIDATE",   "VALUES",     "VARCHAR",    "VARCHAR2",  "VIEW",
+        "WHENEVER",  "WHERE",   "WITH"};
+    return words;
+}
+
+// 30 bytes: the limit of every release; longer names stay as they are and quoted.
+constexpr int MaxPortableNameBytes = 30;
+} // namespace
+
+QString TOracleDBHelper::FoldedName(const QString& name) const {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    const QString upper = name.toUpper();
+    if (name.size() > MaxPortableNameBytes || !plain.match(name).hasMatch() ||
+        ReservedWords().contains(upper)) {
+        return name;
+    }
+    return upper;
 }
 
 QChar TOracleDBHelper::IdentifierQuote() const {

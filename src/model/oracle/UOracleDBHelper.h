@@ -9,6 +9,7 @@ public:
     QString QuoteName(const QString& name) const override;
     QChar IdentifierQuote() const override;
     bool CanQuoteName(const QString& name) const override;
+    QString FoldedName(const QString& name) const override;
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& values,
                          const QStringList& fields, const QString& keyField) const override;
     QString GetCurrentDateTimeSql() const override;

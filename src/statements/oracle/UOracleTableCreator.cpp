@@ -31,6 +31,13 @@ QString TOracleTableCreator::GetDefaultClause() const {
         }
         return PlainDefaultClause();
     }
+    // A number in quotes is converted with the inserting session's decimal character: under a comma
+    // locale an insert relying on DEFAULT '4.99' would fail.
+    if (field.DataType.startsWith(QLatin1String("number")) ||
+        field.DataType.startsWith(QLatin1String("float")) ||
+        field.DataType.startsWith(QLatin1String("binary_"))) {
+        return PlainDefaultClause();
+    }
     return QuotedDefaultClause();
 }
 
