@@ -86,6 +86,7 @@ void TGridDataConverter::StartConvert() {
         // Counts of an earlier item that did not reach its end are not this item's.
         FReader->TakeNulledValues();
         FWriter->TakeNulledValues();
+        FWriter->TakeEmptyTexts();
         if (!ConvertItem()->SkipsWriterSetup()) {
             FWriter->BeforeWork();
             ConvertItem()->SetSharedWriterOpen(ConvertItem()->DestOptions()->ManyToOne);
@@ -229,6 +230,8 @@ void TGridDataConverter::ReportNulledValues() {
     report(FWriter->TakeNulledValues(), QStringLiteral("null_markers_nulled"),
            QStringLiteral("null markers such as \"null\" or \"(null)\", empty dates such as 1900-01-01, "
                           "empty or \"N/A\" numbers"));
+    report(FWriter->TakeEmptyTexts(), QStringLiteral("empty_texts_nulled"),
+           QStringLiteral("empty texts, which the destination stores as NULL"));
 }
 
 void TGridDataConverter::ReportCountDifference() {
