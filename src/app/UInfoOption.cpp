@@ -8,6 +8,10 @@
 #include <cstring>
 #include <mysql.h>
 
+QString ProductVersion() {
+    return QStringLiteral(PENDRAKE_VERSION);
+}
+
 QString VersionText() {
     QString text = QStringLiteral("Pendrake " PENDRAKE_VERSION "\nMariaDB client library: ") +
                    QString::fromUtf8(mysql_get_client_info()) + QStringLiteral("\nOracle client: ");

@@ -9,6 +9,8 @@
 #include "logon/UDBLogon.h"
 #include "logon/UDBLogonOption.h"
 #include "logon/UDBObjectFactory.h"
+#include "logon/USSHConnection.h"
+#include "ui/UBackgroundCall.h"
 #include "ui/UHelp.h"
 #include "ui/UPrompter.h"
 
@@ -21,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <atomic>
 
 namespace {
 // Restores the cursor however the connect ends.
@@ -31,7 +34,22 @@ public:
 };
 
 const QColor Green(0, 128, 0);
+
+bool SameKey(const TSSHHostKeyInfo& a, const TSSHHostKeyInfo& b) {
+    return a.KeyName == b.KeyName && a.KeyType == b.KeyType && a.Fingerprint == b.Fingerprint;
+}
 } // namespace
+
+// One press of Connect. The unknown host key is asked in two rounds: the background connect refuses
+// it and notes it here, the window asks the user, and the next round accepts exactly that key, which
+// the tunnel then stores as it stores any confirmed key.
+struct TDBLogonForm::TAttempt {
+    std::atomic<bool> Cancelled{false};
+    bool HasUnknownKey = false;
+    TSSHHostKeyInfo UnknownKey;
+    bool HasAcceptedKey = false;
+    TSSHHostKeyInfo AcceptedKey;
+};
 
 TDBLogonForm::TDBLogonForm(TComponent* owner) : QDialog(nullptr), TDBLogonDialog(owner) {
     auto* layout = new QVBoxLayout(this);
@@ -45,8 +63,10 @@ TDBLogonForm::TDBLogonForm(TComponent* owner) : QDialog(nullptr), TDBLogonDialog
     recentLabel->setBuddy(FRecent);
     recentRow->addRow(recentLabel, FRecent);
     layout->addLayout(recentRow);
-    FBody = new QVBoxLayout;
-    layout->addLayout(FBody, 1);
+    FBodyWidget = new QWidget(this);
+    FBody = new QVBoxLayout(FBodyWidget);
+    FBody->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FBodyWidget, 1);
     auto* buttons = new QHBoxLayout;
     FStatus = new QLabel(this);
     FStatus->setObjectName(QStringLiteral("lblConnect"));
@@ -55,18 +75,28 @@ TDBLogonForm::TDBLogonForm(TComponent* owner) : QDialog(nullptr), TDBLogonDialog
     FConnect = new QPushButton(tr("Connect"), this);
     FConnect->setObjectName(QStringLiteral("btnConnect"));
     FConnect->setDefault(true);
+    FCancel = new QPushButton(tr("Cancel"), this);
+    FCancel->setObjectName(QStringLiteral("btnCancel"));
+    FCancel->setVisible(false);
+    FCancel->setCursor(Qt::ArrowCursor);
     FClose = new QPushButton(tr("Close"), this);
     FClose->setObjectName(QStringLiteral("btnClose"));
+    FCalls = new TBackgroundCall(this);
     buttons->addWidget(FStatus, 1);
     buttons->addWidget(FHelp);
     buttons->addWidget(FConnect);
+    buttons->addWidget(FCancel);
     buttons->addWidget(FClose);
     layout->addLayout(buttons);
     connect(FRecent, &QComboBox::currentIndexChanged, this, &TDBLogonForm::OnRecentChanged);
     connect(FClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FCancel, &QPushButton::clicked, this, &TDBLogonForm::CancelConnect);
 }
 
-TDBLogonForm::~TDBLogonForm() = default;
+TDBLogonForm::~TDBLogonForm() {
+    CancelConnect();
+    delete FCalls; // waits for a connect under way: the connection and tunnel outlive this form
+}
 
 void TDBLogonForm::SetConnection(TUniConnection* connection) {
     FConnection = connection;
@@ -169,34 +199,120 @@ void TDBLogonForm::SetStatus(const QString& text, const QColor& color) {
     FStatus->setPalette(palette);
 }
 
-void TDBLogonForm::OpenConnection() {
-    OpenLogonConnection(*FOption, *FConnection, *FSSHConnection);
+std::function<void()> TDBLogonForm::ConnectCall() const {
+    return [option = FOption, connection = FConnection, tunnel = FSSHConnection] {
+        OpenLogonConnection(*option, *connection, *tunnel);
+    };
 }
 
 void TDBLogonForm::DoConnect() {
-    if (!ValidateInput()) {
+    if (IsConnecting() || !ValidateInput()) {
         return;
     }
-    SetStatus(QStringLiteral("Connecting ..."), palette().color(QPalette::WindowText));
-    FStatus->repaint(); // the connect blocks; the user sees why the cursor waits
-    TBusyCursor busy;
     BeforeConnect();
-    try {
-        FormToOption(*FOption);
-        OpenConnection();
-        if (IsConnected()) {
-            const QString caption = FOption->GetConnectionCaption(*FConnection);
-            FOption->SaveToRegistry(caption);
-            FOption->SetLastServer(Role(), caption);
-            TLog::GetGlobalLogger()->Debug(FOption->GetDescription());
+    FormToOption(*FOption);
+    FAttempt = std::make_shared<TAttempt>();
+    StartAttempt();
+}
+
+void TDBLogonForm::StartAttempt() {
+    SetStatus(QStringLiteral("Connecting ..."), palette().color(QPalette::WindowText));
+    SetBusy(true);
+    std::shared_ptr<TAttempt> attempt = FAttempt;
+    auto call = [attempt, open = ConnectCall(), connection = FConnection, tunnel = FSSHConnection] {
+        // Set and cleared on this thread, the only one using the tunnel while the call runs.
+        tunnel->SetHostKeyConfirm([attempt](const TSSHHostKeyInfo& key, const QString&) {
+            if (attempt->HasAcceptedKey && SameKey(key, attempt->AcceptedKey)) {
+                return true;
+            }
+            attempt->UnknownKey = key;
+            attempt->HasUnknownKey = true;
+            return false;
+        });
+        try {
+            open();
+        } catch (...) {
+            tunnel->SetHostKeyConfirm({});
+            throw;
         }
-        SetStatus(FFormUseMode == TFormUseMode::fumConfig ? QStringLiteral("Successful!")
-                                                          : QStringLiteral("Connected."),
-                  Green);
-    } catch (const std::exception& e) {
-        SetStatus(QStringLiteral("Cannot Connect."), Qt::red);
-        throw Exception(ExceptionMessage(e) + GetConnectHint());
+        tunnel->SetHostKeyConfirm({});
+        if (attempt->Cancelled) {
+            connection->Disconnect();
+            tunnel->Disconnect();
+        }
+    };
+    FCalls->Run(std::move(call), [this, attempt](const QString& error) { OnAttemptDone(attempt, error); });
+}
+
+void TDBLogonForm::OnAttemptDone(const std::shared_ptr<TAttempt>& attempt, const QString& error) {
+    if (attempt != FAttempt) {
+        return; // cancelled: its window state was restored then
     }
+    if (error.isEmpty()) {
+        FAttempt.reset();
+        SetBusy(false);
+        ConnectSucceeded();
+        return;
+    }
+    if (attempt->HasUnknownKey) {
+        attempt->HasUnknownKey = false;
+        const QString question =
+            HostKeyConfirmText(attempt->UnknownKey).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (Prompter().Confirm(this, question)) {
+            attempt->AcceptedKey = attempt->UnknownKey;
+            attempt->HasAcceptedKey = true;
+            StartAttempt();
+            return;
+        }
+    }
+    FAttempt.reset();
+    SetBusy(false);
+    SetStatus(QStringLiteral("Cannot Connect."), Qt::red);
+    Prompter().Error(this, error + GetConnectHint());
+}
+
+void TDBLogonForm::ConnectSucceeded() {
+    if (IsConnected()) {
+        const QString caption = FOption->GetConnectionCaption(*FConnection);
+        FOption->SaveToRegistry(caption);
+        FOption->SetLastServer(Role(), caption);
+        TLog::GetGlobalLogger()->Debug(FOption->GetDescription());
+        AfterConnect();
+    }
+    SetStatus(FFormUseMode == TFormUseMode::fumConfig ? QStringLiteral("Successful!")
+                                                      : QStringLiteral("Connected."),
+              Green);
+    if (FFormUseMode == TFormUseMode::fumSingleLogon && IsConnected()) {
+        accept();
+    }
+}
+
+void TDBLogonForm::CancelConnect() {
+    if (!FAttempt) {
+        return;
+    }
+    FAttempt->Cancelled = true;
+    FAttempt.reset();
+    SetBusy(false);
+    RefreshStatus();
+}
+
+void TDBLogonForm::SetBusy(bool busy) {
+    FBodyWidget->setEnabled(!busy);
+    FRecent->setEnabled(!busy);
+    FConnect->setEnabled(!busy);
+    FCancel->setVisible(busy);
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+        FCancel->setFocus();
+    } else {
+        unsetCursor();
+    }
+}
+
+void TDBLogonForm::reject() {
+    CancelConnect();
+    QDialog::reject();
 }
 
 bool TDBLogonForm::TestConnect() {
@@ -215,15 +331,7 @@ bool TDBLogonForm::TestConnect() {
 }
 
 void TDBLogonForm::OnConnectClick() {
-    try {
-        DoConnect();
-    } catch (const std::exception& e) {
-        Prompter().Error(this, ExceptionMessage(e));
-        return;
-    }
-    if (FFormUseMode == TFormUseMode::fumSingleLogon && IsConnected()) {
-        accept();
-    }
+    DoConnect();
 }
 
 void TDBLogonForm::OnHelpClick() {

@@ -7,8 +7,11 @@
 #include "ui/UFormUseMode.h"
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 class QComboBox;
+class TBackgroundCall;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -29,8 +32,13 @@ public:
 
     TFormUseMode FormUseMode() const { return FFormUseMode; }
     void SetFormUseMode(TFormUseMode mode);
-    // Validates, connects and remembers the connection; raises the failure with the hint appended.
+    // Validates, then connects on the background thread; the fields are locked meanwhile. The outcome
+    // arrives later: remembered and "Connected.", or the failure shown with the hint appended.
     void DoConnect();
+    // Abandons the connect under way: the window is usable at once; what the attempt still opens is
+    // closed when its blocking call returns.
+    void CancelConnect();
+    bool IsConnecting() const { return FAttempt != nullptr; }
     bool IsConnected() const;
     // "Not Connected." or "Connected." as the connection stands (empty in configuration mode).
     void RefreshStatus();
@@ -39,7 +47,11 @@ public:
 
 protected:
     virtual void InitControls();
-    virtual void OpenConnection();
+    // The connect itself, run on the background thread: it may use the connection, the tunnel and the
+    // option (whose fields are locked meanwhile), never a widget or the form.
+    virtual std::function<void()> ConnectCall() const;
+    // Back on the window's thread after a successful connect.
+    virtual void AfterConnect() {}
     virtual bool ValidateInput() = 0;
     virtual void BeforeConnect() {}
     virtual QString GetConnectHint() const { return {}; }
@@ -58,7 +70,14 @@ protected:
     // Focuses a field, showing the tab page that holds it.
     static void FocusField(QWidget* field);
 
+    void reject() override;
+
 private:
+    struct TAttempt;
+    void StartAttempt();
+    void OnAttemptDone(const std::shared_ptr<TAttempt>& attempt, const QString& error);
+    void ConnectSucceeded();
+    void SetBusy(bool busy);
     void OnConnectClick();
     void OnHelpClick();
     void OnRecentChanged(int index);
@@ -68,10 +87,14 @@ private:
     TDBLogonOption* FOption = nullptr;
     TFormUseMode FFormUseMode = TFormUseMode::fumSingleLogon;
     QComboBox* FRecent;
+    QWidget* FBodyWidget;
     QVBoxLayout* FBody;
     QLabel* FStatus;
     QPushButton* FConnect;
     QPushButton* FHelp;
     QPushButton* FClose;
+    QPushButton* FCancel;
+    TBackgroundCall* FCalls;
+    std::shared_ptr<TAttempt> FAttempt;
     bool FFilling = false;
 };

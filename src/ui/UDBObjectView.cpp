@@ -25,15 +25,8 @@ constexpr int ImageRole = Qt::UserRole + 1;
 const QString TablesText = QStringLiteral("Tables");
 const QString ViewsText = QStringLiteral("Views");
 
-QIcon NodeIcon(int image) {
-    static const QStyle::StandardPixmap pixmaps[] = {QStyle::SP_DriveHDIcon, QStyle::SP_DirIcon,
-                                                     QStyle::SP_DirLinkIcon, QStyle::SP_FileIcon,
-                                                     QStyle::SP_FileLinkIcon};
-    return QApplication::style()->standardIcon(pixmaps[image]);
-}
-
-QStandardItem* NewNode(const QString& text, int image) {
-    auto* item = new QStandardItem(NodeIcon(image), text);
+QStandardItem* NewNode(const QString& text, int image, const QIcon& icon) {
+    auto* item = new QStandardItem(icon, text);
     item->setData(image, ImageRole);
     item->setEditable(false);
     return item;
@@ -50,6 +43,12 @@ TDBObjectView::TDBObjectView(QTreeView* tree, QLabel* schemaLabel, QComboBox* sc
                              QObject* parent)
     : QObject(parent), FTree(tree), FSchemaLabel(schemaLabel), FSchemaBox(schemaBox), FPopup(popup),
       FModel(new QStandardItemModel(this)) {
+    // Looked up once: asking the style for each of thousands of nodes cost most of a refresh.
+    for (const QStyle::StandardPixmap pixmap :
+         {QStyle::SP_DriveHDIcon, QStyle::SP_DirIcon, QStyle::SP_DirLinkIcon, QStyle::SP_FileIcon,
+          QStyle::SP_FileLinkIcon}) {
+        FIcons << QApplication::style()->standardIcon(pixmap);
+    }
     FTree->setModel(FModel);
     FTree->setHeaderHidden(true);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -111,12 +110,12 @@ void TDBObjectView::Attach(TDBObjectFactory* factory) {
     FExecutor = TDBObjectFactory::CreateSqlExecutor(factory->GetConnection());
     FillSchemas();
     FModel->clear();
-    auto* root = NewNode(FDictionary->GetDatabaseName(), imgDatabase);
+    auto* root = NewNode(FDictionary->GetDatabaseName(), imgDatabase, FIcons[imgDatabase]);
     if (!GetSchema().isEmpty()) {
         root->setText(GetSchema());
     }
-    root->appendRow(NewNode(TablesText, imgTables));
-    root->appendRow(NewNode(ViewsText, imgViews));
+    root->appendRow(NewNode(TablesText, imgTables, FIcons[imgTables]));
+    root->appendRow(NewNode(ViewsText, imgViews, FIcons[imgViews]));
     FModel->appendRow(root);
     RefreshTree();
     SetPopupEnabled(true);
@@ -175,7 +174,7 @@ void TDBObjectView::FillFolder(const QString& folderText, const QStringList& nam
     QList<QStandardItem*> nodes;
     nodes.reserve(names.size());
     for (const QString& name : names) {
-        nodes.append(NewNode(name, image));
+        nodes.append(NewNode(name, image, FIcons[image]));
     }
     folder->appendRows(nodes);
     FTree->expand(FModel->index(0, 0));

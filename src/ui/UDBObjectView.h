@@ -3,6 +3,8 @@
 // folders, and the tree's popup menu (refresh, create, drop, structure, data). The factory is
 // borrowed; the tree, label, combo box and menu belong to the main window.
 
+#include <QIcon>
+#include <QList>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -64,6 +66,7 @@ private:
     QComboBox* FSchemaBox;
     QMenu* FPopup;
     QStandardItemModel* FModel;
+    QList<QIcon> FIcons; // by TNodeImage
     std::function<void()> FViewData;
     TDBObjectFactory* FFactory = nullptr;
     TDBDictionary* FDictionary = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/UHelp.h"
 
+#include "app/UInfoOption.h"
 #include "ui/UPrompter.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,13 @@
 #include <QUrl>
 
 namespace {
+const QString Homepage = QStringLiteral("https://www.corvalen.com/pendrake/");
+const QString SupportAddress = QStringLiteral("support@corvalen.com");
+
+QString Version() {
+    return QString::fromUtf8(QUrl::toPercentEncoding(ProductVersion()));
+}
+
 QStringList HelpFolders() {
     const QString exeDir = QCoreApplication::applicationDirPath();
     return {exeDir + QStringLiteral("/help"),
@@ -33,4 +41,16 @@ void OpenWithDesktop(const QString& fileOrUrl) {
             ? QUrl(fileOrUrl)
             : QUrl::fromLocalFile(fileOrUrl);
     QDesktopServices::openUrl(url);
+}
+
+QString HomepageUrl() {
+    return Homepage;
+}
+
+QString SupportMailUrl() {
+    return QStringLiteral("mailto:") + SupportAddress + QStringLiteral("?subject=Pendrake%20") + Version();
+}
+
+QString CheckUpdateUrl() {
+    return Homepage + QStringLiteral("download?version=") + Version();
 }

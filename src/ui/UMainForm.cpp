@@ -206,6 +206,11 @@ void TMainForm::CreateActions() {
     on(NewAction("actShowLog", QStringLiteral("Show &Log"), false), [this] { ShowLog(); });
     on(NewAction("actOpenExceptionFile", QStringLiteral("Open &Exception File"), false),
        [this] { OpenExceptionFile(); });
+    on(NewAction("actHomepage", QStringLiteral("&Homepage"), false), [] { OpenWithDesktop(HomepageUrl()); });
+    on(NewAction("actSupportEmail", QStringLiteral("Support E&mail"), false),
+       [] { OpenWithDesktop(SupportMailUrl()); });
+    on(NewAction("actCheckUpdate", QStringLiteral("Check &Update"), false),
+       [] { OpenWithDesktop(CheckUpdateUrl()); });
     on(NewAction("actAbout", QStringLiteral("About Pendrake"), false),
        [this] { FDialogFactory->ShowAbout(this); });
 }
@@ -300,6 +305,8 @@ void TMainForm::CreateMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->addActions({act("actHelpContent"), act("actShowLog"), act("actOpenExceptionFile")});
+    help->addSeparator();
+    help->addActions({act("actHomepage"), act("actSupportEmail"), act("actCheckUpdate")});
     help->addSeparator();
     help->addAction(act("actAbout"));
 }

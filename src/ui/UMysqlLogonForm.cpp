@@ -174,30 +174,38 @@ QStringList TMysqlLogonForm::ListDatabases() const {
     return TDBObjectFactory::CreateDictionary(Connection())->GetSchemas();
 }
 
-void TMysqlLogonForm::OpenConnection() {
-    TDBLogonForm::OpenConnection();
-    if (!IsConnected() || !Connection()->Database.isEmpty()) {
-        return;
-    }
-    const QStringList databases = ListDatabases();
-    QString chosen;
-    for (const QString& name : databases) {
-        if (!SystemDatabases.contains(name, Qt::CaseInsensitive)) {
-            chosen = name;
-            break;
+std::function<void()> TMysqlLogonForm::ConnectCall() const {
+    // Without a database named, the first one that is not the server's own is used.
+    return [open = TDBLogonForm::ConnectCall(), connection = Connection(),
+            option = static_cast<TMysqlDBLogonOption*>(DBLogonOption())] {
+        open();
+        if (!connection->Connected() || !connection->Database.isEmpty()) {
+            return;
         }
-    }
-    if (chosen.isEmpty() && !databases.isEmpty()) {
-        chosen = databases.first();
-    }
-    if (chosen.isEmpty()) {
-        return;
-    }
-    Connection()->Database = chosen;
-    Connection()->ExecSQL(QStringLiteral("USE `") +
-                          QString(chosen).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`'));
-    cbbDatabase->setEditText(chosen);
-    static_cast<TMysqlDBLogonOption*>(DBLogonOption())->Database = chosen;
+        const QStringList databases = TDBObjectFactory::CreateDictionary(connection)->GetSchemas();
+        QString chosen;
+        for (const QString& name : databases) {
+            if (!SystemDatabases.contains(name, Qt::CaseInsensitive)) {
+                chosen = name;
+                break;
+            }
+        }
+        if (chosen.isEmpty() && !databases.isEmpty()) {
+            chosen = databases.first();
+        }
+        if (chosen.isEmpty()) {
+            return;
+        }
+        connection->Database = chosen;
+        connection->ExecSQL(QStringLiteral("USE `") +
+                            QString(chosen).replace(QLatin1Char('`'), QStringLiteral("``")) +
+                            QLatin1Char('`'));
+        option->Database = chosen;
+    };
+}
+
+void TMysqlLogonForm::AfterConnect() {
+    cbbDatabase->setEditText(Connection()->Database);
 }
 
 void TMysqlLogonForm::CbbDatabaseDropDown() {

@@ -21,7 +21,8 @@ protected:
     void OptionToForm(const TDBLogonOption& option) override;
     void FormToOption(TDBLogonOption& option) override;
     void ShowDefaults() override;
-    void OpenConnection() override;
+    std::function<void()> ConnectCall() const override;
+    void AfterConnect() override;
 
 private:
     QWidget* BuildMysqlTab();

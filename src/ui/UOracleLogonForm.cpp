@@ -39,6 +39,8 @@ TOracleLogonForm::TOracleLogonForm(TComponent* owner) : TDBLogonForm(owner) {
     protocolRow->addWidget(FTcp);
     protocolRow->addStretch();
     FOci->setChecked(true);
+    // Only as tall as its one row: spare height goes below the fields, not into the box.
+    rgProtocol->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Body()->addWidget(rgProtocol);
 
     auto* form = new QFormLayout;
@@ -85,6 +87,7 @@ TOracleLogonForm::TOracleLogonForm(TComponent* owner) : TDBLogonForm(owner) {
     form->addRow(tr("Connect &as:"), cbbConnectAs);
     form->addRow(QString(), chkUseUnicode);
     Body()->addLayout(form);
+    Body()->addStretch(1);
     connect(FTcp, &QRadioButton::toggled, this, &TOracleLogonForm::RgProtocolClick);
     RgProtocolClick();
 }

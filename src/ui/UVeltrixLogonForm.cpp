@@ -71,6 +71,8 @@ void TVeltrixLogonForm::showEvent(QShowEvent* event) {
 }
 
 void TVeltrixLogonForm::done(int result) {
+    FSourceForm->CancelConnect();
+    FTargetForm->CancelConnect();
     WindowGeometry::Save(this);
     QDialog::done(result);
 }

@@ -12,14 +12,22 @@
 #include "ui/UUiClassInit.h"
 #include "ui/UVeltrixLogonForm.h"
 
+#include <QElapsedTimer>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSocketNotifier>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 void Type(QWidget* form, const char* name, const QString& text) {
@@ -27,6 +35,58 @@ void Type(QWidget* form, const char* name, const QString& text) {
     edit->clear();
     QTest::keyClicks(edit, text);
 }
+
+// Waits, with the event loop running, until the form's status shows text; gives the last status.
+QString WaitForStatus(QWidget* form, const QString& text, int timeoutMs = 20000) {
+    auto* status = Find<QLabel>(form, "lblConnect");
+    (void)QTest::qWaitFor([&] { return status->text() == text; }, timeoutMs);
+    return status->text();
+}
+
+// Accepts connections and never says a word: a server that does not answer the logon. It accepts
+// from the event loop, so a client counted also shows that the loop ran.
+class TSilentServer {
+public:
+    TSilentServer() : FListen(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(FListen, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(FListen, 4) != 0 ||
+            getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "can not listen on a loopback port";
+        }
+        FPort = ntohs(address.sin_port);
+        FNotifier = std::make_unique<QSocketNotifier>(FListen, QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] {
+            const int client = accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                FClients.push_back(client);
+            }
+        });
+    }
+    ~TSilentServer() { Close(); }
+    int Port() const { return FPort; }
+    int Clients() const { return int(FClients.size()); }
+    // Hangs up on everyone: a waiting client then fails at once.
+    void Close() {
+        FNotifier.reset();
+        for (int client : FClients) {
+            close(client);
+        }
+        FClients.clear();
+        if (FListen >= 0) {
+            close(FListen);
+            FListen = -1;
+        }
+    }
+
+private:
+    int FListen;
+    int FPort = 0;
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    std::vector<int> FClients;
+};
 } // namespace
 
 class LogonFormsTest : public UiDatabaseTest {
@@ -67,7 +127,8 @@ TEST_F(LogonFormsTest, TwoPageLogonConnectsBothEndsAndRemembersThem) {
 
     FillMysql(mysql, Server.password);
     QTest::mouseClick(Find<QPushButton>(mysql, "btnConnect"), Qt::LeftButton);
-    EXPECT_EQ(Find<QLabel>(mysql, "lblConnect")->text(), "Connected.");
+    EXPECT_EQ(WaitForStatus(mysql, "Connected."), "Connected.")
+        << prompter->Messages.join('\n').toStdString();
     EXPECT_TRUE(Source->GetConnection()->Connected());
     Find<QPushButton>(&logon, "btConnect")->click();
     EXPECT_EQ(prompter->Messages.last(), "Please log on to target Oracle");
@@ -75,7 +136,7 @@ TEST_F(LogonFormsTest, TwoPageLogonConnectsBothEndsAndRemembersThem) {
 
     FillOracle(oracle);
     QTest::mouseClick(Find<QPushButton>(oracle, "btnConnect"), Qt::LeftButton);
-    EXPECT_EQ(Find<QLabel>(oracle, "lblConnect")->text(), "Connected.")
+    EXPECT_EQ(WaitForStatus(oracle, "Connected."), "Connected.")
         << prompter->Messages.join('\n').toStdString();
     Find<QPushButton>(&logon, "btConnect")->click();
     EXPECT_EQ(logon.result(), QDialog::Accepted);
@@ -97,13 +158,108 @@ TEST_F(LogonFormsTest, ARefusedLogonShowsTheServersMessageAndKeepsWhatWasTyped) 
     QWidget* mysql = logon.SourceForm();
     FillMysql(mysql, QStringLiteral("not-the-password"));
     QTest::mouseClick(Find<QPushButton>(mysql, "btnConnect"), Qt::LeftButton);
-    EXPECT_EQ(Find<QLabel>(mysql, "lblConnect")->text(), "Cannot Connect.");
+    EXPECT_EQ(WaitForStatus(mysql, "Cannot Connect."), "Cannot Connect.");
+    EXPECT_TRUE(Find<QLineEdit>(mysql, "edPassword")->isEnabled()) << "the fields are open again";
     ASSERT_EQ(prompter->Messages.size(), 1);
     EXPECT_TRUE(prompter->Messages[0].contains("Access denied")) << prompter->Messages[0].toStdString();
     EXPECT_EQ(Find<QLineEdit>(mysql, "edPassword")->text(), "not-the-password");
     EXPECT_EQ(Find<QLineEdit>(mysql, "edServer")->text(), Server.host);
     EXPECT_TRUE(logon.isVisible());
     EXPECT_FALSE(Source->GetConnection()->Connected());
+}
+
+TEST_F(LogonFormsTest, AServerThatNeverAnswersLeavesTheWindowWorkingAndCancelEndsTheWait) {
+    TPrompterScope prompter;
+    TSilentServer silent;
+    auto* form = dynamic_cast<TDBLogonForm*>(Source->GetLogon()->GetLogonForm());
+    form->SetFormUseMode(TFormUseMode::fumSingleLogon);
+    form->show();
+    FillMysql(form, Server.password);
+    Find<QSpinBox>(form, "edPort")->setValue(silent.Port());
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 1000) << "the click returns while the server is silent";
+    EXPECT_EQ(Find<QLabel>(form, "lblConnect")->text(), "Connecting ...");
+    EXPECT_FALSE(Find<QLineEdit>(form, "edServer")->isEnabled());
+    EXPECT_FALSE(Find<QComboBox>(form, "cbbRecentDatabases")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(form, "btnConnect")->isEnabled());
+    // The event loop runs (the silent server accepts there) while the logon waits for its greeting.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.Clients() == 1; }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(Find<QLabel>(form, "lblConnect")->text(), "Connecting ...");
+
+    QTest::mouseClick(Find<QPushButton>(form, "btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(form, "lblConnect")->text(), "Not Connected.");
+    EXPECT_TRUE(Find<QLineEdit>(form, "edServer")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>(form, "btnConnect")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(form, "btnCancel")->isVisible());
+    EXPECT_EQ(Find<QLineEdit>(form, "edPassword")->text(), Server.password) << "what was typed stays";
+    EXPECT_TRUE(form->isVisible());
+
+    // A new logon waits for the abandoned one, which ends once the server hangs up; its failure is
+    // not reported, and the new one connects.
+    Find<QSpinBox>(form, "edPort")->setValue(Server.port);
+    QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(form, "lblConnect")->text(), "Connecting ...");
+    silent.Close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->result() == QDialog::Accepted; }, 20000))
+        << Find<QLabel>(form, "lblConnect")->text().toStdString();
+    EXPECT_TRUE(Source->GetConnection()->Connected());
+    EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
+}
+
+TEST_F(LogonFormsTest, AnUnknownSshHostKeyIsAskedOnTheWindowAndStoredOnlyOnYes) {
+    const QString sshHost = qEnvironmentVariable("PENDRAKE_SSH_HOST");
+    const int sshPort = qEnvironmentVariableIntValue("PENDRAKE_SSH_PORT");
+    const QString fingerprint = qEnvironmentVariable("PENDRAKE_SSH_HOSTKEY_FINGERPRINT");
+    ASSERT_FALSE(sshHost.isEmpty() || sshPort == 0)
+        << "No private sshd: run the tests through scripts/test.sh as root (scripts/sshd-private.sh).";
+    TPrompterScope prompter;
+    auto* form = dynamic_cast<TDBLogonForm*>(Source->GetLogon()->GetLogonForm());
+    form->SetFormUseMode(TFormUseMode::fumSingleLogon);
+    form->show();
+    FillMysql(form, Server.password);
+    Find<QCheckBox>(form, "chkUseSSH")->setChecked(true);
+    Type(form, "edSSHHost", sshHost);
+    Find<QSpinBox>(form, "seSSHPort")->setValue(sshPort);
+    Type(form, "edSSHUserName", qEnvironmentVariable("PENDRAKE_SSH_USER"));
+    Type(form, "edSSHPassword", qEnvironmentVariable("PENDRAKE_SSH_PASSWORD"));
+    QFile knownHosts(Source->GetLogon()->GetSSHConnection()->KnownHostsFile());
+    knownHosts.remove();
+
+    // No: refused, nothing stored, the question named the server's fingerprint.
+    prompter->Answers = {false};
+    QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    EXPECT_EQ(WaitForStatus(form, "Cannot Connect."), "Cannot Connect.");
+    ASSERT_EQ(prompter->Messages.size(), 2) << prompter->Messages.join('\n').toStdString();
+    EXPECT_TRUE(
+        prompter->Messages[0].contains("Fingerprint for the key received from server: " + fingerprint))
+        << prompter->Messages[0].toStdString();
+    EXPECT_TRUE(prompter->Messages[1].contains("was not accepted")) << prompter->Messages[1].toStdString();
+    EXPECT_FALSE(knownHosts.exists() && knownHosts.size() > 0);
+    EXPECT_FALSE(Source->GetConnection()->Connected());
+
+    // Yes: the same key is stored and the logon goes through the tunnel.
+    prompter->Messages.clear();
+    prompter->Answers = {true};
+    QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->result() == QDialog::Accepted; }, 30000))
+        << prompter->Messages.join('\n').toStdString();
+    EXPECT_EQ(prompter->Messages.size(), 1);
+    EXPECT_TRUE(Source->GetConnection()->Connected());
+    EXPECT_TRUE(Source->GetLogon()->GetSSHConnection()->Connected());
+    EXPECT_GT(QFile(knownHosts.fileName()).size(), 0);
+
+    // Known now: no question.
+    Source->GetLogon()->Disconnect();
+    form->setResult(QDialog::Rejected);
+    form->show();
+    prompter->Messages.clear();
+    QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->result() == QDialog::Accepted; }, 30000))
+        << prompter->Messages.join('\n').toStdString();
+    EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
 }
 
 TEST_F(LogonFormsTest, IncompleteInputIsNamedAndFocused) {

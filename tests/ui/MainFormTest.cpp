@@ -16,13 +16,26 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
+
+// Takes the place of the browser and mail program: records what would have been opened.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public Q_SLOTS:
+    void Open(const QUrl& url) { Opened << url; }
+};
 
 class MainFormTest : public UiDatabaseTest {
 protected:
@@ -201,3 +214,35 @@ TEST_F(MainFormTest, DatabaseInformationNamesOnlyTheConnectedEnds) {
     EXPECT_TRUE(text.contains(Scalar("SELECT VERSION()")));
     EXPECT_FALSE(text.contains("[Target DB]"));
 }
+
+TEST_F(MainFormTest, TheHelpMenuOpensTheMakersPagesInTheDesktopsPrograms) {
+    TMainForm::SetNotShowLaunch(true);
+    TMainForm form(Source.get(), Target.get());
+    TUrlRecorder recorder;
+    for (const char* scheme : {"https", "mailto"}) {
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &recorder, "Open");
+    }
+    QStringList captions;
+    for (QAction* action : Find<QMenu>(&form, "mnuHelp")->actions()) {
+        captions << action->text();
+    }
+    EXPECT_EQ(captions, (QStringList{"&Content", "Show &Log", "Open &Exception File", "", "&Homepage",
+                                     "Support E&mail", "Check &Update", "", "About Pendrake"}));
+    for (const char* name : {"actHomepage", "actSupportEmail", "actCheckUpdate"}) {
+        Find<QAction>(&form, name)->trigger();
+    }
+    for (const char* scheme : {"https", "mailto"}) {
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    ASSERT_EQ(recorder.Opened.size(), 3);
+    EXPECT_EQ(recorder.Opened[0].scheme(), "https");
+    EXPECT_EQ(recorder.Opened[1].scheme(), "mailto");
+    EXPECT_TRUE(recorder.Opened[1].toString().contains("subject=Pendrake"))
+        << recorder.Opened[1].toString().toStdString();
+    // The update check only shows the download page, told which version runs.
+    EXPECT_TRUE(recorder.Opened[2].toString().startsWith(recorder.Opened[0].toString()));
+    EXPECT_TRUE(recorder.Opened[2].query().startsWith("version="))
+        << recorder.Opened[2].toString().toStdString();
+}
+
+#include "MainFormTest.moc"
