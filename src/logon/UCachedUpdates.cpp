@@ -13,10 +13,15 @@ QString TCachedUpdates::TableOf(const QString& sql) {
         QStringLiteral("^\\s*select\\s.+?\\sfrom\\s+([`\"]?[\\w$#]+[`\"]?(?:\\.[`\"]?[\\w$#]+[`\"]?)?)\\s*"
                        "(?:$|;|where\\s|order\\s|limit\\s|group\\s|having\\s|for\\s)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = single.match(sql);
-    if (!match.hasMatch() || sql.contains(QLatin1String(" join "), Qt::CaseInsensitive) ||
-        sql.count(QRegularExpression(QStringLiteral("\\bselect\\b"),
-                                     QRegularExpression::CaseInsensitiveOption)) > 1) {
+    // Comments before the statement name no table.
+    static const QRegularExpression comments(
+        QStringLiteral("^(?:\\s*(?:--[^\\n]*(?:\\n|$)|#[^\\n]*(?:\\n|$)|/\\*.*?\\*/))*"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString text = QString(sql).remove(comments);
+    const QRegularExpressionMatch match = single.match(text);
+    if (!match.hasMatch() || text.contains(QLatin1String(" join "), Qt::CaseInsensitive) ||
+        text.count(QRegularExpression(QStringLiteral("\\bselect\\b"),
+                                      QRegularExpression::CaseInsensitiveOption)) > 1) {
         return {};
     }
     QString name = match.captured(1);

@@ -201,7 +201,7 @@ QVariant TSqlResultModel::data(const QModelIndex& index, int role) const {
         return shown;
     case Qt::BackgroundRole:
         return FUpdates.IsChanged(FFirstRow + index.row(), index.column())
-                   ? QVariant(QApplication::palette().brush(QPalette::Inactive, QPalette::Highlight))
+                   ? QVariant(QBrush(QColor(255, 240, 170))) // pending, not yet posted
                    : QVariant();
     case Qt::ForegroundRole:
         return shown.isNull() ? QVariant(QApplication::palette().brush(QPalette::Disabled, QPalette::Text))

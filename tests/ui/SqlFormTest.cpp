@@ -205,8 +205,8 @@ TEST_F(SqlFormTest, CopyFollowsWhereTheUserLastClickedAndLongValuesOpenInTheView
     });
     const QPoint note = grid->visualRect(Form->Model()->index(0, 2)).center();
     Click(grid->viewport(), note);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(note), grid->viewport()->mapToGlobal(QPointF(note)),
-                      Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(note),
+                      grid->viewport()->mapToGlobal(QPointF(note)), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(grid->viewport(), &twice);
     EXPECT_EQ(viewed, QString(300, 'x'));
 }

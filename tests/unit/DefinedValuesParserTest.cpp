@@ -54,6 +54,7 @@ TEST(DefinedValuesParserTest, OnlyASelectFromOneTableNamesATableToEdit) {
         {"select * from t", "t"},
         {"SELECT a, b FROM `db`.`t` WHERE a > 1 ORDER BY a;", "db.t"},
         {"select *\nfrom t\nlimit 5", "t"},
+        {"-- note\n/* more */ select id\nfrom t\norder by id;\n", "t"},
         {"select * from t, u", ""},
         {"select * from t join u on t.a = u.a", ""},
         {"select * from (select 1) x", ""},
