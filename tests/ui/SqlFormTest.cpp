@@ -4,6 +4,7 @@
 
 #include "logon/UDBLogon.h"
 #include "logon/mysql/UMysqlDBLogonOption.h"
+#include "logon/oracle/UOracleDBLogonOption.h"
 #include "ui/USqlForm.h"
 #include "ui/USqlResultModel.h"
 
@@ -258,4 +259,56 @@ TEST_F(SqlFormTest, EditsAreCachedUntilPostAndNeedAPrimaryKey) {
     QTRY_COMPARE(model->rowCount(), 2);
     EXPECT_FALSE(model->setData(model->index(0, 1), "b", Qt::EditRole));
     EXPECT_EQ(Status(), "Only the rows of a select from one table can be edited.");
+}
+
+// The target window on the fake Oracle client: the script is split by Oracle's rules (a PL/SQL block
+// ends at its "/" line), a failing statement stops it with the server's message, and a query's rows
+// come into the grid.
+TEST_F(SqlFormTest, TheOracleWindowSplitsScriptsByOraclesRulesAndShowsQueries) {
+    QFile script(qEnvironmentVariable("PENDRAKE_FAKEOCI_SCRIPT"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(R"json({"statements": [
+ {"match": "SYS_CONTEXT", "columns": [{"name": "CURRENT_SCHEMA", "type": "VARCHAR2", "size": 128}],
+  "rows": [["SCOTT"]]},
+ {"match": "count(*)", "columns": [{"name": "COUNT(*)", "type": "NUMBER"}], "rows": [["2"]]
+},
+ {"match": "select empno, ename from emp", "columns": [{"name": "EMPNO", "type": "NUMBER"},
+  {"name": "ENAME", "type": "VARCHAR2", "size": 10}], "rows": [["7369", "SMITH"], ["7499", "ALLEN"]]},
+ {"match": "update emp", "rowCount": 3},
+ {"match": "delete from dept", "error": "ORA-02292: integrity constraint (SCOTT.FK_DEPTNO) violated"}
+]})json");
+    script.close();
+    auto& oracle = static_cast<TOracleDBLogonOption&>(*Target->GetLogon()->GetLogonOption());
+    oracle.Protocol = TOracleDBLogonOption::TcpConnect;
+    oracle.Server = QStringLiteral("orahost");
+    oracle.Port = QStringLiteral("1521");
+    oracle.Database = QStringLiteral("ORCL");
+    oracle.Username = QStringLiteral("SCOTT");
+    oracle.Password = QStringLiteral("tiger");
+    OpenLogonConnection(oracle, *Target->GetConnection(), *Target->GetLogon()->GetSSHConnection());
+    Form = std::make_unique<TSqlForm>();
+    Form->SetFactory(Target.get());
+    Form->show();
+
+    RunText("update emp set sal = sal * 2;\nbegin\n  update emp set comm = 0;\nend;\n/\n"
+            "delete from dept;\nupdate emp set sal = 0;\n");
+    const QStringList lines = Memo().split('\n');
+    ASSERT_GE(lines.size(), 3) << Memo().toStdString();
+    EXPECT_EQ(lines[0], "ORA-02292: integrity constraint (SCOTT.FK_DEPTNO) violated");
+    // Both updates before the failing delete, the block among them, counted 3 rows each.
+    EXPECT_TRUE(Memo().contains("\n6 Affected\n")) << Memo().toStdString();
+    QFile log(qEnvironmentVariable("PENDRAKE_FAKEOCI_LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString calls = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(calls.contains("prepare begin\\n  update emp set comm = 0;\\nend;") ||
+                calls.contains("prepare begin\n  update emp set comm = 0;\nend;"))
+        << calls.toStdString();
+    EXPECT_FALSE(calls.contains("update emp set sal = 0"));
+
+    RunText("select empno, ename from emp");
+    ASSERT_TRUE(GridShown()) << Memo().toStdString();
+    QTRY_COMPARE(Form->Model()->rowCount(), 2);
+    EXPECT_EQ(Cell(1, 1), "ALLEN");
+    EXPECT_TRUE(Status().startsWith("2 record(s)  ")) << Status().toStdString();
+    Form.reset();
 }
