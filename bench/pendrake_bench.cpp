@@ -6,7 +6,11 @@
 //   pendrake_bench copy DEST MODE session=FILE [logfile=FILE]
 //       runs a saved session like the command line does, with DEST ("Mysql" or "Oracle") as the
 //       destination type and the destination writer's strategy forced to MODE ("values_array",
-//       "loader", "one_by_one", "batch_operate"; "default" keeps the writer's own choice).
+//       "loader", "one_by_one", "batch_operate"; "default" keeps the writer's own choice);
+//   pendrake_bench tunnel DESTPORT
+//       opens the SSH tunnel to DESTPORT at the SSH host (PENDRAKE_SSH_HOST/PORT/USER/PASSWORD; the
+//       host key must have the fingerprint PENDRAKE_SSH_HOSTKEY_FINGERPRINT), prints "port=N" for its
+//       local end and forwards until standard input closes, so other programs can be timed through it.
 //
 // The product's own command line always writes into Oracle with one statement per row; the copy
 // command exists so the other strategies and a MySQL destination can be timed through the same
@@ -18,6 +22,7 @@
 #include "core/UException.h"
 #include "core/URttiUtil.h"
 #include "dac/UUniConnection.h"
+#include "logon/USSHConnection.h"
 #include "read/UUniDBReader.h"
 #include "session/UConvertGlobalStore.h"
 #include "write/UMysqlWriter.h"
@@ -57,7 +62,8 @@ protected:
 
 int Usage() {
     std::fprintf(stderr, "usage: pendrake_bench read TABLE\n"
-                         "       pendrake_bench copy Mysql|Oracle MODE session=FILE [logfile=FILE]\n");
+                         "       pendrake_bench copy Mysql|Oracle MODE session=FILE [logfile=FILE]\n"
+                         "       pendrake_bench tunnel DESTPORT\n");
     return 2;
 }
 
@@ -98,6 +104,32 @@ int Copy(const QString& dest, const QString& mode, const QStringList& params) {
     return app->ExitCode();
 }
 
+int Tunnel(int destPort) {
+    TSSHConnection tunnel;
+    tunnel.SSHHost = qEnvironmentVariable("PENDRAKE_SSH_HOST");
+    tunnel.SSHPort = qEnvironmentVariableIntValue("PENDRAKE_SSH_PORT");
+    tunnel.UserName = qEnvironmentVariable("PENDRAKE_SSH_USER");
+    tunnel.Password = qEnvironmentVariable("PENDRAKE_SSH_PASSWORD");
+    tunnel.DestPort = destPort;
+    const QString fingerprint = qEnvironmentVariable("PENDRAKE_SSH_HOSTKEY_FINGERPRINT");
+    tunnel.SetHostKeyConfirm([fingerprint](const TSSHHostKeyInfo& info, const QString&) {
+        return info.Fingerprint == fingerprint;
+    });
+    tunnel.Connect();
+    std::printf("port=%d\n", tunnel.LocalPort);
+    std::fflush(stdout);
+    char buffer[256];
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+    }
+    const QString error = tunnel.LastForwardError();
+    tunnel.Disconnect();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "pendrake_bench: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +142,9 @@ int main(int argc, char** argv) {
         }
         if (args.size() >= 4 && args.at(0) == QLatin1String("copy")) {
             return Copy(args.at(1), args.at(2), args.mid(3));
+        }
+        if (args.size() == 2 && args.at(0) == QLatin1String("tunnel")) {
+            return Tunnel(args.at(1).toInt());
         }
     } catch (const EAbort&) {
         return 1; // already reported

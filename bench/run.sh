@@ -3,7 +3,8 @@
 # a private MariaDB (see bench/README.md).
 #
 #   bench/run.sh [case] [rows]
-#     case  read | copy | oracle | memory | all   (default all)
+#     case  read | copy | oracle | memory | ssh | all   (default all; ssh is not part of all: it needs
+#           root for its private sshd)
 #     rows  rows of the table, e.g. 10000, 100000, 1000000, 10000000   (default 1000000)
 #
 # Environment: PENDRAKE_BENCH_REPEAT runs per figure (default 3; the median is shown),
@@ -12,6 +13,7 @@
 # Besides the table it prints one line per figure for scripts:
 #   RESULT <case> <rows> <pendrake rows/s> <reference rows/s> <ratio>
 #   RESULT <memory case> <rows> <peak MiB> <reference peak MiB> <ratio>
+#   RESULT ssh-forward <rows> <tunnel MB/s> <OpenSSH forward MB/s> <ratio>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -24,8 +26,8 @@ BENCH_DATA=$BUILD_DIR/bench-data
 BIN=$BUILD_DIR/bench/pendrake_bench
 FAKE_LIB=$BUILD_DIR/tests/fakeoci/lib
 
-case $CASE in read | copy | oracle | memory | all) ;; *)
-  echo "usage: bench/run.sh [read|copy|oracle|memory|all] [rows]" >&2
+case $CASE in read | copy | oracle | memory | ssh | all) ;; *)
+  echo "usage: bench/run.sh [read|copy|oracle|memory|ssh|all] [rows]" >&2
   exit 2
   ;;
 esac
@@ -51,6 +53,7 @@ export PENDRAKE_MARIADB_DATADIR=$BENCH_DATA/mariadb
 # shellcheck source=bench/data.sh
 . bench/data.sh
 cleanup() {
+  if declare -F ssh_bench_stop >/dev/null; then ssh_bench_stop; fi
   pendrake_mariadb_stop
   rm -rf "$TMP"
 }
@@ -296,6 +299,11 @@ report_oracle() {
 
 case $CASE in
 read) run_read ;;
+ssh)
+  # shellcheck source=bench/ssh.sh
+  . bench/ssh.sh
+  run_ssh
+  ;;
 copy) run_copy ;;
 oracle) run_oracle ;;
 memory)

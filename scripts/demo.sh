@@ -2,7 +2,8 @@
 # The sample conversion: installs and builds (setup.sh), starts a throw-away MariaDB loaded with
 # examples/demo-schema.sql and runs the many-tables session examples/demo.ula into the Oracle server
 # you name. The three tables are created in the Oracle user's schema (or emptied and refilled when
-# they exist from an earlier run).
+# they exist from an earlier run). Without an Oracle server the session writes demo-oracle.sql, a
+# script that creates and fills the three tables when run in SQL*Plus or SQLcl.
 #
 #   scripts/demo.sh CONNECT USER PASSWORD
 #
@@ -27,41 +28,13 @@ fi
 
 "$ROOT/scripts/setup.sh"
 
+# Without an Oracle server the sample session writes an SQL script for SQL*Plus or SQLcl instead,
+# which creates and fills the tables wherever it is run; no Oracle client is needed for that.
+TO_SCRIPT=0
 if [ -z "$ORA_DATABASE" ] || [ -z "$ORA_USER" ] || [ -z "$ORA_PASSWORD" ]; then
-  cat >&2 <<TEXT
-
-Pendrake is built ($PENDRAKE), but the demo needs an Oracle server to copy into, and none was named.
-
-It needs:
-  - an Oracle server reachable from here and a user that may create tables in its own schema;
-  - the Oracle client library (Instant Client Basic or Basic Light): its folder in LD_LIBRARY_PATH,
-    or ORACLE_HOME set to it;
-  - the connect string, user and password, given as
-        scripts/demo.sh CONNECT USER PASSWORD
-    or as PENDRAKE_ORACLE_DATABASE, PENDRAKE_ORACLE_USER and PENDRAKE_ORACLE_PASSWORD.
-    CONNECT is a TNS alias, host:port/service (for example dbhost:1521/FREEPDB1) or host:port:SID.
-
-To run the sample session yourself against a MySQL or MariaDB server that holds
-examples/demo-schema.sql (for example: mariadb -u root < examples/demo-schema.sql), with the Oracle
-server given as host:port:SID (the form logon parameters take):
-
-    $PENDRAKE session=$ROOT/examples/demo.ula logfile=demo.log \\
-        mysql_server=HOST mysql_port=3306 mysql_username=USER mysql_password_file=MYSQL.pw \\
-        mysql_database=pendrake_demo \\
-        oracle_database=HOST:1521:SID oracle_username=USER oracle_password_file=ORACLE.pw
-
-Each password file holds the password on its first line and may be readable by its owner only
-(chmod 600); PENDRAKE_MYSQL_PASSWORD and PENDRAKE_ORACLE_PASSWORD in the environment work too.
-Passwords given as mysql_password= or oracle_password= are visible in the process list.
-
-A TNS alias or host:port/service goes into a [TargetDB] section of a copy of the session file instead
-(Protocol=OCI Connect, Database=CONNECT, Username=, Password=, PasswordEncrypted=0), as this script
-does; then no logon parameters are given and [SourceDB] names the MySQL server the same way.
-
-The exit status is 0 when every table was copied; demo.log holds the full report.
-TEXT
-  exit 2
+  TO_SCRIPT=1
 fi
+SCRIPT=$ROOT/demo-oracle.sql
 
 # shellcheck source=scripts/mariadb-private.sh
 . "$ROOT/scripts/mariadb-private.sh"
@@ -87,22 +60,47 @@ SESSION=$WORK/demo.ula
   printf '[SourceDB]\nDBType=Mysql\nServer=%s\nPort=%s\nUsername=%s\nPassword=%s\nPasswordEncrypted=0\n' \
     "$PENDRAKE_MYSQL_HOST" "$PENDRAKE_MYSQL_PORT" "$PENDRAKE_MYSQL_USER" "$PENDRAKE_MYSQL_PASSWORD"
   printf 'Database=pendrake_demo\nUseUnicode=True\n'
-  printf '[TargetDB]\nDBType=Oracle\nProtocol=OCI Connect\nDatabase=%s\nUsername=%s\nPassword=%s\n' \
-    "$ORA_DATABASE" "$ORA_USER" "$ORA_PASSWORD"
-  printf 'PasswordEncrypted=0\nMode=normal\nUseUnicode=True\n'
-  sed "s/^DestSchema=.*/DestSchema=${ORA_USER^^}/" "$ROOT/examples/demo.ula"
+  if [ $TO_SCRIPT -eq 1 ]; then
+    cat "$ROOT/examples/demo.ula"
+    printf 'SaveToSqlFile=%s\nSqlToSqlEncoding=UTF-8\n' "$SCRIPT"
+  else
+    printf '[TargetDB]\nDBType=Oracle\nProtocol=OCI Connect\nDatabase=%s\nUsername=%s\nPassword=%s\n' \
+      "$ORA_DATABASE" "$ORA_USER" "$ORA_PASSWORD"
+    printf 'PasswordEncrypted=0\nMode=normal\nUseUnicode=True\n'
+    sed "s/^DestSchema=.*/DestSchema=${ORA_USER^^}/" "$ROOT/examples/demo.ula"
+  fi
 } >"$SESSION"
 chmod 600 "$SESSION"
 
 LOG=$ROOT/demo.log
-echo "Running the sample session into $ORA_USER@$ORA_DATABASE (report: $LOG)"
+rm -f "$LOG"
+if [ $TO_SCRIPT -eq 1 ]; then
+  echo "No Oracle server named: converting the sample schema into the script $SCRIPT (report: $LOG)"
+else
+  echo "Running the sample session into $ORA_USER@$ORA_DATABASE (report: $LOG)"
+fi
 set +e
-"$PENDRAKE" session="$SESSION" logfile="$LOG"
+"$PENDRAKE" session="$SESSION" logfile="$LOG" </dev/null >/dev/null
 status=$?
 set -e
-if [ $status -eq 0 ]; then
-  echo "Done: every table of the sample schema was copied. Report: $LOG"
-else
+# The table of rows per table closes the report.
+counts=$(sed -n '/\] Item  /,$p' "$LOG" 2>/dev/null | sed 's/^\[[^]]*\] //' || true)
+if [ $status -ne 0 ]; then
   echo "The sample session did not fully succeed (exit status $status); see $LOG" >&2
+  exit $status
 fi
-exit $status
+if [ $TO_SCRIPT -eq 1 ]; then
+  echo "Script: $SCRIPT"
+  echo "$counts"
+  cat <<TEXT
+
+Run it in the Oracle user's schema that is to receive the tables, as UTF-8, for example:
+    NLS_LANG=.AL32UTF8 sqlplus USER@CONNECT @$SCRIPT
+It stops at the first failed statement and rolls back what it has not committed. To copy straight
+into Oracle instead, name the server: scripts/demo.sh CONNECT USER PASSWORD (needs the Oracle client
+library, Instant Client Basic or Basic Light, in LD_LIBRARY_PATH or ORACLE_HOME).
+TEXT
+else
+  echo "$counts"
+  echo "Done: every table of the sample schema was copied. Report: $LOG"
+fi

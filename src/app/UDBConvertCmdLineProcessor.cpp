@@ -13,6 +13,7 @@
 #include "logon/UDBObjectFactory.h"
 #include "logon/USqlExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
+#include "session/USessionFileUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,19 +200,68 @@ bool TDBConvertCmdLineProcessor::DoLogon() {
     if (FDestDBObjectFactory == nullptr || FDestDBObjectFactory == FSourceDBObjectFactory) {
         return result;
     }
+    QString reason;
+    if (!NeedsDestination(reason)) {
+        LogInfo(QStringLiteral("No destination logon: the rows go into an SQL script that creates its "
+                               "tables from the source tables."));
+        return result;
+    }
+    return LogonDestination(reason);
+}
+
+bool TDBConvertCmdLineProcessor::LogonDestination(const QString& reason) {
     TDBLogon* logon = FDestDBObjectFactory->GetLogon();
-    if (fromParams) {
+    bool result = false;
+    if (UseLogonParams()) {
         result = logon->LogonFromParams(Params());
     } else if (SessionHasSection(TargetSection)) {
         result = logon->LogonFromIni(FSessionFile, TargetSection);
     } else {
         LogError(QStringLiteral("Can not logon Target DB, no cmd params, no ini values."));
+        if (!reason.isEmpty()) {
+            LogError(reason);
+        }
         return false;
     }
     if (!result) {
+        if (!reason.isEmpty()) {
+            LogError(reason);
+        }
         MarkFailed();
     }
     return result;
+}
+
+QStringList TDBConvertCmdLineProcessor::RunSessionFiles() const {
+    if (FWorkspaceFile.isEmpty()) {
+        return FSessionFile.isEmpty() ? QStringList() : QStringList{FSessionFile};
+    }
+    if (!QFileInfo(FWorkspaceFile).isFile()) {
+        return {};
+    }
+    TStringList lines;
+    lines.SetText(LoadTextFile(FWorkspaceFile));
+    return lines.Items();
+}
+
+bool TDBConvertCmdLineProcessor::NeedsDestination(QString& reason) const {
+    reason.clear();
+    const QStringList files = RunSessionFiles();
+    if (!FSqlTarget.isEmpty() || files.isEmpty()) {
+        return true;
+    }
+    bool needed = false;
+    for (const QString& file : files) {
+        // A file that cannot be read is reported by its run; the logons happen as they always do.
+        if (QFileInfo(file).isFile() && SqlFileNeedsNoDestination(file)) {
+            continue;
+        }
+        needed = true;
+        if (reason.isEmpty()) {
+            reason = SqlFileDestinationReason(file);
+        }
+    }
+    return needed;
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace() {

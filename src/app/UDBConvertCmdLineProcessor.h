@@ -38,6 +38,12 @@ private:
     bool DoLogon();
     bool UseLogonParams() const;
     bool SessionHasSection(const QString& section) const;
+    // The session files the run converts: the workspace's lines, or the one session.
+    QStringList RunSessionFiles() const;
+    // False only when every session of the run writes an SQL script that creates its destination
+    // tables itself. reason: why a script session needs the destination all the same, if one does.
+    bool NeedsDestination(QString& reason) const;
+    bool LogonDestination(const QString& reason);
     void ReadSqlTarget();
     void RunWorkspace();
     void RunSession();

@@ -12,16 +12,55 @@
 #include <unistd.h>
 
 namespace {
+// Only a safety net: every event the thread waits for wakes it at once.
 constexpr int PollIntervalMs = 500;
-constexpr int ChunkSize = 64 * 1024;
-// Bytes read from a channel but not yet taken by the local client; past this the channel is not
-// read, so the server's window closes instead of our memory growing.
-constexpr qsizetype MaxPendingToLocal = 1024 * 1024;
+// Bytes held per direction of one forward. Large enough that each send and receive moves a lot at
+// once; past it a direction stops reading, so the peer's window or socket buffer fills instead of our
+// memory growing.
+constexpr size_t QueueSize = 512 * 1024;
+// Rounds of moving bytes one forward may take before the others get their turn.
+constexpr int MaxRoundsPerStep = 8;
+// Bytes taken from a channel before they are passed on, so the client works while more arrives.
+constexpr ssize_t FillChunk = 64 * 1024;
+// Reads from the session that bring nothing for the channel being filled before it gives up its turn.
+constexpr int MaxIdleReads = 64;
 
 bool WouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
 } // namespace
+
+// A ring buffer between a socket and a channel: filled at the back, drained from the front, with
+// neither allocation nor moving of bytes while it forwards. Front and back are handed out as the
+// longest runs that do not wrap.
+class TSSHForwarder::TByteQueue {
+public:
+    TByteQueue() : FData(std::make_unique<char[]>(QueueSize)) {}
+    bool Empty() const { return FSize == 0; }
+    bool Full() const { return FSize == QueueSize; }
+    const char* Front() const { return FData.get() + FHead; }
+    size_t FrontRun() const { return std::min(FSize, QueueSize - FHead); }
+    void Consumed(size_t n) {
+        FHead = (FHead + n) % QueueSize;
+        FSize -= n;
+        if (FSize == 0) {
+            FHead = 0; // the next fill gets the whole buffer in one run
+        }
+    }
+    char* Back() { return FData.get() + Tail(); }
+    size_t BackRun() const {
+        const size_t tail = Tail();
+        return Full() ? 0 : tail >= FHead ? QueueSize - tail : FHead - tail;
+    }
+    void Produced(size_t n) { FSize += n; }
+
+private:
+    size_t Tail() const { return (FHead + FSize) % QueueSize; }
+
+    std::unique_ptr<char[]> FData;
+    size_t FHead = 0;
+    size_t FSize = 0;
+};
 
 // One accepted local connection and its channel.
 struct TSSHForwarder::TForward {
@@ -32,8 +71,9 @@ struct TSSHForwarder::TForward {
     bool LocalEof = false;  // the local client finished sending
     bool EofSent = false;   // ... and the channel was told so
     bool LocalShut = false; // the server finished sending and the local client was told so
-    QByteArray ToChannel;
-    QByteArray ToLocal;
+    bool Busy = false;      // stopped with bytes it could still move: poll without waiting
+    TByteQueue ToChannel;
+    TByteQueue ToLocal;
 };
 
 TSSHForwarder::TSSHForwarder(ssh_session session, int listenFd, const QString& destHost, int destPort)
@@ -46,6 +86,7 @@ TSSHForwarder::TSSHForwarder(ssh_session session, int listenFd, const QString& d
     FWakeRead = wake[0];
     FWakeWrite = wake[1];
     ssh_set_blocking(FSession, 0);
+    ssh_set_counters(FSession, &FSocketCounter, nullptr);
     FEvent = ssh_event_new();
     ssh_event_add_session(FEvent, FSession);
     FThread = std::thread([this] { Run(); });
@@ -67,6 +108,7 @@ void TSSHForwarder::Stop() {
     ssh_event_remove_session(FEvent, FSession);
     ssh_event_free(FEvent);
     FEvent = nullptr;
+    ssh_set_counters(FSession, nullptr, nullptr);
     // The session is closed by its owner; in blocking mode its goodbye is actually sent.
     ssh_set_blocking(FSession, 1);
 }
@@ -83,6 +125,7 @@ void TSSHForwarder::RecordError(const QString& message) {
 
 void TSSHForwarder::Run() {
     std::vector<pollfd> fds;
+    bool busy = false;
     while (true) {
         fds.clear();
         fds.push_back({FWakeRead, POLLIN, 0});
@@ -90,35 +133,54 @@ void TSSHForwarder::Run() {
         const bool writePending = (ssh_get_poll_flags(FSession) & SSH_WRITE_PENDING) != 0;
         fds.push_back({ssh_get_fd(FSession), short(POLLIN | (writePending ? POLLOUT : 0)), 0});
         for (const auto& forward : FForwards) {
-            short events = 0;
-            if (forward->Open && !forward->LocalEof && forward->ToChannel.isEmpty()) {
-                events |= POLLIN;
-            }
-            if (!forward->ToLocal.isEmpty()) {
-                events |= POLLOUT;
-            }
+            const short events = Events(*forward);
             fds.push_back({events != 0 ? forward->Fd : -1, events, 0});
         }
-        if (poll(fds.data(), fds.size(), PollIntervalMs) < 0 && errno != EINTR) {
+        if (poll(fds.data(), fds.size(), busy ? 0 : PollIntervalMs) < 0 && errno != EINTR) {
             RecordError(QStringLiteral("The SSH tunnel stopped: poll failed."));
             break;
         }
         if (fds[0].revents != 0 || !PumpSession()) {
             break;
         }
-        for (size_t i = 0; i < FForwards.size(); ++i) {
-            if (!Step(*FForwards[i], fds[3 + i].revents)) {
-                CloseForward(*FForwards[i]);
-                FForwards[i].reset();
-            }
-        }
-        std::erase(FForwards, nullptr);
+        busy = StepAll(fds);
         if (fds[1].revents & POLLIN) {
             Accept();
         }
     }
-    CloseAll();
+    // Not alive before the local connections close, so whoever sees them closed also sees why.
     FAlive = false;
+    CloseAll();
+}
+
+// Moves bytes of every forward and drops the finished ones. True when one of them may have more to
+// move right away: a forward stopped with bytes left, or the session brought in bytes while the
+// forwards read, which may hold data or a window for one already handled in this round.
+bool TSSHForwarder::StepAll(const std::vector<pollfd>& fds) {
+    const uint64_t received = FSocketCounter.in_bytes;
+    bool busy = false;
+    for (size_t i = 0; i < FForwards.size(); ++i) {
+        TForward& forward = *FForwards[i];
+        if (!Step(forward, fds[3 + i].revents)) {
+            CloseForward(forward);
+            FForwards[i].reset();
+        } else {
+            busy = busy || forward.Busy;
+        }
+    }
+    std::erase(FForwards, nullptr);
+    return busy || (!FForwards.empty() && FSocketCounter.in_bytes != received);
+}
+
+short TSSHForwarder::Events(const TForward& forward) {
+    short events = 0;
+    if (forward.Open && !forward.LocalEof && !forward.ToChannel.Full()) {
+        events |= POLLIN;
+    }
+    if (!forward.ToLocal.Empty()) {
+        events |= POLLOUT;
+    }
+    return events;
 }
 
 // Lets libssh read and dispatch whatever the server sent and send what it has queued.
@@ -170,6 +232,7 @@ bool TSSHForwarder::OpenChannel(TForward& forward) {
 
 // False when the forward is finished (both directions done, closed or failed).
 bool TSSHForwarder::Step(TForward& forward, short revents) {
+    forward.Busy = false;
     if (!forward.Open) {
         if (!OpenChannel(forward)) {
             return false;
@@ -178,39 +241,48 @@ bool TSSHForwarder::Step(TForward& forward, short revents) {
             return true;
         }
     }
-    if (!LocalToChannel(forward, revents) || !ChannelToLocal(forward)) {
+    if (!LocalToChannel(forward, revents) || !ChannelToLocal(forward, revents)) {
         return false;
     }
     if (forward.EofSent && forward.LocalShut) {
         return false;
     }
-    return !(forward.ToLocal.isEmpty() && ssh_channel_is_closed(forward.Channel) &&
+    return !(forward.ToLocal.Empty() && ssh_channel_is_closed(forward.Channel) &&
              ssh_channel_poll(forward.Channel, 0) <= 0);
 }
 
 bool TSSHForwarder::LocalToChannel(TForward& forward, short revents) {
-    if ((revents & (POLLIN | POLLHUP | POLLERR)) && !forward.LocalEof && forward.ToChannel.isEmpty()) {
-        forward.ToChannel.resize(ChunkSize);
-        const ssize_t n = recv(forward.Fd, forward.ToChannel.data(), ChunkSize, 0);
-        forward.ToChannel.resize(std::max<ssize_t>(n, 0));
-        if (n == 0) {
+    TByteQueue& queue = forward.ToChannel;
+    if ((revents & (POLLIN | POLLHUP | POLLERR)) && !forward.LocalEof && !queue.Full()) {
+        const ssize_t n = recv(forward.Fd, queue.Back(), queue.BackRun(), 0);
+        if (n > 0) {
+            queue.Produced(static_cast<size_t>(n));
+        } else if (n == 0) {
             forward.LocalEof = true;
-        } else if (n < 0 && !WouldBlock()) {
+        } else if (!WouldBlock()) {
             return false;
         }
     }
-    if (!forward.ToChannel.isEmpty()) {
+    while (!queue.Empty()) {
+        // Never more than the server's window: libssh would otherwise wait for it in this thread.
         const uint32_t window = ssh_channel_window_size(forward.Channel);
-        if (window > 0) {
-            const auto size = static_cast<uint32_t>(std::min<qsizetype>(forward.ToChannel.size(), window));
-            const int written = ssh_channel_write(forward.Channel, forward.ToChannel.constData(), size);
+        const auto size = static_cast<uint32_t>(std::min<size_t>(queue.FrontRun(), window));
+        if (size == 0) {
+            break;
+        }
+        const int written = ssh_channel_write(forward.Channel, queue.Front(), size);
+        if (written < 0) {
             if (written == SSH_ERROR) {
                 return false;
             }
-            forward.ToChannel.remove(0, written);
+            break; // the session is busy (a key exchange): later
+        }
+        queue.Consumed(static_cast<size_t>(written));
+        if (static_cast<uint32_t>(written) < size) {
+            break;
         }
     }
-    if (forward.LocalEof && forward.ToChannel.isEmpty() && !forward.EofSent) {
+    if (forward.LocalEof && queue.Empty() && !forward.EofSent) {
         if (ssh_channel_send_eof(forward.Channel) == SSH_ERROR) {
             return false;
         }
@@ -219,27 +291,69 @@ bool TSSHForwarder::LocalToChannel(TForward& forward, short revents) {
     return true;
 }
 
-bool TSSHForwarder::ChannelToLocal(TForward& forward) {
-    char buffer[ChunkSize];
-    while (forward.ToLocal.size() < MaxPendingToLocal) {
-        const int n = ssh_channel_read_nonblocking(forward.Channel, buffer, sizeof buffer, 0);
+// Moves what the channel holds into the queue, reading on from the session while the socket still
+// holds part of a packet, until the queue is full or nothing more has arrived. -1 on a failure.
+ssize_t TSSHForwarder::FillFromChannel(TForward& forward) {
+    TByteQueue& queue = forward.ToLocal;
+    ssize_t total = 0;
+    int idle = 0; // reads that only took in data of other channels or parts of packets
+    while (!queue.Full() && total < FillChunk) {
+        const uint64_t received = FSocketCounter.in_bytes;
+        const int n = ssh_channel_read_nonblocking(forward.Channel, queue.Back(),
+                                                   static_cast<uint32_t>(queue.BackRun()), 0);
         if (n == SSH_ERROR) {
+            return -1;
+        }
+        if (n > 0) {
+            queue.Produced(static_cast<size_t>(n));
+            total += n;
+            idle = 0;
+        } else if (n < 0 || FSocketCounter.in_bytes == received || ++idle > MaxIdleReads) {
+            break; // the end of the server's data, or nothing more has arrived yet
+        }
+    }
+    return total;
+}
+
+// Sends the queued bytes to the local client until it takes no more; false on a failure.
+bool TSSHForwarder::SendQueued(TForward& forward) {
+    TByteQueue& queue = forward.ToLocal;
+    while (!queue.Empty()) {
+        const size_t run = queue.FrontRun();
+        const ssize_t sent = send(forward.Fd, queue.Front(), run, MSG_NOSIGNAL);
+        if (sent < 0) {
+            return WouldBlock();
+        }
+        queue.Consumed(static_cast<size_t>(sent));
+        if (static_cast<size_t>(sent) < run) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool TSSHForwarder::ChannelToLocal(TForward& forward, short revents) {
+    TByteQueue& queue = forward.ToLocal;
+    // A client that left bytes queued and has not signalled since would refuse more: no send then.
+    const bool clientReady = queue.Empty() || (revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+    for (int round = 0; round < MaxRoundsPerStep; ++round) {
+        if (FillFromChannel(forward) < 0) {
             return false;
         }
-        if (n <= 0) {
-            break; // nothing buffered, or the end of the server's data
+        if (queue.Empty() || !clientReady) {
+            break;
         }
-        forward.ToLocal.append(buffer, n);
-    }
-    if (!forward.ToLocal.isEmpty()) {
-        const ssize_t sent =
-            send(forward.Fd, forward.ToLocal.constData(), forward.ToLocal.size(), MSG_NOSIGNAL);
-        if (sent < 0 && !WouldBlock()) {
+        if (!SendQueued(forward)) {
             return false;
         }
-        forward.ToLocal.remove(0, std::max<ssize_t>(sent, 0));
+        // A queue left with bytes waits for the client (POLLOUT); one emptied may have left bytes
+        // in the channel that no socket event would announce, so it goes round again.
+        if (!queue.Empty()) {
+            break;
+        }
+        forward.Busy = round + 1 == MaxRoundsPerStep;
     }
-    if (forward.ToLocal.isEmpty() && !forward.LocalShut && ssh_channel_is_eof(forward.Channel)) {
+    if (queue.Empty() && !forward.LocalShut && ssh_channel_is_eof(forward.Channel)) {
         shutdown(forward.Fd, SHUT_WR);
         forward.LocalShut = true;
     }

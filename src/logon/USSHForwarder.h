@@ -9,6 +9,8 @@
 #include <libssh/libssh.h>
 #include <memory>
 #include <mutex>
+#include <poll.h>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -26,21 +28,27 @@ public:
     QString LastError() const;
 
 private:
+    class TByteQueue;
     struct TForward;
 
     void Run();
+    bool StepAll(const std::vector<pollfd>& fds);
+    static short Events(const TForward& forward);
     bool PumpSession();
     void Accept();
     bool Step(TForward& forward, short revents);
     bool OpenChannel(TForward& forward);
     bool LocalToChannel(TForward& forward, short revents);
-    bool ChannelToLocal(TForward& forward);
+    ssize_t FillFromChannel(TForward& forward);
+    bool SendQueued(TForward& forward);
+    bool ChannelToLocal(TForward& forward, short revents);
     void CloseForward(TForward& forward);
     void CloseAll();
     void RecordError(const QString& message);
 
     ssh_session FSession;
     ssh_event FEvent = nullptr;
+    ssh_counter_struct FSocketCounter{}; // bytes libssh read from and wrote to the server's socket
     int FListenFd;
     int FWakeRead = -1;
     int FWakeWrite = -1;

@@ -4,6 +4,8 @@
 #include "core/UException.h"
 #include "core/URttiUtil.h"
 
+#include <algorithm>
+
 std::unique_ptr<TDBHelper> TDBHelper::Create(const QString& dbType) {
     return TRttiUtil::CreateObjectAs<TDBHelper>(ComposeClassName(dbType, QStringLiteral("DBHelper")));
 }
@@ -172,4 +174,43 @@ QString TDBHelper::JoinAssignments(const QStringList& values, const QStringList&
         }
     }
     return assignments.join(QLatin1Char(','));
+}
+
+TFieldType TDBHelper::CreatedColumnFieldType(const QString& /*ddlType*/) const {
+    return ftUnknown;
+}
+
+QString TDBHelper::CreatedColumnDictionaryType(const QString& ddlType) const {
+    return ddlType;
+}
+
+QString TDBHelper::ScriptHeader(bool /*stopOnError*/) const {
+    return {};
+}
+
+QString TDBHelper::ScriptStatement(const QString& sql) const {
+    return sql + QStringLiteral(";\r\n");
+}
+
+QString TDBHelper::QuotedLiteral(const QString& text) const {
+    const QString escaped = EscapeString(text);
+    QString literal(escaped.size() + 2, Qt::Uninitialized);
+    QChar* out = literal.data();
+    out[0] = QLatin1Char('\'');
+    std::copy(escaped.cbegin(), escaped.cend(), out + 1);
+    out[escaped.size() + 1] = QLatin1Char('\'');
+    return literal;
+}
+
+QString TDBHelper::ScriptTextLiteral(const QString& text) const {
+    return QuotedLiteral(text);
+}
+
+QString TDBHelper::ScriptBinaryLiteral(const QByteArray& bytes) const {
+    return ScriptTextLiteral(QString::fromLatin1(bytes));
+}
+
+QString TDBHelper::ScriptRowWithLobs(const QString& statement, const QStringList& /*variables*/,
+                                     const QList<QByteArray>& /*values*/) const {
+    return statement;
 }

@@ -46,6 +46,31 @@ public:
     virtual bool IsSimpleSelect(TUniConnection* connection, const QString& sql) const;
     // Adjusts a name=type list that is about to become a table of this dialect.
     virtual void AdjustFieldTypes(TStringList& fieldTypes) const;
+    // For a table a script creates: what the dictionary and a select on the created table would report
+    // for a column of this DDL type (its data-access type and its dictionary type text).
+    virtual TFieldType CreatedColumnFieldType(const QString& ddlType) const;
+    virtual QString CreatedColumnDictionaryType(const QString& ddlType) const;
+
+    // SQL scripts. The lines a new script starts with (the client tool's settings, each line ended by
+    // CR LF); stopOnError adds the line that ends the run at the first failed statement.
+    virtual QString ScriptHeader(bool stopOnError) const;
+    // A statement in a script, ended by its terminator and the script's line break.
+    virtual QString ScriptStatement(const QString& sql) const;
+    // A statement text with the script's line breaks (the statements are built with CR LF).
+    virtual QString ScriptText(const QString& sql) const { return sql; }
+    // The literal of a text value in a script: quoted and escaped.
+    virtual QString ScriptTextLiteral(const QString& text) const;
+    // Whether a date value in a script needs its layout stated (the session's default is unknown).
+    virtual bool ScriptDatesNeedFormat() const { return false; }
+    // Whether binary values go into a script as bytes (ScriptBinaryLiteral) rather than as texts.
+    virtual bool ScriptsBinaryValues() const { return false; }
+    // The literal of a binary value; empty when the value is too long for one: then the row's
+    // statement takes a variable filled by ScriptRowWithLobs.
+    virtual QString ScriptBinaryLiteral(const QByteArray& bytes) const;
+    // The row's statement (as ScriptText gives it, ended by its terminator) run with each variable
+    // filled with its bytes.
+    virtual QString ScriptRowWithLobs(const QString& statement, const QStringList& variables,
+                                      const QList<QByteArray>& values) const;
 
     // Schema and table as a session names them, trimmed: a part that is already a well-formed quoted
     // name (`t`, `db`.`t`) is kept as it is, any other text is quoted as one name. The schema part and
@@ -71,6 +96,9 @@ public:
     QString JoinQuotedNames(const QStringList& names) const;
 
 protected:
+    // The text escaped and enclosed in single quotes, built in one allocation (every text value of a
+    // script passes here).
+    QString QuotedLiteral(const QString& text) const;
     // quote + name with every quote doubled + quote.
     static QString QuoteWith(QChar quote, const QString& name);
     // A session's text: kept when it is already a well-formed quoted name, else QuoteName.

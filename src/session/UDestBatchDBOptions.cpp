@@ -5,6 +5,21 @@
 namespace {
 const QString KeySqlFile = QStringLiteral("SaveToSqlFile");
 const QString KeySqlEncoding = QStringLiteral("SqlToSqlEncoding");
+const QString KeyStopOnError = QStringLiteral("SqlFileStopOnError");
+
+// "0" or "false" (any case) turn it off; anything else, a missing key included, leaves it on.
+bool ReadStopOnError(const TMyIniFile& ini, const QString& section) {
+    const QString text = ini.ReadString(section, KeyStopOnError).trimmed();
+    return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
+void WriteStopOnError(TMyIniFile& ini, const QString& section, bool stop) {
+    if (stop) {
+        ini.DeleteKey(section, KeyStopOnError);
+    } else {
+        ini.WriteString(section, KeyStopOnError, QStringLiteral("0"));
+    }
+}
 } // namespace
 
 void TDestBatchDBOptions::SaveToFile(const QString& fileName, const QString& section) {
@@ -15,9 +30,11 @@ void TDestBatchDBOptions::SaveToFile(const QString& fileName, const QString& sec
     if (SqlFile.isEmpty()) {
         ini.DeleteKey(section, KeySqlFile);
         ini.DeleteKey(section, KeySqlEncoding);
+        ini.DeleteKey(section, KeyStopOnError);
     } else {
         ini.WriteString(section, KeySqlFile, SqlFile);
         ini.WriteString(section, KeySqlEncoding, SqlFileEncoding);
+        WriteStopOnError(ini, section, SqlFileStopOnError);
     }
     ini.EndUpdate();
 }
@@ -26,6 +43,7 @@ void TDestBatchDBOptions::LoadFromFile(const QString& fileName, const QString& s
     const TMyIniFile ini = OpenForRead(fileName);
     SqlFile = ini.ReadString(section, KeySqlFile);
     SqlFileEncoding = ini.ReadString(section, KeySqlEncoding);
+    SqlFileStopOnError = ReadStopOnError(ini, section);
     const QString key = QStringLiteral("LoadType");
     const QString value = ini.ReadString(section, key).trimmed();
     if (value.isEmpty()) {
@@ -53,5 +71,5 @@ void TDestBatchDBOptions::LoadFromFile(const QString& fileName, const QString& s
 bool TDestBatchDBOptions::SameAs(const TDataConvertModel& other) const {
     const auto* o = dynamic_cast<const TDestBatchDBOptions*>(&other);
     return o != nullptr && o->LoadType == LoadType && o->SqlFile == SqlFile &&
-           o->SqlFileEncoding == SqlFileEncoding;
+           o->SqlFileEncoding == SqlFileEncoding && o->SqlFileStopOnError == SqlFileStopOnError;
 }

@@ -18,4 +18,7 @@ public:
     QString LoadType = QStringLiteral("Append");
     QString SqlFile;
     QString SqlFileEncoding;
+    // An SQL script for SQL*Plus or SQLcl ends at its first failed statement and rolls back
+    // [SqlFileStopOnError, "0" turns it off; written only then].
+    bool SqlFileStopOnError = true;
 };

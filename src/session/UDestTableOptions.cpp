@@ -12,6 +12,21 @@ const QString KeyLoadType = QStringLiteral("LoadType");
 const QString KeyUpdateKey = QStringLiteral("UpdateKey");
 const QString KeySqlFile = QStringLiteral("SaveToSqlFile");
 const QString KeySqlEncoding = QStringLiteral("SqlToSqlEncoding");
+const QString KeyStopOnError = QStringLiteral("SqlFileStopOnError");
+
+// "0" or "false" (any case) turn it off; anything else, a missing key included, leaves it on.
+bool ReadStopOnError(const TMyIniFile& ini, const QString& section) {
+    const QString text = ini.ReadString(section, KeyStopOnError).trimmed();
+    return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
+void WriteStopOnError(TMyIniFile& ini, const QString& section, bool stop) {
+    if (stop) {
+        ini.DeleteKey(section, KeyStopOnError);
+    } else {
+        ini.WriteString(section, KeyStopOnError, QStringLiteral("0"));
+    }
+}
 } // namespace
 
 int TDestTableOptions::LoadTypeToIndex(const QString& loadType) {
@@ -63,6 +78,7 @@ void TDestTableOptions::SaveToFile(const QString& fileName, const QString& secti
     }
     ini.WriteString(section, KeySqlFile, SqlFile);
     ini.WriteString(section, KeySqlEncoding, SqlFileEncoding);
+    WriteStopOnError(ini, section, SqlFileStopOnError);
     ini.EndUpdate();
 }
 
@@ -79,11 +95,13 @@ void TDestTableOptions::LoadFromFile(const QString& fileName, const QString& sec
     }
     SqlFile = ini.ReadString(section, KeySqlFile);
     SqlFileEncoding = ini.ReadString(section, KeySqlEncoding);
+    SqlFileStopOnError = ReadStopOnError(ini, section);
 }
 
 bool TDestTableOptions::SameAs(const TDataConvertModel& other) const {
     const auto* o = dynamic_cast<const TDestTableOptions*>(&other);
-    if (o == nullptr || o->Table != Table || o->SqlFile != SqlFile || o->SqlFileEncoding != SqlFileEncoding) {
+    if (o == nullptr || o->Table != Table || o->SqlFile != SqlFile || o->SqlFileEncoding != SqlFileEncoding ||
+        o->SqlFileStopOnError != SqlFileStopOnError) {
         return false;
     }
     if (LoadTypeToIndex(o->LoadType) != LoadTypeToIndex(LoadType)) {

@@ -20,6 +20,9 @@ public:
     QString UpdateKey;
     QString SqlFile;
     QString SqlFileEncoding;
+    // An SQL script for SQL*Plus or SQLcl ends at its first failed statement and rolls back
+    // [SqlFileStopOnError, "0" turns it off; written only then].
+    bool SqlFileStopOnError = true;
 
     // 0 Append, 1 Replace, 2 Update, 3 Upsert; an empty or unknown load type is stored as 1.
     static int LoadTypeToIndex(const QString& loadType);

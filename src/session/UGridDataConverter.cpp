@@ -2,6 +2,10 @@
 
 #include "core/UException.h"
 #include "core/ULog.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBLogon.h"
+#include "logon/UDBObjectFactory.h"
+#include "logon/USSHConnection.h"
 #include "read/UDataReader.h"
 #include "session/UConvertItem.h"
 #include "session/UConvertMiscOptions.h"
@@ -18,6 +22,18 @@ const QString CrLf = QStringLiteral("\r\n");
 
 void Debug(const QString& text) {
     TLog::GetGlobalLogger()->Debug(text);
+}
+
+// Why the source's SSH tunnel stopped, when it stopped: the database client only sees its
+// connection closed.
+QString SourceTunnelNote() {
+    const TDBObjectFactory* factory = DBGlobalStore::SourceDBObjectFactory();
+    const TDBLogon* logon = factory != nullptr ? factory->GetLogon() : nullptr;
+    const TSSHConnection* tunnel = logon != nullptr ? logon->GetSSHConnection() : nullptr;
+    if (tunnel == nullptr || tunnel->Connected() || tunnel->LastForwardError().isEmpty()) {
+        return {};
+    }
+    return QStringLiteral(" (SSH tunnel: ") + tunnel->LastForwardError() + QLatin1Char(')');
 }
 } // namespace
 
@@ -70,6 +86,7 @@ void TGridDataConverter::StartConvert() {
         // Counts of an earlier item that did not reach its end are not this item's.
         FReader->TakeNulledValues();
         FWriter->TakeNulledValues();
+        FWriter->TakeEmptyTexts();
         if (!ConvertItem()->SkipsWriterSetup()) {
             FWriter->BeforeWork();
             ConvertItem()->SetSharedWriterOpen(ConvertItem()->DestOptions()->ManyToOne);
@@ -213,6 +230,8 @@ void TGridDataConverter::ReportNulledValues() {
     report(FWriter->TakeNulledValues(), QStringLiteral("null_markers_nulled"),
            QStringLiteral("null markers such as \"null\" or \"(null)\", empty dates such as 1900-01-01, "
                           "empty or \"N/A\" numbers"));
+    report(FWriter->TakeEmptyTexts(), QStringLiteral("empty_texts_nulled"),
+           QStringLiteral("empty texts, which the destination stores as NULL"));
 }
 
 void TGridDataConverter::ReportCountDifference() {
@@ -295,9 +314,10 @@ void TGridDataConverter::Next() {
     }
 }
 
-void TGridDataConverter::SourceBrokeOff(const QString& message) {
+void TGridDataConverter::SourceBrokeOff(const QString& readError) {
     // No row is made up from a broken cursor: what was read is finished and reported, the rest is
     // counted as not read, and the item fails.
+    const QString message = readError + SourceTunnelNote();
     const int read = Status().ReadRows;
     const int total = Status().TotalRows;
     Status().UnreadRows = total >= 0 ? qMax(0, total - read) : -1;

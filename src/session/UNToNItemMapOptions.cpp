@@ -10,6 +10,7 @@
 #include "session/USchemaContainOptions.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetChoiceOptions.h"
+#include "session/UTableDestOptions.h"
 #include "session/UTableItemMapDestColumnOptions.h"
 #include "session/UTableItemMapSourceColumnOptions.h"
 
@@ -140,7 +141,12 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     }
     TSourceOptions& source = *sourceSet->SourceOptions();
     auto* contain = dynamic_cast<TSchemaContainOptions*>(destSet->ContainOptions());
+    auto* tableDest = dynamic_cast<TTableDestOptions*>(destSet->DestOptions());
+    // A run that writes a script creates its new tables in the script, before their rows.
+    const bool toScript =
+        contain != nullptr && tableDest != nullptr && !contain->Batch.SqlFile.trimmed().isEmpty();
     if (contain != nullptr) {
+        FDestColumns->SetScriptExecutor(toScript ? tableDest->SqlFileExecutor() : nullptr);
         // Created under the name the item then writes to.
         item.DestName = FDestColumns->PrepareDestination(TSchemaContainOptions::DestTableName(item.DestName),
                                                          contain->Tables, source, contain->Schema.Schema);
@@ -148,10 +154,26 @@ void TNToNItemMapOptions::ConfigItem(int index) {
             contain->Tables.append(item.DestName);
         }
     }
+    if (tableDest != nullptr) {
+        // The table exists only in the script: its structure is the one the script creates.
+        QStringList names;
+        QStringList types;
+        if (toScript) {
+            FDestColumns->NewTableColumns(names, types);
+        }
+        tableDest->PlanNewTable(names.isEmpty() ? QString() : item.DestName, names, types);
+    }
     destSet->ConfigItem(item.DestName);
     FDestColumns->ApplyColumnMap(item.SourceName, source, *destSet->DestOptions());
 }
 
 void TNToNItemMapOptions::AfterConvertItem(int /*index*/) {
     FDestColumns->CreateIndexesOfNewTable();
+    // A script item without rows has not opened its script for the statements of its table.
+    auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSetOptions());
+    if (destSet != nullptr) {
+        if (auto* tableDest = dynamic_cast<TTableDestOptions*>(destSet->DestOptions())) {
+            tableDest->FinishSqlFile();
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "session/USchemaContainOptions.h"
 
+#include "dac/UUniConnection.h"
 #include "logon/UDBGlobalStore.h"
 #include "logon/UDBObjectFactory.h"
 #include "session/UTableDestOptions.h"
@@ -30,6 +31,7 @@ void TSchemaContainOptions::ConfigItem(TDestOptions& destOptions, const QString&
     dest.Table.LoadType = Batch.LoadType;
     dest.Table.SqlFile = Batch.SqlFile;
     dest.Table.SqlFileEncoding = Batch.SqlFileEncoding;
+    dest.Table.SqlFileStopOnError = Batch.SqlFileStopOnError;
     dest.ClearFields();
     dest.Refresh();
 }
@@ -52,6 +54,11 @@ bool TSchemaContainOptions::HasTable(const QString& name) const {
 
 void TSchemaContainOptions::Refresh() {
     if (FFactory == nullptr || FFactory->GetDictionary() == nullptr) {
+        return;
+    }
+    // A script run without a destination logon knows no destination table: its script creates them.
+    if (!Batch.SqlFile.trimmed().isEmpty() && !FFactory->GetConnection()->Connected()) {
+        Tables.clear();
         return;
     }
     Tables = FFactory->GetDictionary()->GetTableNames(Schema.Schema);

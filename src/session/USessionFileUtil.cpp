@@ -6,6 +6,7 @@
 #include "core/UMyIniFile.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertTypeOptions.h"
+#include "session/UItemMapItem.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -96,4 +97,59 @@ void CheckSessionFileForRun(const QString& fileName, const QString& section,
                             QLatin1Char('.'));
         }
     }
+}
+
+namespace {
+struct TSqlFileTables {
+    bool SqlFile = false;
+    QStringList Existing; // destination tables the session names, which must exist
+};
+
+TSqlFileTables ReadSqlFileTables(const QString& fileName) {
+    TSqlFileTables result;
+    const QString section = DetectSection(fileName);
+    if (section.isEmpty()) {
+        return result;
+    }
+    const TMyIniFile ini(QFileInfo(fileName).absoluteFilePath());
+    result.SqlFile = !ini.ReadString(section, QStringLiteral("SaveToSqlFile")).trimmed().isEmpty();
+    if (!result.SqlFile) {
+        return result;
+    }
+    const QString convertType = ini.ReadString(section, QStringLiteral("ConvertType")).trimmed();
+    if (convertType.compare(QLatin1String("TableSetToTableSet"), Qt::CaseInsensitive) != 0) {
+        QString table = ini.ReadString(section, QStringLiteral("DestTable")).trimmed();
+        if (table.isEmpty()) {
+            table = ini.ReadString(section, QStringLiteral("Table")).trimmed();
+        }
+        result.Existing.append(table);
+        return result;
+    }
+    for (const TItemMapItem& item :
+         TItemMapItem::FromTableMapsText(ini.ReadString(section, QStringLiteral("TableMaps")))) {
+        const QString dest = item.DestName.trimmed();
+        if (!dest.isEmpty() && dest.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) != 0) {
+            result.Existing.append(dest);
+        }
+    }
+    return result;
+}
+} // namespace
+
+QString SqlFileDestinationReason(const QString& fileName) {
+    const TSqlFileTables tables = ReadSqlFileTables(fileName);
+    if (!tables.SqlFile || tables.Existing.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("The session \"") + fileName +
+           QStringLiteral("\" writes an SQL file for the existing destination table \"") +
+           tables.Existing.first() +
+           QStringLiteral("\": its columns and types are read from the destination database, so the "
+                          "destination logon is needed. Only the tables a many-tables session marks "
+                          "\"To Be Created\" are created by the script without a logon.");
+}
+
+bool SqlFileNeedsNoDestination(const QString& fileName) {
+    const TSqlFileTables tables = ReadSqlFileTables(fileName);
+    return tables.SqlFile && tables.Existing.isEmpty();
 }

@@ -23,3 +23,11 @@ void DumpSession(TConvertSession& session);
 // (the wizard opens such a file with defaults for the user to complete); a run must not guess.
 void CheckSessionFileForRun(const QString& fileName, const QString& section,
                             const TConvertTypeOptions& options);
+
+// Why running the session file needs the destination logon although its rows go into an SQL file;
+// empty when they do not go into a file (the destination is then needed anyway) and when the script
+// creates every destination table from its source table (a many-tables session whose included tables
+// are all "To Be Created"), which needs no destination at all.
+QString SqlFileDestinationReason(const QString& fileName);
+// Whether the session file's rows go into an SQL file whose tables the script creates itself.
+bool SqlFileNeedsNoDestination(const QString& fileName);

@@ -6,6 +6,7 @@
 #include "logon/UDBGlobalStore.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "logon/USqlExecutor.h"
 #include "model/UTableDateFormatMatcher.h"
 #include "plugin/UDBConvertGlobalStore.h"
 #include "plugin/UDBConvertObjectFactory.h"
@@ -25,6 +26,19 @@ QChar FieldSeparator(const QString& text) {
     }
     return QLatin1Char(';');
 }
+
+// Runs statements by writing them into the script.
+class TSqlFileExecutor : public TSqlExecutor {
+public:
+    explicit TSqlFileExecutor(TSqlWriter& writer) : FWriter(writer) {}
+    bool Execute(const QString& sqlText) override {
+        FWriter.AddStatement(sqlText);
+        return true;
+    }
+
+private:
+    TSqlWriter& FWriter;
+};
 } // namespace
 
 TTableDestOptions::TTableDestOptions()
@@ -125,7 +139,11 @@ void TTableDestOptions::Refresh() {
     FTableStruct->TableName = Table.Table;
     FTableStruct->LoadType = Table.LoadType;
     FTableStruct->UpdateKey = Table.UpdateKey;
-    FTableStruct->FillStruct();
+    if (!FPlanned.Table.isEmpty() && FPlanned.Table == Table.Table) {
+        FTableStruct->FillPlanned(FPlanned.Names, FPlanned.Types);
+    } else {
+        FTableStruct->FillStruct();
+    }
     if (FieldNames().isEmpty()) {
         return;
     }
@@ -175,10 +193,37 @@ void TTableDestOptions::PrepareConvert() {
     SetDataWriter(FDBWriter.get());
 }
 
-void TTableDestOptions::PrepareSqlWriter() {
+TSqlWriter& TTableDestOptions::SqlWriter() {
     if (!FSqlWriter) {
         FSqlWriter = std::make_unique<TSqlWriter>();
     }
+    return *FSqlWriter;
+}
+
+TSqlExecutor* TTableDestOptions::SqlFileExecutor() {
+    if (!FSqlFileExecutor) {
+        FSqlFileExecutor = std::make_unique<TSqlFileExecutor>(SqlWriter());
+    }
+    return FSqlFileExecutor.get();
+}
+
+void TTableDestOptions::PlanNewTable(const QString& table, const QStringList& names,
+                                     const QStringList& ddlTypes) {
+    FPlanned = {table, names, ddlTypes};
+}
+
+void TTableDestOptions::FinishSqlFile() {
+    if (!FSqlWriter || !WritesSqlFile() || !FSqlWriter->HasPendingStatements()) {
+        return;
+    }
+    if (!FSqlWriter->HasStartedFile()) {
+        PrepareSqlWriter();
+    }
+    FSqlWriter->WritePendingStatements();
+}
+
+void TTableDestOptions::PrepareSqlWriter() {
+    SqlWriter();
     // Later items of a run append to the script the first one started, under the name its date
     // macros gave then.
     const bool continueFile = ContinuesRun() && FSqlWriter->HasStartedFile() &&
@@ -190,6 +235,7 @@ void TTableDestOptions::PrepareSqlWriter() {
         FSqlWriter->Encoding = Table.SqlFileEncoding;
     }
     FSqlWriter->SetContinueFile(continueFile);
+    FSqlWriter->SetStopOnError(Table.SqlFileStopOnError);
     FSqlWriter->SetTableStruct(FTableStruct.get());
     SetDataWriter(FSqlWriter.get());
 }
@@ -197,5 +243,6 @@ void TTableDestOptions::PrepareSqlWriter() {
 void TTableDestOptions::ForgetRunFiles() {
     if (FSqlWriter) {
         FSqlWriter->ForgetFile();
+        FSqlWriter->ForgetPendingStatements();
     }
 }

@@ -13,6 +13,7 @@ class TDBConvertObjectFactory;
 class TDBObjectFactory;
 class TDBTableStruct;
 class TDateFormatMatcher;
+class TSqlExecutor;
 class TSqlWriter;
 class TTableDateFormatMatcher;
 class TUniDBWriter;
@@ -44,6 +45,18 @@ public:
     // The destination logon's caption; empty without a destination.
     QString GetConnectionCaption() const;
 
+    // Whether the rows go into an SQL file instead of the destination.
+    bool WritesSqlFile() const { return !Table.SqlFile.trimmed().isEmpty(); }
+    // Statements run through it go into the SQL file, where the run is (borrowed; lives as long as
+    // these options).
+    TSqlExecutor* SqlFileExecutor();
+    // The table an SQL file creates before its rows: the structure of that table comes from these
+    // columns (names and DDL types) instead of the destination's dictionary. An empty table name
+    // forgets it.
+    void PlanNewTable(const QString& table, const QStringList& names, const QStringList& ddlTypes);
+    // After an item that wrote no rows (structure only): the statements its script still lacks.
+    void FinishSqlFile();
+
     // "name;db type;date format;nullif" entries joined by "|".
     QString FieldsToText() const;
     void FieldsFromText(const QString& text);
@@ -59,7 +72,16 @@ private:
     void PrepareSqlWriter();
 
     QStringList TableSpelling(const QStringList& names) const;
+    TSqlWriter& SqlWriter();
+    struct TPlannedTable {
+        QString Table;
+        QStringList Names;
+        QStringList Types;
+    };
+
     TDBConvertObjectFactory* FConvertFactory = nullptr;
+    TPlannedTable FPlanned;
+    std::unique_ptr<TSqlExecutor> FSqlFileExecutor;
     std::unique_ptr<TDBTableStruct> FTableStruct;
     std::unique_ptr<TTableDateFormatMatcher> FDateFormatMatcher;
     std::unique_ptr<TUniDBWriter> FDBWriter;

@@ -119,7 +119,9 @@ QString TTableItemMapDestColumnOptions::PrepareDestination(const QString& destNa
     }
     NewTable = true;
     try {
-        FCommand = std::make_unique<TCreateDestTableCommand>(FDestFactory);
+        FCommand = FScriptExecutor != nullptr
+                       ? std::make_unique<TCreateDestTableCommand>(FDestFactory->GetDBType(), FScriptExecutor)
+                       : std::make_unique<TCreateDestTableCommand>(FDestFactory);
         FCommand->SetFoldNames(FoldsNames());
         const QString destType = FDestFactory->GetDictionary()->GetProviderName();
         auto* table = dynamic_cast<TTableSourceOptions*>(&source);
@@ -216,6 +218,14 @@ void TTableItemMapDestColumnOptions::CheckDerivedName(const QString& name) const
     throw Exception(QStringLiteral("The source table ") + name +
                     QStringLiteral(" reads as a quoted name in the destination: give its destination table a "
                                    "name in TableMaps"));
+}
+
+void TTableItemMapDestColumnOptions::NewTableColumns(QStringList& names, QStringList& ddlTypes) const {
+    names.clear();
+    ddlTypes.clear();
+    if (NewTable && FCommand) {
+        FCommand->CreatedColumns(names, ddlTypes);
+    }
 }
 
 void TTableItemMapDestColumnOptions::CreateIndexesOfNewTable() {

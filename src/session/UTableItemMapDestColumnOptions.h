@@ -13,6 +13,7 @@ class TCreateDestTableCommand;
 class TDBObjectFactory;
 class TDestOptions;
 class TSourceOptions;
+class TSqlExecutor;
 
 class TTableItemMapDestColumnOptions : public TDataConvertModel {
     PD_CLASS(TTableItemMapDestColumnOptions)
@@ -27,6 +28,9 @@ public:
 
     // Borrowed; without a destination factory no table is created.
     void SetFactories(TDBObjectFactory* sourceFactory, TDBObjectFactory* destFactory);
+    // Where the statements that create a table go: the given executor (the SQL file of a run that
+    // writes a script; borrowed), or with nullptr the destination database.
+    void SetScriptExecutor(TSqlExecutor* executor) { FScriptExecutor = executor; }
     // Creates the destination table when existingTables lacks it; returns the name to use. Failures
     // are logged and leave the name unchanged.
     QString PrepareDestination(const QString& destName, const QStringList& existingTables,
@@ -39,6 +43,8 @@ public:
     void CheckDerivedName(const QString& name) const;
     // Index statements of the table created for the current item, if any.
     void CreateIndexesOfNewTable();
+    // The columns of the table created for the current item (final names and DDL types).
+    void NewTableColumns(QStringList& names, QStringList& ddlTypes) const;
 
     // How created tables and columns are named: "Upper" (names the destination can read unquoted take
     // its case for them) or "AsIs" (the source's spelling); empty takes [DBImport] NameCase of
@@ -59,5 +65,6 @@ private:
 
     TDBObjectFactory* FSourceFactory = nullptr;
     TDBObjectFactory* FDestFactory = nullptr;
+    TSqlExecutor* FScriptExecutor = nullptr;
     std::unique_ptr<TCreateDestTableCommand> FCommand;
 };

@@ -55,3 +55,17 @@ QString TCreateDestTableCommand::CreateFromFieldList(const QString& schema, cons
     FCreator->CreateTable();
     return FInfo->TableName;
 }
+
+void TCreateDestTableCommand::CreatedColumns(QStringList& names, QStringList& ddlTypes) const {
+    names.clear();
+    ddlTypes.clear();
+    if (!FInfo) {
+        return;
+    }
+    const QStringList& finalNames = FCreator->GetFinalFieldNames();
+    for (int i = 0; i < FInfo->FieldNames.Count() && i < finalNames.size(); ++i) {
+        const QString type = FInfo->FieldTypes.Values(FInfo->FieldNames[i]);
+        names.append(finalNames.at(i));
+        ddlTypes.append(type.isEmpty() ? FCreator->GetDefaultType() : type);
+    }
+}

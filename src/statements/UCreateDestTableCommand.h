@@ -33,6 +33,9 @@ public:
     QString CreateFromFieldList(const QString& schema, const QString& table, const TStringList& fields);
 
     TTableCreator* GetCreator() const { return FCreator.get(); }
+    // The columns of the last table as it was created: final names and their DDL types (the
+    // creator's default type for a column without one). Empty before a table was created.
+    void CreatedColumns(QStringList& names, QStringList& ddlTypes) const;
 
 private:
     TSqlExecutor* FExecutor;

@@ -5,6 +5,7 @@
 #include "dac/UUniQuery.h"
 #include "logon/UDBDictionary.h"
 #include "logon/UDBObjectFactory.h"
+#include "model/UDBHelper.h"
 
 void TDBTableStruct::SetFactory(TDBObjectFactory* factory) {
     FFactory = factory;
@@ -41,4 +42,23 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const QString& sql) {
         FieldTypes.SetType(field->FieldName(), field->DataType());
     }
     query.Close();
+}
+
+void TDBTableStruct::FillPlanned(const QStringList& names, const QStringList& ddlTypes) {
+    TLog::GetGlobalLogger()->Info(QStringLiteral("TDBTableStruct.FillPlanned, DBType: ") + DBType() +
+                                  QStringLiteral(", table to be created: ") + SchemaName + QLatin1Char('.') +
+                                  TableName);
+    const std::unique_ptr<TDBHelper> helper = TDBHelper::Create(DBType());
+    FieldDBTypes.Clear();
+    SourceFieldNames.Clear();
+    FieldNames.Clear();
+    FieldTypes.Clear();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const QString type = ddlTypes.value(i);
+        FieldDBTypes.Add(name + QLatin1Char('=') + helper->CreatedColumnDictionaryType(type));
+        SourceFieldNames.Add(name);
+        FieldNames.Add(name);
+        FieldTypes.SetType(name, helper->CreatedColumnFieldType(type));
+    }
 }

@@ -15,6 +15,9 @@ public:
 
     // Dialect types of SchemaName.TableName, then its field names and types.
     void FillStruct();
+    // The same for a table that does not exist yet (a script creates it): names and types as the
+    // dictionary would give them once the columns of these DDL types are created.
+    void FillPlanned(const QStringList& names, const QStringList& ddlTypes);
     // Field names and data-access types of the result of sql, without fetching a row.
     void FetchFieldNamesAndTypes(const QString& sql);
 

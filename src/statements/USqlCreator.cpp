@@ -12,6 +12,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -532,14 +533,7 @@ QString TSqlCreator::FormatDate(const QString& field, const QString& value) {
 }
 
 QString TSqlCreator::TextLiteral(const QString& value) const {
-    // Built in one allocation: most values of a row pass here.
-    const QString escaped = FHelper->EscapeString(value);
-    QString literal(escaped.size() + 2, Qt::Uninitialized);
-    QChar* out = literal.data();
-    out[0] = QLatin1Char('\'');
-    std::copy(escaped.cbegin(), escaped.cend(), out + 1);
-    out[escaped.size() + 1] = QLatin1Char('\'');
-    return literal;
+    return FHelper->ScriptTextLiteral(value);
 }
 
 QString TSqlCreator::DateLiteral(int index, const QString& value, QString& target) {
@@ -564,6 +558,11 @@ QString TSqlCreator::DateLiteral(int index, const QString& value, QString& targe
         !(FHelper->ReadsCanonicalDateText() && IsValidCanonicalDate(v))) {
         return OwnLayoutDateLiteral(index, v, target);
     }
+    // A field without a layout of its own ("auto detect") is read by the session's settings in a run
+    // into the database; a script does not know the settings of the session that runs it.
+    if (FHelper->ScriptDatesNeedFormat() && FValueExpressions.value(index) == PlainExpression(index)) {
+        return OwnLayoutDateLiteral(index, v, target);
+    }
     // Escaped after the conversion, so that no clean-up step can split an escaped quote.
     return TextLiteral(FormatDate(FTableStruct->FieldNames[index], v));
 }
@@ -574,7 +573,10 @@ QString TSqlCreator::OwnLayoutDateLiteral(int index, const QString& value, QStri
     const TFieldType type = FTableStruct->FieldTypes.IsEmpty() ? ftDateTime : GetFieldType(index);
     const QString function = FHelper->GetStringToDateFunction(type);
     TDateFormatParser& parser = *FTableStruct->DateFormatParser();
-    const QString mask = parser.DetectMask(value);
+    // The readers' own layouts are known at a glance; only other texts need the detector's patterns.
+    const QLatin1StringView canonical = CanonicalDateMask(value);
+    const QString mask =
+        !canonical.isEmpty() && IsValidCanonicalDate(value) ? QString(canonical) : parser.DetectMask(value);
     if (function.isEmpty() || mask.compare(QLatin1String("cannot detect"), Qt::CaseInsensitive) == 0) {
         return TextLiteral(value);
     }
@@ -632,10 +634,13 @@ const TSqlCreator::TFieldLiteral& TSqlCreator::LiteralOf(int index) {
     TFieldLiteral& literal = FLiteralKinds[index];
     if (literal.Kind == TLiteralKind::Unknown) {
         const QString& field = FTableStruct->FieldNames[index];
-        literal.Kind = IsDateField(field)                 ? TLiteralKind::Date
-                       : GetFieldType(index) == ftBoolean ? TLiteralKind::Boolean
-                       : IsNumericField(field)            ? TLiteralKind::Numeric
-                                                          : TLiteralKind::Text;
+        const TFieldType type = GetFieldType(index);
+        const bool binary = IsBlobFieldType(type) || type == ftVarBytes || type == ftBytes;
+        literal.Kind = IsDateField(field)                         ? TLiteralKind::Date
+                       : type == ftBoolean                        ? TLiteralKind::Boolean
+                       : IsNumericField(field)                    ? TLiteralKind::Numeric
+                       : binary && FHelper->ScriptsBinaryValues() ? TLiteralKind::Binary
+                                                                  : TLiteralKind::Text;
         if (literal.Kind == TLiteralKind::Date) {
             literal.PlainDateMask = PlainDateMask(index);
         }
@@ -691,15 +696,66 @@ void TSqlCreator::ValueLiteralOf(int index, const QString& value, QString& targe
     case TLiteralKind::Numeric:
         literal = NumericLiteral(index, v);
         return;
+    case TLiteralKind::Binary:
+        literal = BinaryLiteral(index, v);
+        return;
     default:
         if (kind.PlainDecimal && IsPlainDecimal(v)) {
             // The same value as the quoted text, without the server converting a text for it.
             literal = v;
             return;
         }
-        literal = v == kNull ? kNull : TextLiteral(RemoveAmpersandQuote(v));
+        // Taken as it is: a script turns the client's substitution off, so "&" needs no change.
+        literal = v == kNull ? kNull : TextLiteral(v);
         return;
     }
+}
+
+// The bytes a binary value's text stands for, as the database writers bind them: hexadecimal digits for a
+// RAW column, one character per byte for a BLOB.
+QString TSqlCreator::BinaryLiteral(int index, const QString& value) {
+    if (value == kNull) {
+        return kNull;
+    }
+    QByteArray bytes;
+    if (GetFieldType(index) == ftVarBytes) {
+        // A RAW column takes the hexadecimal text the readers give its values as (as a run binds it).
+        const bool hex = std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+            return c.unicode() < 0x80 && std::isxdigit(c.unicode()) != 0;
+        });
+        if (!hex || value.size() % 2 != 0) {
+            return QStringLiteral("HEXTORAW(") + TextLiteral(value) + QLatin1Char(')');
+        }
+        bytes = QByteArray::fromHex(value.toLatin1());
+    } else {
+        const bool wide =
+            std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+        bytes = wide ? value.toUtf8() : value.toLatin1();
+    }
+    QString literal = FHelper->ScriptBinaryLiteral(bytes);
+    if (!literal.isEmpty()) {
+        return literal;
+    }
+    literal = QStringLiteral("pd_lob_") + QString::number(index);
+    FRowLobVariables.append(literal);
+    FRowLobValues.append(bytes);
+    return literal;
+}
+
+void TSqlCreator::BeginScriptRow() {
+    if (!FRowLobVariables.isEmpty()) {
+        FRowLobVariables.clear();
+        FRowLobValues.clear();
+    }
+}
+
+QString TSqlCreator::FinishScriptRow(QString statement) {
+    if (FRowLobVariables.isEmpty()) {
+        return statement;
+    }
+    statement = FHelper->ScriptRowWithLobs(statement, FRowLobVariables, FRowLobValues);
+    BeginScriptRow();
+    return statement;
 }
 
 QString TSqlCreator::GetValueSql(const QString& statement, int index, const QString& value) {

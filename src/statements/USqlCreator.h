@@ -108,6 +108,10 @@ public:
     // The last value given to GetValueSql or SetRowValue was not NULL but became the literal null (a
     // null marker, an empty date or number): callers count such changes for the report.
     bool LastValueNulled() const { return FLastValueNulled; }
+    // Script rows: a binary value too long for a literal goes into a variable of the row; the
+    // finished row then becomes the dialect's block that fills those variables first.
+    void BeginScriptRow();
+    QString FinishScriptRow(QString statement);
     bool BackslashEscapes() const { return FBackslashEscapes; }
 
     // The field's number text in the target's form ("DB" or "SQL"); the field's number format is
@@ -132,12 +136,13 @@ private:
     QString OwnLayoutDateLiteral(int index, const QString& value, QString& target);
     QString NumericLiteral(int index, const QString& value);
     QString BooleanLiteral(int index, const QString& value);
+    QString BinaryLiteral(int index, const QString& value);
     QString TextLiteral(const QString& value) const;
     // The text that stands for the field in a statement (target) and the SQL form of value for it.
     void ValueLiteral(int index, const QString& value, QString& target, QString& literal);
     void ValueLiteralOf(int index, const QString& value, QString& target, QString& literal);
     bool FLastValueNulled = false;
-    enum class TLiteralKind : unsigned char { Unknown, Date, Boolean, Numeric, Text };
+    enum class TLiteralKind : unsigned char { Unknown, Date, Boolean, Numeric, Binary, Text };
     struct TFieldLiteral {
         TLiteralKind Kind = TLiteralKind::Unknown;
         // For a date field: the layout whose valid texts the statement may take as they are
@@ -170,4 +175,6 @@ private:
     bool FHasBinaryLob = false;
     bool FBackslashEscapes = false;           // the dialect escapes quotes in literals with a backslash
     QHash<QString, QString> FDateFormatCache; // field -> its DateFormats entry, as read
+    QStringList FRowLobVariables;             // of the script row being filled
+    QList<QByteArray> FRowLobValues;
 };

@@ -8,6 +8,8 @@
 #include "model/UDBHelper.h"
 #include "model/UTableInfo.h"
 
+#include <QRegularExpression>
+
 namespace {
 TLogger* Log() {
     return TLog::GetGlobalLogger();
@@ -49,7 +51,23 @@ QString UnquoteDouble(const QString& value) {
 TTableInfoMapper::TTableInfoMapper() = default;
 TTableInfoMapper::~TTableInfoMapper() = default;
 
+namespace {
+// A default computed by a function of the source, such as current_timestamp() or uuid().
+bool IsFunctionDefault(const QString& text) {
+    static const QRegularExpression call(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\(\\)$"));
+    return call.match(text.trimmed()).hasMatch();
+}
+
+bool IsDateTimeType(const QString& type) {
+    return type.startsWith(QLatin1String("date")) || type.startsWith(QLatin1String("time"));
+}
+} // namespace
+
 QString TTableInfoMapper::SimplifyDefaultValue(const QString& value) {
+    // Kept whole: cutting at its parenthesis would leave ")" as the default.
+    if (IsFunctionDefault(value)) {
+        return value.trimmed();
+    }
     QString text = value;
     if (text.contains(QLatin1Char('(')) && text.contains(QLatin1Char(')')) &&
         !text.contains(QStringLiteral("()"))) {
@@ -177,7 +195,25 @@ void TTableInfoMapper::SimplifyAndConvertBySource(TTableInfo& info) const {
     }
 }
 
+// A date or time column takes the target's own clock default by its type; on any other column a
+// function default would be stored as its name, a text that was never the source's value.
+void TTableInfoMapper::DropFunctionDefaults(TTableInfo& info) const {
+    TStringList& defaults = info.DefaultValues;
+    for (int i = defaults.Count() - 1; i >= 0; --i) {
+        const QString name = defaults.Names(i);
+        if (!IsFunctionDefault(defaults.ValueFromIndex(i)) || IsDateTimeType(info.FieldTypes.Values(name))) {
+            continue;
+        }
+        TLog::GetGlobalLogger()->Warn(
+            QStringLiteral("Table ") + info.TableName + QStringLiteral(": column ") + name +
+            QStringLiteral(" is created without its default ") + defaults.ValueFromIndex(i) +
+            QStringLiteral(", a function of the source database"));
+        defaults.Delete(i);
+    }
+}
+
 void TTableInfoMapper::ConvertDefaultValuesByDestDBType(TTableInfo& info) const {
+    DropFunctionDefaults(info);
     if (!TypesDiffer()) {
         return;
     }

@@ -34,6 +34,7 @@ private:
     static void KeepExactMysqlTypes(TTableInfo& info, const TStringList& columnTypes);
     void SimplifyAndConvertBySource(TTableInfo& info) const;
     void ConvertDefaultValuesByDestDBType(TTableInfo& info) const;
+    void DropFunctionDefaults(TTableInfo& info) const;
     void AdjustIndexesAndKeys(TTableInfo& info) const;
     void FoldNames(TTableInfo& info) const;
     bool IsLobType(const QString& type) const;

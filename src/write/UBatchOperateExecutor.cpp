@@ -151,6 +151,7 @@ QVariant TBatchOperateExecutor::ValueOf(TFieldType type, int fieldIndex, const Q
     case TValueClass::Text:
         break;
     }
+    CountEmptyText(fieldIndex, value);
     RowNeedsLob = RowNeedsLob || LongerThan(value, MaxInlineTextBytes);
     return value;
 }

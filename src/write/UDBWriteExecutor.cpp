@@ -89,24 +89,35 @@ bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const 
 }
 
 void TDBWriteExecutor::CountNulled(int fieldIndex) const {
-    if (fieldIndex < 0) {
-        return;
+    if (fieldIndex >= 0) {
+        CountIn(FNulledCounts, fieldIndex);
     }
-    if (static_cast<size_t>(fieldIndex) >= FNulledCounts.size()) {
-        FNulledCounts.resize(static_cast<size_t>(std::max<qsizetype>(FieldNames.size(), fieldIndex + 1)), 0);
+}
+
+void TDBWriteExecutor::CountIn(std::vector<int>& counts, int fieldIndex) const {
+    if (static_cast<size_t>(fieldIndex) >= counts.size()) {
+        counts.resize(static_cast<size_t>(std::max<qsizetype>(FieldNames.size(), fieldIndex + 1)), 0);
     }
-    ++FNulledCounts[static_cast<size_t>(fieldIndex)];
+    ++counts[static_cast<size_t>(fieldIndex)];
+}
+
+QList<QPair<QString, int>> TDBWriteExecutor::TakeCounts(std::vector<int>& counts) const {
+    QList<QPair<QString, int>> taken;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] > 0) {
+            taken.append({FieldNames.value(static_cast<qsizetype>(i)), counts[i]});
+        }
+    }
+    counts.clear();
+    return taken;
 }
 
 QList<QPair<QString, int>> TDBWriteExecutor::TakeNulledValues() {
-    QList<QPair<QString, int>> counts;
-    for (size_t i = 0; i < FNulledCounts.size(); ++i) {
-        if (FNulledCounts[i] > 0) {
-            counts.append({FieldNames.value(static_cast<qsizetype>(i)), FNulledCounts[i]});
-        }
-    }
-    FNulledCounts.clear();
-    return counts;
+    return TakeCounts(FNulledCounts);
+}
+
+QList<QPair<QString, int>> TDBWriteExecutor::TakeEmptyTexts() {
+    return TakeCounts(FEmptyCounts);
 }
 
 void TDBWriteExecutor::RaiseSetValueError(int fieldIndex, const std::exception& e) const {

@@ -28,6 +28,7 @@ public:
     QStringList FieldNames;
     TSqlCreator* SqlCreator = nullptr; // borrowed from the writer
     int MaxNumberDigits = 0;           // exact numbers with more significant digits are refused; 0: no limit
+    bool EmptyTextIsNull = false;      // the destination stores '' as NULL (Oracle)
 
     virtual void Prepare() = 0;
     virtual void Finish() = 0;
@@ -36,6 +37,9 @@ public:
     virtual void SetQuery(TUniQuery* query) { Query = query; }
     // Per column name: source texts stored as NULL since the last call, which clears them.
     QList<QPair<QString, int>> TakeNulledValues();
+    // Per column name: empty texts written where the destination stores them as NULL, since the last
+    // call, which clears them.
+    QList<QPair<QString, int>> TakeEmptyTexts();
 
 protected:
     // A null text (a NULL read from the source), "null" or "(null)" (exact case), or the field's
@@ -44,6 +48,12 @@ protected:
     // Counts a source text that the strategy stores as NULL (a null marker, an empty date or number
     // mark such as "N/A" or 1900-01-01).
     void CountNulled(int fieldIndex) const;
+    // Counts an empty text bound to a text column when the destination stores it as NULL.
+    void CountEmptyText(int fieldIndex, const QString& value) {
+        if (EmptyTextIsNull && value.isEmpty() && fieldIndex >= 0) {
+            CountIn(FEmptyCounts, fieldIndex);
+        }
+    }
     // Wraps a conversion failure as "<class>.SetValue <field>" + CR LF + message.
     [[noreturn]] void RaiseSetValueError(int fieldIndex, const std::exception& e) const;
     // Statement text + CR LF + message.
@@ -61,7 +71,11 @@ protected:
 
 private:
     bool FFreshReport = false;
+    void CountIn(std::vector<int>& counts, int fieldIndex) const;
+    QList<QPair<QString, int>> TakeCounts(std::vector<int>& counts) const;
+
     mutable std::vector<int> FNulledCounts; // by field index; grown at the first count
+    std::vector<int> FEmptyCounts;
 };
 
 // How a destination column's value text is bound.

@@ -39,4 +39,6 @@ public:
     // Per column name: texts the sink turned into NULL (null markers such as "null" or "(null)",
     // empty dates such as 1900-01-01) since the last call, which clears them.
     virtual QList<QPair<QString, int>> TakeNulledValues() { return {}; }
+    // Per column name: empty texts the sink stores as NULL (Oracle) since the last call, which clears them.
+    virtual QList<QPair<QString, int>> TakeEmptyTexts() { return {}; }
 };

@@ -138,6 +138,7 @@ void TOneByOneExecutor::BindValue(TUniParam* param, TFieldType type, int fieldIn
     case TValueClass::Text:
         break;
     }
+    CountEmptyText(fieldIndex, value);
     const QString text = ProviderName == kSqlServer ? value.left(4000) : value;
     if (UseUnicode) {
         param->ParamType = ptInput;

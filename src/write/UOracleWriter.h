@@ -13,4 +13,5 @@ public:
     void BeforeWorkCheck() override;
     // 38, Oracle's guaranteed precision, unless [DBImport] RoundLongNumbers lets the server round.
     int MaxNumberDigits() const override;
+    bool StoresEmptyTextAsNull() const override { return true; }
 };

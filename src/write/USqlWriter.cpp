@@ -1,15 +1,13 @@
 #include "write/USqlWriter.h"
 
 #include "core/UException.h"
+#include "model/UDBHelper.h"
 #include "model/UTableStruct.h"
 #include "statements/USqlCreator.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-const QString StatementEnd = QStringLiteral(";\r\n");
-} // namespace
+#include <utility>
 
 TSqlWriter::TSqlWriter() : SqlCreator(std::make_unique<TSqlCreator>()) {}
 
@@ -43,32 +41,94 @@ void TSqlWriter::ReadSourceSample(const TSampleRows& sampleRows) {
 void TSqlWriter::BeforeWork() {
     CheckTableStruct();
     // The row statement first: a load type that cannot be written leaves the older file in place.
-    const QString rowSql = SqlCreator->GetWriteSql() + StatementEnd;
+    const QString rowSql = SqlCreator->GetWriteSql();
+    OpenForRun();
+    RowsSinceCommit = 0;
+    Uncommitted = false;
+    try {
+        if (TableStruct->LoadType.toLower() == QLatin1String("replace")) {
+            WriteStatement(SqlCreator->GetDeleteSql());
+            Uncommitted = true;
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Row.SetText(SqlCreator->Helper()->ScriptStatement(rowSql), SqlCreator->BackslashEscapes());
+}
+
+void TSqlWriter::OpenForRun() {
     // Said here, since a folder that cannot be made is the usual fault of a script path.
     const QString folder = QFileInfo(FileName).absolutePath();
     if (!QDir().mkpath(folder)) {
         throw EInOutError(QStringLiteral("Cannot create the folder \"") + folder +
                           QStringLiteral("\" of the SQL file \"") + FileName + QLatin1Char('"'));
     }
-    if (ContinueFile && StartedFile) {
-        Append();
-    } else {
+    const bool newFile = !(ContinueFile && StartedFile);
+    if (newFile) {
         Open();
+    } else {
+        Append();
     }
     StartedFile = true;
-    if (TableStruct->LoadType.toLower() == QLatin1String("replace")) {
-        try {
-            WriteText(SqlCreator->GetDeleteSql() + StatementEnd);
-        } catch (...) {
-            Close();
-            throw;
+    try {
+        if (newFile) {
+            WriteText(SqlCreator->Helper()->ScriptHeader(StopOnError));
         }
+        // Statements that came before the file (the CREATE TABLE of this table) come before its rows.
+        const QStringList pending = std::exchange(PendingStatements, {});
+        for (const QString& sql : pending) {
+            WriteStatement(sql);
+        }
+    } catch (...) {
+        Close();
+        throw;
     }
-    Row.SetText(rowSql, SqlCreator->BackslashEscapes());
+}
+
+void TSqlWriter::WritePendingStatements() {
+    if (PendingStatements.isEmpty()) {
+        return;
+    }
+    CheckTableStruct();
+    OpenForRun();
+    Close();
+}
+
+void TSqlWriter::WriteStatement(const QString& sql) {
+    WriteText(SqlCreator->Helper()->ScriptStatement(sql));
+}
+
+void TSqlWriter::AddStatement(const QString& sql) {
+    if (IsOpen()) {
+        WriteStatement(sql);
+        return;
+    }
+    if (!StartedFile) {
+        PendingStatements.append(sql);
+        return;
+    }
+    Append();
+    try {
+        WriteStatement(sql);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
+}
+
+void TSqlWriter::Commit() {
+    if (Uncommitted) {
+        RowsSinceCommit = 0;
+        Uncommitted = false;
+        WriteStatement(QStringLiteral("COMMIT"));
+    }
 }
 
 void TSqlWriter::BeginRecord() {
     Row.Clear();
+    SqlCreator->BeginScriptRow();
 }
 
 void TSqlWriter::CheckPrepared() {
@@ -87,10 +147,23 @@ void TSqlWriter::SetValue(int index, const QString& value) {
 
 void TSqlWriter::Write() {
     CheckPrepared();
-    WriteText(Row.Fill());
+    WriteText(SqlCreator->FinishScriptRow(Row.Fill()));
+    // As the database writer commits: a script run stops with the same rows kept.
+    Uncommitted = true;
+    if (++RowsSinceCommit >= SqlCreator->Helper()->GetCommitInterval()) {
+        Commit();
+    }
 }
 
 void TSqlWriter::AfterWork() {
+    if (IsOpen()) {
+        try {
+            Commit();
+        } catch (...) {
+            Close();
+            throw;
+        }
+    }
     Close();
 }
 

@@ -107,6 +107,7 @@ void TUniDBWriter::StartExecutor() {
     Executor = CreateExecutor(WriteMode);
     Executor->SqlCreator = SqlCreator.get();
     Executor->MaxNumberDigits = MaxNumberDigits();
+    Executor->EmptyTextIsNull = StoresEmptyTextAsNull();
     Executor->FieldNames = GetFieldNames();
     Executor->SetQuery(Query.get());
     try {
@@ -212,6 +213,10 @@ bool TUniDBWriter::FailedRowsInText() {
 bool TUniDBWriter::IsConnectionLost() {
     const TUniConnection* connection = Query->Connection;
     return connection != nullptr && !connection->Connected();
+}
+
+QList<QPair<QString, int>> TUniDBWriter::TakeEmptyTexts() {
+    return Executor ? Executor->TakeEmptyTexts() : QList<QPair<QString, int>>{};
 }
 
 QList<QPair<QString, int>> TUniDBWriter::TakeNulledValues() {

@@ -31,6 +31,7 @@ public:
     bool FailedRowsInText() override;
     bool IsConnectionLost() override;
     QList<QPair<QString, int>> TakeNulledValues() override;
+    QList<QPair<QString, int>> TakeEmptyTexts() override;
 
     // Hooks for the database-specific writers, in this order.
     virtual void SetWriteMode() { WriteMode = QStringLiteral("one_by_one"); }
@@ -40,6 +41,7 @@ public:
     // Exact numbers with more significant digits than this are refused rather than rounded by the
     // server; 0 for a destination that keeps every digit its columns declare.
     virtual int MaxNumberDigits() const { return 0; }
+    virtual bool StoresEmptyTextAsNull() const { return false; }
 
     const QString& GetWriteMode() const { return WriteMode; }
     int GetWrittenRows() const { return WrittenRows; }

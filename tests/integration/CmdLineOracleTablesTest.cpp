@@ -94,6 +94,8 @@ TEST_F(CmdLineOracleTablesTest, UpperCaseTablesAreFoundAndCreatedTablesTakeNames
     const QStringList entries = LogEntries();
     for (const QString& expected :
          {QStringLiteral(
+              R"(Column "NAME": 1 values became NULL (empty texts, which the destination stores as NULL).)"),
+          QStringLiteral(
               "[warn]\tTable ot_film: index ft_film is not created: a FULLTEXT index is MySQL's own"),
           QStringLiteral(
               "[warn]\tTable ot_film: index ix_film_td is not created: its column description is a "
@@ -113,7 +115,8 @@ TEST_F(CmdLineOracleTablesTest, NameCaseAsIsKeepsTheSourceSpellingAndABadValueIs
         QByteArray config;
     };
     ASSERT_TRUE(QDir().mkpath(Path("config/Pendrake")));
-    for (const Case& c : {Case{"NameCase=AsIs\n", ""}, Case{"", "[DBImport]\nNameCase=asis\n"}}) {
+    for (const Case& c :
+         {Case{"NameCase=AsIs\n", ""}, Case{"", "[DBImport]\nNameCase=asis\nOracleArrayDML=0\n"}}) {
         SCOPED_TRACE(c.sessionKey.toStdString() + c.config.toStdString());
         WriteFile("config/Pendrake/config.ini", c.config);
         QFile::remove(Path("fake.log"));
@@ -123,6 +126,10 @@ TEST_F(CmdLineOracleTablesTest, NameCaseAsIsKeepsTheSourceSpellingAndABadValueIs
         const QStringList statements = Statements();
         ASSERT_EQ(statements.size(), 4) << statements.join("\n").toStdString();
         EXPECT_TRUE(statements.at(1).startsWith(created)) << statements.at(1).toStdString();
+        // Oracle keeps '' as NULL, whichever way the rows are bound: the report counts them.
+        EXPECT_TRUE(LogEntries().contains(
+            R"(Column "NAME": 1 values became NULL (empty texts, which the destination stores as NULL).)"))
+            << LogEntries().join("\n").toStdString();
         EXPECT_TRUE(statements.at(3).endsWith(R"(on "SCOTT"."ot_film" ("title"))"))
             << statements.at(3).toStdString();
     }

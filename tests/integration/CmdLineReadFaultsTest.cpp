@@ -4,6 +4,7 @@
 // items. Every row read is either committed or reported; the run says so and fails.
 
 #include "CmdLineFixture.h"
+#include "integration/SshTestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,6 +134,38 @@ protected:
     }
 
     static inline const QString SlowSql = "select id, name from rf_big where sleep(0.001) = 0";
+
+    // The slow query session with its source logon through the private sshd, whose host key the run
+    // finds in its key store as a user who accepted it once has it.
+    QString SshQuerySession(const TSshTestServer& ssh) const {
+        {
+            TTempConfigHome home;
+            TSSHConnection probe;
+            probe.SSHHost = ssh.host;
+            probe.SSHPort = ssh.port;
+            probe.UserName = ssh.user;
+            probe.Password = ssh.password;
+            probe.DestPort = Server.port;
+            probe.SetHostKeyConfirm([](const TSSHHostKeyInfo&, const QString&) { return true; });
+            probe.Connect();
+            QDir().mkpath(Path("config/Pendrake"));
+            QFile::copy(probe.KnownHostsFile(), Path("config/Pendrake/known_hosts"));
+        }
+        const QString session = QuerySession("ssh.ulq", SlowSql);
+        QFile file(session);
+        file.open(QIODevice::ReadOnly);
+        QByteArray text = file.readAll();
+        file.close();
+        text.replace("[SourceDB]\n",
+                     QStringLiteral("[SourceDB]\nUseSSH=1\nSSHHost=%1\nSSHPort=%2\nSSHUserName=%3\n"
+                                    "SSHPassword=%4\nSSHPasswordEncrypted=0\n")
+                         .arg(ssh.host)
+                         .arg(ssh.port)
+                         .arg(ssh.user, ssh.password)
+                         .toUtf8());
+        WriteFile("ssh.ulq", text);
+        return session;
+    }
 };
 } // namespace
 
@@ -165,6 +198,34 @@ TEST_F(CmdLineReadFaultsTest, SourceKilledWhileStreamingEndsTheItemWithRowsReadA
     EXPECT_FALSE(log.contains("rows can not convert")) << log.toStdString();
     EXPECT_TRUE(r.err.contains("Read Data Error, at: Row " + QString::number(read + 1)))
         << r.err.toStdString();
+}
+
+TEST_F(CmdLineReadFaultsTest, SshServerKilledWhileStreamingFailsTheRunAndSaysWhy) {
+    TSshTestServer ssh;
+    ASSERT_TRUE(GetSshTestServer(ssh));
+    const QString session = SshQuerySession(ssh);
+    auto process = Start({"session=" + session, LogFileParam()});
+    auto mysql = Mysql();
+    ASSERT_NE(WaitForStream(*mysql, "select id, name from rf_big", 200), 0)
+        << "the run never streamed its rows";
+    EXPECT_GT(KillSshServerOf("/proc/" + QString::number(process->processId()), ssh.port), 0);
+    const TRunResult r = Finish(*process);
+
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QStringList ids = BoundIds();
+    const int read = static_cast<int>(ids.size());
+    ASSERT_LT(read, BigRows);
+    for (int i = 0; i < read; ++i) {
+        ASSERT_EQ(ids.at(i), "'" + QString::number(i + 1) + "'");
+    }
+    const QString log = LogEntries().join('\n');
+    EXPECT_TRUE(log.contains("Reading the source broke off after " + QString::number(read) + " rows; " +
+                             QString::number(BigRows - read) + " of the " + QString::number(BigRows) +
+                             " rows counted at the start were not read: "))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("(SSH tunnel: The SSH connection to the server was lost")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::number(read) + " records    Elapsed: ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Convert Failed")) << log.toStdString();
 }
 
 TEST_F(CmdLineReadFaultsTest, RowsTheSourceGainedAfterCountingAreReadAndReported) {

@@ -72,11 +72,15 @@ const QList<QStringList> MoreRows = [] {
     return rows;
 }();
 
+// How a script for SQL*Plus and SQLcl starts, and how the rows of a table end.
+const QString Header = QStringLiteral("SET DEFINE OFF\nWHENEVER SQLERROR EXIT FAILURE ROLLBACK\n");
+const QString Commit = QStringLiteral("COMMIT;\n");
+
 QString Inserts(const QString& table, const QList<QStringList>& rows) {
     QString text;
     for (const QStringList& row : rows) {
-        text += "insert into \"SCOTT\".\"" + table +
-                "\" (\"ID\",\"NAME\",\"AMOUNT\",\"MADE\") \r\n  values (" + row.join(',') + ") ;\r\n";
+        text += "insert into \"SCOTT\".\"" + table + "\" (\"ID\",\"NAME\",\"AMOUNT\",\"MADE\") \n  values (" +
+                row.join(',') + ") ;\n";
     }
     return text;
 }
@@ -85,10 +89,10 @@ QString Merges(const QList<QStringList>& rows) {
     QString text;
     for (const QStringList& row : rows) {
         text += "MERGE INTO \"SCOTT\".\"CL_ITEMS\" USING dual ON (\"ID\"=" + row.at(0) +
-                ")\r\nWHEN MATCHED THEN UPDATE SET \"NAME\"=" + row.at(1) + ",\"AMOUNT\"=" + row.at(2) +
+                ")\nWHEN MATCHED THEN UPDATE SET \"NAME\"=" + row.at(1) + ",\"AMOUNT\"=" + row.at(2) +
                 ",\"MADE\"=" + row.at(3) +
-                "\r\nWHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\",\"AMOUNT\",\"MADE\")\r\nVALUES (" +
-                row.join(',') + ");\r\n";
+                "\nWHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\",\"AMOUNT\",\"MADE\")\nVALUES (" + row.join(',') +
+                ");\n";
     }
     return text;
 }
@@ -98,9 +102,10 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString folder = Path("out/" + today.left(4));
 
-    const QString itemsScript = "delete from \"SCOTT\".\"CL_ITEMS\";\r\n" + Inserts("CL_ITEMS", ItemRows);
+    const QString itemsScript =
+        Header + "delete from \"SCOTT\".\"CL_ITEMS\";\n" + Inserts("CL_ITEMS", ItemRows) + Commit;
     const QString allScript =
-        itemsScript + "delete from \"SCOTT\".\"CL_MORE\";\r\n" + Inserts("CL_MORE", MoreRows);
+        itemsScript + "delete from \"SCOTT\".\"CL_MORE\";\n" + Inserts("CL_MORE", MoreRows) + Commit;
 
     struct Case {
         QString file;
@@ -133,11 +138,12 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
          {"From Query: select id, name from sq_items\r\nwhere id <> 2 order by id", "To File: " + queryScript,
           "3 records    Elapsed: T", Counts(3, 3), "Total Convert Records: 3"},
          [] {
-             QString text;
+             QString text = Header;
              for (const char* values : {"1,'O''Brien'", "3,'back\\slash'", "4,'Zoë'"}) {
-                 text += "insert into \"SCOTT\".\"CL_ITEMS\" (\"ID\",\"NAME\") \r\n  values (" +
-                         QString::fromUtf8(values) + ") ;\r\n";
+                 text += "insert into \"SCOTT\".\"CL_ITEMS\" (\"ID\",\"NAME\") \n  values (" +
+                         QString::fromUtf8(values) + ") ;\n";
              }
+             text += Commit;
              QStringEncoder utf16(QStringConverter::Utf16LE);
              return "\xFF\xFE" + QByteArray(utf16.encode(text));
          }()},
@@ -151,7 +157,7 @@ TEST_F(CmdLineSqlFileTest, EachSessionKindWritesItsRowsIntoTheScriptNotTheDestin
          {From("sq_items"), "To File: " + similarScript, "4 records    Elapsed: T", Counts(4, 4),
           From("sq_more"), "To File: " + similarScript, "11 records    Elapsed: T", Counts(11, 11),
           "Total Convert Records: 15"},
-         Merges(ItemRows + MoreRows).toUtf8()},
+         (Header + Merges(ItemRows + MoreRows) + Commit).toUtf8()},
         // Many tables: every table's statements follow one another in one script of the run.
         {Session("a.ula", "ConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n" +
                               TableSource() +
@@ -211,7 +217,7 @@ TEST_F(CmdLineSqlFileTest, AScriptFolderThatCannotBeMadeFailsTheItemAndTheWorksp
     EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("error: session " + bad + ": failed or partly converted: "))
         << r.err.toStdString();
-    EXPECT_EQ(ReadBytes(goodScript), Inserts("CL_ITEMS", MoreRows).toUtf8());
+    EXPECT_EQ(ReadBytes(goodScript), (Header + Inserts("CL_ITEMS", MoreRows) + Commit).toUtf8());
     EXPECT_EQ(Written(), QStringList());
 }
 
@@ -233,6 +239,6 @@ TEST_F(CmdLineSqlFileTest, ASharedScriptWhoseFirstTableFailedStillTakesTheOtherT
         << entries.join('\n').toStdString();
     // The first table that gets that far sets the shared script up: the second table's rows are in it.
     EXPECT_TRUE(entries.contains("4 records    Elapsed: T")) << entries.join('\n').toStdString();
-    EXPECT_EQ(ReadBytes(script), Inserts("CL_ITEMS", ItemRows).toUtf8());
+    EXPECT_EQ(ReadBytes(script), (Header + Inserts("CL_ITEMS", ItemRows) + Commit).toUtf8());
     EXPECT_EQ(Written(), QStringList());
 }

@@ -63,7 +63,7 @@ TEST_F(SchemaMysqlTest, MapsTheFixtureToOracle) {
     EXPECT_EQ(info->DefaultValues.Items(),
               QStringList({"c_tinyint=1", "c_smallint=-2", "c_int=42", "c_decimal=1.50", "c_bit=1",
                            "c_bool=0", "c_char=ab", "c_varchar=it's a \\ test", "c_enum=bb",
-                           "c_date=2020-01-31", "c_datetime=)", "c_time=10:05:07"}));
+                           "c_date=2020-01-31", "c_datetime=current_timestamp()", "c_time=10:05:07"}));
     // The unique index on the text column is gone; the auto-increment column is the key.
     EXPECT_EQ(info->IndexKinds.Items(), QStringList({"uq_varchar=UNIQUE", "uq_multi=UNIQUE",
                                                      "ix_bigint=NON_UNIQUE", "ix_multi=NON_UNIQUE"}));

@@ -1,12 +1,17 @@
 #pragma once
 // Helpers of the tunnel tests: the private OpenSSH server started by scripts/test.sh, a tunnel set
-// up for it and the private MariaDB, a small MariaDB client and a way to occupy local ports.
+// up for it and the private MariaDB, a small MariaDB client, a way to occupy local ports and one to kill
+// the SSH server under a running tunnel.
 
 #include "logon/USSHConnection.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <mysql.h>
 #include <netinet/in.h>
@@ -153,3 +158,69 @@ private:
     std::vector<int> FFds;
     int FBase = 0;
 };
+
+// The inodes of the sockets a process (a folder under /proc) holds.
+inline QSet<quint64> SocketInodes(const QString& processFolder) {
+    QSet<quint64> inodes;
+    const QDir fds(processFolder + QStringLiteral("/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const qsizetype open = target.indexOf(QStringLiteral("socket:["));
+        if (open >= 0) {
+            inodes.insert(target.mid(open + 8).chopped(1).toULongLong());
+        }
+    }
+    return inodes;
+}
+
+struct TTcpSocket {
+    int localPort = 0;
+    int remotePort = 0;
+    quint64 inode = 0;
+};
+
+inline QList<TTcpSocket> TcpSockets() {
+    QList<TTcpSocket> sockets;
+    QFile file(QStringLiteral("/proc/net/tcp"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return sockets;
+    }
+    file.readLine(); // the heading
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+        if (fields.size() > 9) {
+            sockets.append({fields[1].split(':').value(1).toInt(nullptr, 16),
+                            fields[2].split(':').value(1).toInt(nullptr, 16), fields[9].toULongLong()});
+        }
+    }
+    return sockets;
+}
+
+// Kills (SIGKILL) the processes of the SSH server at sshPort that serve the connections of a client
+// process ("/proc/self" or "/proc/<pid>"), as if the SSH server died; its listener and the sessions of
+// other processes live on. Returns how many processes were killed.
+inline int KillSshServerOf(const QString& clientFolder, int sshPort) {
+    const QSet<quint64> mine = SocketInodes(clientFolder);
+    const QList<TTcpSocket> sockets = TcpSockets();
+    QSet<int> clientPorts;
+    for (const TTcpSocket& socket : sockets) {
+        if (socket.remotePort == sshPort && mine.contains(socket.inode)) {
+            clientPorts.insert(socket.localPort);
+        }
+    }
+    QSet<quint64> serverEnds;
+    for (const TTcpSocket& socket : sockets) {
+        if (socket.localPort == sshPort && clientPorts.contains(socket.remotePort)) {
+            serverEnds.insert(socket.inode);
+        }
+    }
+    int killed = 0;
+    for (const QString& pid :
+         QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs)) {
+        if (SocketInodes(QStringLiteral("/proc/") + pid).intersects(serverEnds) &&
+            ::kill(pid.toInt(), SIGKILL) == 0) {
+            ++killed;
+        }
+    }
+    return killed;
+}

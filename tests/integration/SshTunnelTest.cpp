@@ -5,10 +5,128 @@
 #include "integration/SshTestSupport.h"
 #include "logon/USSHLocalPort.h"
 
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace {
+// 64 MB in rows of 1 KB, made by the server itself: the id and SHA-512 of the id in hex, eight times.
+constexpr int LargeRows = 65536;
+const QByteArray LargeRowsSql = "SELECT seq, REPEAT(SHA2(seq, 512), 8) FROM seq_1_to_65536";
+// A checksum of rows as the server computes it: the sum of the first 40 bits of MD5("id:payload").
+QByteArray ServerSum(const QByteArray& id, const QByteArray& payload, const QByteArray& from) {
+    return "SELECT SUM(CAST(CONV(LEFT(MD5(CONCAT(" + id + ", ':', " + payload +
+           ")), 10), 16, 10) AS UNSIGNED)) FROM " + from;
+}
+const QByteArray LargeRowsSum = ServerSum("seq", "REPEAT(SHA2(seq, 512), 8)", "seq_1_to_65536");
+
+// The same checksum on this side.
+class TRowSum {
+public:
+    void Add(const char* id, qsizetype idLength, const char* payload, qsizetype payloadLength) {
+        FHash.reset();
+        FHash.addData(QByteArrayView(id, idLength));
+        FHash.addData(QByteArrayView(":"));
+        FHash.addData(QByteArrayView(payload, payloadLength));
+        FSum += FHash.result().toHex().left(10).toULongLong(nullptr, 16);
+    }
+    QString Text() const { return QString::number(FSum); }
+
+private:
+    QCryptographicHash FHash{QCryptographicHash::Md5};
+    quint64 FSum = 0;
+};
+
+// What a client saw of the large rows.
+struct TStreamed {
+    int rows = 0;
+    bool inOrder = true;
+    QString sum;
+    unsigned error = 0;
+    QString message;
+};
+
+// Streams the large rows (mysql_use_result: nothing is held back by the client); interrupt runs once
+// after the first 2000 rows.
+TStreamed StreamLargeRows(TTestMysqlClient& client, const std::function<void()>& interrupt = {}) {
+    TStreamed seen;
+    TRowSum sum;
+    if (!client.Exec(LargeRowsSql)) {
+        seen.error = mysql_errno(client.Handle());
+        seen.message = client.Error();
+        return seen;
+    }
+    MYSQL_RES* result = mysql_use_result(client.Handle());
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        ++seen.rows;
+        seen.inOrder = seen.inOrder && QByteArray(row[0], lengths[0]).toInt() == seen.rows;
+        sum.Add(row[0], lengths[0], row[1], lengths[1]);
+        if (seen.rows == 2000 && interrupt) {
+            interrupt();
+        }
+    }
+    seen.error = mysql_errno(client.Handle());
+    seen.message = client.Error();
+    seen.sum = sum.Text();
+    mysql_free_result(result);
+    return seen;
+}
+
+// The large rows again, as a LOAD DATA LOCAL stream made on the fly ("id<TAB>payload" lines).
+class TLoadDataSource {
+public:
+    void Install(MYSQL* mysql) { mysql_set_local_infile_handler(mysql, Init, Read, End, Error, this); }
+    QString Sum() const { return FSum.Text(); }
+
+private:
+    static int Init(void** state, const char*, void* self) {
+        *state = self;
+        return 0;
+    }
+    static int Read(void* state, char* buffer, unsigned int length) {
+        auto* self = static_cast<TLoadDataSource*>(state);
+        unsigned int filled = 0;
+        while (filled < length) {
+            if (self->FOffset == self->FLine.size()) {
+                if (self->FNext > LargeRows) {
+                    break;
+                }
+                self->MakeLine(self->FNext++);
+            }
+            const auto n = static_cast<unsigned int>(
+                std::min<qsizetype>(length - filled, self->FLine.size() - self->FOffset));
+            std::memcpy(buffer + filled, self->FLine.constData() + self->FOffset, n);
+            self->FOffset += n;
+            filled += n;
+        }
+        return static_cast<int>(filled);
+    }
+    static void End(void*) {}
+    static int Error(void*, char* message, unsigned int length) {
+        qstrncpy(message, "generator failed", length);
+        return 2000;
+    }
+    void MakeLine(int id) {
+        const QByteArray key = QByteArray::number(id);
+        const QByteArray payload =
+            QCryptographicHash::hash(key, QCryptographicHash::Sha512).toHex().repeated(8);
+        FSum.Add(key.constData(), key.size(), payload.constData(), payload.size());
+        FLine = key + '\t' + payload + '\n';
+        FOffset = 0;
+    }
+
+    int FNext = 1;
+    QByteArray FLine;
+    qsizetype FOffset = 0;
+    TRowSum FSum;
+};
+
 class SshTunnelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +192,82 @@ TEST_F(SshTunnelTest, CarriesLargeStatementsAndResultsBothWays) {
     EXPECT_EQ(rows, 3000);
     EXPECT_EQ(bytes, 3000 * 1000);
     EXPECT_EQ(FTunnel->LastForwardError(), QString());
+}
+
+TEST_F(SshTunnelTest, SixtyFourMegabytesArriveIntactInBothDirections) {
+    ASSERT_EQ(ConnectError(), QString());
+    TTestMysqlClient client;
+    const unsigned int on = 1;
+    mysql_options(client.Handle(), MYSQL_OPT_LOCAL_INFILE, &on);
+    ASSERT_TRUE(client.Connect(FDb, FTunnel->LocalPort)) << client.Error().toStdString();
+
+    const QString expected = client.Scalar(LargeRowsSum);
+    const TStreamed down = StreamLargeRows(client);
+    EXPECT_EQ(down.error, 0u) << down.message.toStdString();
+    EXPECT_EQ(down.rows, LargeRows);
+    EXPECT_TRUE(down.inOrder);
+    EXPECT_EQ(down.sum, expected);
+
+    // The same rows the other way: a LOAD DATA LOCAL stream of 64 MB into a table.
+    ASSERT_TRUE(client.Exec("DROP TABLE IF EXISTS ssh_upload"));
+    ASSERT_TRUE(client.Exec("CREATE TABLE ssh_upload (id INT PRIMARY KEY, payload TEXT)"));
+    TLoadDataSource source;
+    source.Install(client.Handle());
+    ASSERT_TRUE(client.Exec("LOAD DATA LOCAL INFILE 'rows' INTO TABLE ssh_upload"))
+        << client.Error().toStdString();
+    EXPECT_EQ(client.Scalar("SELECT COUNT(*) FROM ssh_upload"), QString::number(LargeRows));
+    EXPECT_EQ(client.Scalar(ServerSum("id", "payload", "ssh_upload")), source.Sum());
+    EXPECT_EQ(source.Sum(), expected);
+    EXPECT_TRUE(client.Exec("DROP TABLE ssh_upload"));
+    EXPECT_EQ(FTunnel->LastForwardError(), QString());
+}
+
+TEST_F(SshTunnelTest, DatabaseClosingTheChannelMidStreamEndsOnlyThatConnection) {
+    ASSERT_EQ(ConnectError(), QString());
+    TTestMysqlClient client;
+    ASSERT_TRUE(client.Connect(FDb, FTunnel->LocalPort)) << client.Error().toStdString();
+    const QString id = client.Scalar("SELECT CONNECTION_ID()");
+    TTestMysqlClient killer; // directly, not through the tunnel
+    ASSERT_TRUE(killer.Connect(FDb, FDb.port)) << killer.Error().toStdString();
+
+    const TStreamed seen = StreamLargeRows(client, [&] { EXPECT_TRUE(killer.Exec("KILL " + id.toUtf8())); });
+    EXPECT_NE(seen.error, 0u) << "the client must see the broken result, not a short one";
+    EXPECT_GE(seen.rows, 2000);
+    EXPECT_LT(seen.rows, LargeRows);
+    EXPECT_TRUE(seen.inOrder);
+
+    // The server closed that channel only: the tunnel forwards new connections.
+    EXPECT_TRUE(FTunnel->Connected());
+    TTestMysqlClient next;
+    ASSERT_TRUE(next.Connect(FDb, FTunnel->LocalPort)) << next.Error().toStdString();
+    EXPECT_EQ(next.Scalar("SELECT 40 + 2"), QStringLiteral("42"));
+    EXPECT_EQ(FTunnel->LastForwardError(), QString());
+}
+
+TEST_F(SshTunnelTest, SshServerKilledMidStreamFailsTheReadAndReleasesTheListener) {
+    ASSERT_EQ(ConnectError(), QString());
+    const int port = FTunnel->LocalPort;
+    TTestMysqlClient client;
+    ASSERT_TRUE(client.Connect(FDb, port)) << client.Error().toStdString();
+
+    const TStreamed seen = StreamLargeRows(
+        client, [&] { EXPECT_GT(KillSshServerOf(QStringLiteral("/proc/self"), FSsh.port), 0); });
+    EXPECT_NE(seen.error, 0u);
+    EXPECT_LT(seen.rows, LargeRows);
+    EXPECT_TRUE(seen.inOrder);
+
+    QElapsedTimer timer;
+    timer.start();
+    while (FTunnel->Connected() && timer.elapsed() < 5000) {
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(FTunnel->Connected());
+    EXPECT_TRUE(
+        FTunnel->LastForwardError().startsWith(QStringLiteral("The SSH connection to the server was lost")))
+        << FTunnel->LastForwardError().toStdString();
+    EXPECT_FALSE(SomethingListensOn(port));
+    TTestMysqlClient late;
+    EXPECT_FALSE(late.Connect(FDb, port));
 }
 
 TEST_F(SshTunnelTest, SecondConnectClosesTheFirstTunnelAndReusesItsPort) {

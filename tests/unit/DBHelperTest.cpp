@@ -247,3 +247,103 @@ TEST(DBHelper, OracleLoaderNeedsClientProgramAndDirectOff) {
     connection.SpecificOptions.SetValues("Direct", "True");
     EXPECT_FALSE(Oracle.CanUseLoader(&connection));
 }
+
+// A table a script creates is described as the client describes it once it exists.
+TEST(DBHelper, OracleCreatedColumnsAsTheDictionaryAndTheClientReportThem) {
+    struct Case {
+        const char* ddl;
+        TFieldType type;
+        const char* dictionary;
+    };
+    const Case cases[] = {
+        {"number", ftFMTBcd, "NUMBER"},
+        {"number(1)", ftInteger, "NUMBER"},
+        {"number(12,3)", ftFMTBcd, "NUMBER"},
+        {"number(18)", ftLargeint, "NUMBER"},
+        {"number(19,0)", ftFMTBcd, "NUMBER"},
+        {"nvarchar2(60)", ftWideString, "NVARCHAR2"},
+        {"varchar2(255)", ftWideString, "VARCHAR2"},
+        {"nchar(3)", ftFixedWideChar, "NCHAR"},
+        {"date", ftDateTime, "DATE"},
+        {"timestamp", ftTimeStamp, "TIMESTAMP(6)"},
+        {"timestamp(3) with time zone", ftTimeStampOffset, "TIMESTAMP(3) WITH TIME ZONE"},
+        {"nclob", ftOraClob, "NCLOB"},
+        {"clob", ftOraClob, "CLOB"},
+        {"blob", ftOraBlob, "BLOB"},
+        {"raw(16)", ftVarBytes, "RAW"},
+        {"binary_double", ftFloat, "BINARY_DOUBLE"},
+        {"float", ftFloat, "FLOAT"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Oracle.CreatedColumnFieldType(QString::fromLatin1(c.ddl)), c.type) << c.ddl;
+        EXPECT_EQ(Oracle.CreatedColumnDictionaryType(QString::fromLatin1(c.ddl)),
+                  QString::fromLatin1(c.dictionary))
+            << c.ddl;
+    }
+}
+
+// What SQL*Plus and SQLcl read: no line break inside a literal, no literal beyond 4000 bytes, no line
+// beyond what they take, LF line ends.
+TEST(DBHelper, OracleScriptLiterals) {
+    const QString piece(500, QLatin1Char('x'));
+    struct Case {
+        QString text, literal;
+    };
+    const Case cases[] = {
+        {QStringLiteral("O'Brien & Sons"), QStringLiteral("'O''Brien & Sons'")},
+        {QString(), QStringLiteral("''")},
+        {QStringLiteral("a\r\n\nb"), QStringLiteral("'a'||CHR(13)||CHR(10)||CHR(10)||'b'")},
+        {QStringLiteral("\n/\n"), QStringLiteral("CHR(10)||'/'||CHR(10)")},
+        // a long literal starts a line of its own
+        {piece, QStringLiteral("\n'") + piece + QLatin1Char('\'')},
+        {piece + QLatin1Char('y'), QStringLiteral("\n'") + piece + QStringLiteral("'||\n'y'")},
+        // beyond 4000 bytes: the pieces are joined as a CLOB
+        {piece.repeated(9), QStringLiteral("\nTO_CLOB('") + piece + QStringLiteral("')") +
+                                QStringLiteral("||\n'").append(piece).append(QLatin1Char('\'')).repeated(8)},
+        // 1400 three-byte letters (4200 bytes) are too long for a literal as well
+        {QString(1400, QChar(0x4E2D)), QStringLiteral("\nTO_CLOB('") + QString(500, QChar(0x4E2D)) +
+                                           QStringLiteral("')||\n'") + QString(500, QChar(0x4E2D)) +
+                                           QStringLiteral("'||\n'") + QString(400, QChar(0x4E2D)) +
+                                           QLatin1Char('\'')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Oracle.ScriptTextLiteral(c.text), c.literal) << c.text.left(20).toStdString();
+    }
+    // A surrogate pair is never cut in two.
+    const QString emoji = QString(499, QLatin1Char('e')) + QStringLiteral("🐉");
+    EXPECT_EQ(Oracle.ScriptTextLiteral(emoji),
+              QStringLiteral("\n'") + QString(499, QLatin1Char('e')) + QStringLiteral("'||\n'🐉'"));
+    EXPECT_EQ(Oracle.ScriptStatement(QStringLiteral("insert into t (a) \r\n  values (1) ")),
+              QStringLiteral("insert into t (a) \n  values (1) ;\n"));
+    // A wide list is cut before every eighth comma of its own (not those of a function, literal or name).
+    EXPECT_EQ(Oracle.ScriptStatement(QStringLiteral("insert into t (a,b,c,d,e,f,g,h,\"i,'\",j) \r\n  values "
+                                                    "(1,2,3,4,5,to_date(:d,'DD,MM'),7,'8,8',9,10) ")),
+              QStringLiteral("insert into t (a,b,c,d,e,f,g,h\n,\"i,'\",j) \n  values "
+                             "(1,2,3,4,5,to_date(:d,'DD,MM'),7,'8,8'\n,9,10) ;\n"));
+    EXPECT_EQ(Oracle.ScriptHeader(true),
+              QStringLiteral("SET DEFINE OFF\nWHENEVER SQLERROR EXIT FAILURE ROLLBACK\n"));
+    EXPECT_EQ(Oracle.ScriptHeader(false), QStringLiteral("SET DEFINE OFF\n"));
+}
+
+TEST(DBHelper, OracleScriptBytes) {
+    EXPECT_EQ(Oracle.ScriptBinaryLiteral(QByteArray::fromHex("00ff7f")),
+              QStringLiteral("HEXTORAW('00FF7F')"));
+    EXPECT_EQ(Oracle.ScriptBinaryLiteral(QByteArray()), QStringLiteral("HEXTORAW('')"));
+    const auto hex = [](int size, char byte) {
+        return QString::fromLatin1(QByteArray(size, byte).toHex().toUpper());
+    };
+    EXPECT_EQ(Oracle.ScriptBinaryLiteral(QByteArray(2000, 'Z')),
+              QStringLiteral("\nHEXTORAW('") + hex(1000, 'Z') + QStringLiteral("'||\n'") + hex(1000, 'Z') +
+                  QStringLiteral("')"));
+    // Longer than a RAW: a block fills a temporary BLOB and runs the statement with it.
+    EXPECT_EQ(Oracle.ScriptBinaryLiteral(QByteArray(2001, 'a')), QString());
+    EXPECT_EQ(Oracle.ScriptRowWithLobs(QStringLiteral("insert into t (b) \n  values (pd_lob_0) ;\n"),
+                                       {QStringLiteral("pd_lob_0")}, {QByteArray(1500, '\x01')}),
+              QStringLiteral("DECLARE\n  pd_lob_0 BLOB;\nBEGIN\n  DBMS_LOB.CREATETEMPORARY(pd_lob_0, TRUE);\n"
+                             "  DBMS_LOB.WRITEAPPEND(pd_lob_0, 1000, HEXTORAW('") +
+                  hex(1000, '\x01') +
+                  QStringLiteral("'));\n  DBMS_LOB.WRITEAPPEND(pd_lob_0, 500, HEXTORAW('") +
+                  hex(500, '\x01') +
+                  QStringLiteral("'));\ninsert into t (b) \n  values (pd_lob_0) ;\n"
+                                 "  DBMS_LOB.FREETEMPORARY(pd_lob_0);\nEND;\n/\n"));
+}

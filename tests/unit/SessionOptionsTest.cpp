@@ -223,6 +223,17 @@ TEST_F(SessionOptions, SchemaSetScriptFileReachesEveryItemAndIsStoredOnlyWhenSet
     loaded.ConfigItem(dest, QStringLiteral("t"));
     EXPECT_EQ(dest.Table.SqlFile, "/tmp/all_#yyyy#.sql");
     EXPECT_EQ(dest.Table.SqlFileEncoding, "UTF-8");
+    EXPECT_TRUE(dest.Table.SqlFileStopOnError);
+
+    // A script that goes on after a failed statement says so; stopping is the default, not stored.
+    contain.Batch.SqlFileStopOnError = false;
+    contain.SaveToFile(FileName, QStringLiteral("D"));
+    EXPECT_FALSE(loaded.SameAs(contain));
+    loaded.LoadFromFile(FileName, QStringLiteral("D"));
+    EXPECT_TRUE(loaded.SameAs(contain));
+    loaded.ConfigItem(dest, QStringLiteral("t"));
+    EXPECT_FALSE(dest.Table.SqlFileStopOnError);
+    contain.Batch.SqlFileStopOnError = true;
 
     // A session that writes into the database keeps its file as before: no keys for the script.
     contain.Batch.SqlFile.clear();
@@ -232,8 +243,10 @@ TEST_F(SessionOptions, SchemaSetScriptFileReachesEveryItemAndIsStoredOnlyWhenSet
     const QByteArray text = file.readAll();
     EXPECT_FALSE(text.contains("SaveToSqlFile")) << text.toStdString();
     EXPECT_FALSE(text.contains("SqlToSqlEncoding")) << text.toStdString();
+    EXPECT_FALSE(text.contains("SqlFileStopOnError")) << text.toStdString();
     loaded.LoadFromFile(FileName, QStringLiteral("D"));
     EXPECT_TRUE(loaded.Batch.SqlFile.isEmpty());
+    EXPECT_TRUE(loaded.Batch.SqlFileStopOnError);
 }
 
 TEST_F(SessionOptions, SourceStructureAndSampleFollowTheColumnsTheReaderDelivers) {

@@ -43,7 +43,9 @@ void WriteRows(TSqlWriter& writer, const QList<QStringList>& rows) {
     writer.AfterWork();
 }
 
-const QByteArray Insert = "insert into \"T_OUT\" (\"ID\",\"NAME\",\"MADE\") \r\n  values ";
+const QByteArray Insert = "insert into \"T_OUT\" (\"ID\",\"NAME\",\"MADE\") \n  values ";
+// What SQL*Plus and SQLcl need first in a new script.
+const QByteArray Header = "SET DEFINE OFF\nWHENEVER SQLERROR EXIT FAILURE ROLLBACK\n";
 } // namespace
 
 TEST(SqlWriter, OneStatementPerRowAfterReplacesDeleteLine) {
@@ -57,9 +59,9 @@ TEST(SqlWriter, OneStatementPerRowAfterReplacesDeleteLine) {
     EXPECT_EQ(writer.GetDestDesc(), QStringLiteral("To File: ") + dir.filePath("out.sql"));
     WriteRows(writer, {{"1", "O'Brien", "2009-03-01 14:05:09"}, {"2", "a\r\nü", "N/A"}});
     EXPECT_EQ(ReadBytes(dir.filePath("out.sql")),
-              "delete from \"T_OUT\";\r\n" + Insert +
-                  "(1,'O''Brien',to_date('2009-03-01 14:05:09','YYYY-MM-DD HH24:MI:SS')) ;\r\n" + Insert +
-                  "(2,'a\r\n\xC3\xBC',null) ;\r\n");
+              Header + "delete from \"T_OUT\";\n" + Insert +
+                  "(1,'O''Brien',to_date('2009-03-01 14:05:09','YYYY-MM-DD HH24:MI:SS')) ;\n" + Insert +
+                  "(2,'a'||CHR(13)||CHR(10)||'\xC3\xBC',null) ;\nCOMMIT;\n");
 }
 
 TEST(SqlWriter, AppendHasNoDeleteLineAndAnEmptyRunLeavesOnlyWhatWasWritten) {
@@ -70,13 +72,44 @@ TEST(SqlWriter, AppendHasNoDeleteLineAndAnEmptyRunLeavesOnlyWhatWasWritten) {
     writer.SetTableStruct(append.get());
     writer.SetFileNameTemplate(dir.filePath("a.sql"));
     WriteRows(writer, {{"3", "x", ""}});
-    EXPECT_EQ(ReadBytes(dir.filePath("a.sql")), "\xEF\xBB\xBF" + Insert + "(3,'x',null) ;\r\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("a.sql")),
+              "\xEF\xBB\xBF" + Header + Insert + "(3,'x',null) ;\nCOMMIT;\n");
 
     auto replace = Destination(QStringLiteral("REPLACE"));
     writer.SetTableStruct(replace.get());
     WriteRows(writer, {});
-    EXPECT_EQ(ReadBytes(dir.filePath("a.sql")), "\xEF\xBB\xBF" + QByteArray("delete from \"T_OUT\";\r\n"));
-    EXPECT_EQ(ReadBytes(dir.filePath("a.sql.bak")), "\xEF\xBB\xBF" + Insert + "(3,'x',null) ;\r\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("a.sql")),
+              "\xEF\xBB\xBF" + Header + "delete from \"T_OUT\";\nCOMMIT;\n");
+    EXPECT_EQ(ReadBytes(dir.filePath("a.sql.bak")),
+              "\xEF\xBB\xBF" + Header + Insert + "(3,'x',null) ;\nCOMMIT;\n");
+}
+
+// A COMMIT after every commit interval of rows, as the database writer commits; statements of the run
+// (a CREATE TABLE before the file is open, an index after it was closed) go where the run is.
+TEST(SqlWriter, CommitsEveryIntervalAndKeepsTheRunsOrderOfStatements) {
+    QTemporaryDir dir;
+    auto table = Destination(QStringLiteral("Append"));
+    TSqlWriter writer;
+    writer.Encoding = QStringLiteral("UTF-8");
+    writer.SetStopOnError(false);
+    writer.SetTableStruct(table.get());
+    writer.SetFileNameTemplate(dir.filePath("c.sql"));
+    writer.AddStatement(QStringLiteral("create table \"T_OUT\" (\r\n\"ID\" number\r\n)"));
+    QList<QStringList> rows;
+    for (int i = 1; i <= 1001; ++i) {
+        rows.append({QString::number(i), QStringLiteral(""), QString()});
+    }
+    WriteRows(writer, rows);
+    writer.AddStatement(QStringLiteral("create index ix on \"T_OUT\" (\"ID\")"));
+    QByteArray expected = "SET DEFINE OFF\ncreate table \"T_OUT\" (\n\"ID\" number\n);\n";
+    for (int i = 1; i <= 1001; ++i) {
+        expected += Insert + "(" + QByteArray::number(i) + ",'',null) ;\n";
+        if (i == 1000) {
+            expected += "COMMIT;\n";
+        }
+    }
+    expected += "COMMIT;\ncreate index ix on \"T_OUT\" (\"ID\");\n";
+    EXPECT_EQ(ReadBytes(dir.filePath("c.sql")), expected);
 }
 
 TEST(SqlWriter, DateMacrosNameTheFile) {

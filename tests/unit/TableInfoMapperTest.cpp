@@ -41,7 +41,8 @@ TEST(TableInfoMapper, SimplifyDefaultValue) {
         {"'abc'::character varying", "abc"},
         {"nextval('items_id_seq'::regclass)", ""},
         {"0::numeric", "0"},
-        {"current_timestamp()", ")"},
+        {"current_timestamp()", "current_timestamp()"},
+        {" uuid() ", "uuid()"},
         {"plain", "plain"},
     };
     for (const auto& [value, simple] : cases) {
@@ -61,7 +62,8 @@ TEST(TableInfoMapper, MysqlToOracle) {
     EXPECT_EQ(info.DefaultValues.Values("QTY"), "7");
     EXPECT_FALSE(info.DefaultValues.HasName("CODE"));
     EXPECT_FALSE(info.DefaultValues.HasName("LEFT_")); // number holds no "int"
-    EXPECT_EQ(info.DefaultValues.Values("MADE"), ")");
+    EXPECT_EQ(info.DefaultValues.Values("MADE"),
+              "current_timestamp()"); // a date column: the clock default by type
     // The text column loses its unique index; the auto-increment column becomes the key.
     EXPECT_EQ(info.IndexKinds.Items(), QStringList({"ix_name_code=NON_UNIQUE"}));
     EXPECT_EQ(info.IndexFields.Items(), QStringList({"ix_name_code=NAME,CODE"}));

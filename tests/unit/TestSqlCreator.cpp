@@ -233,7 +233,8 @@ TEST(SqlCreator, OracleLiterals) {
         {0, "(1) from dual; drop table t", "1"},
         {0, "1; drop table t", "'1; drop table t'"},
         {1, "O'Brien", "'O''Brien'"},
-        {1, "R&D '&x", "'R&D &x'"},
+        // taken as it is: a script turns substitution off
+        {1, "R&D '&x", "'R&D ''&x'"},
         {1, "null", "null"},
         {1, "NULL", "'NULL'"},
         {2, "2020-01-31 10:00:00", "to_date('2020-01-31 10:00:00','YYYY-MM-DD HH24:MI:SS')"},
@@ -246,7 +247,7 @@ TEST(SqlCreator, OracleLiterals) {
         {3, "0", "0"},
         {3, "", "null"},
         {4, "(NONE)", "null"},
-        {4, "line\r\nbreak", "'line\r\nbreak'"},
+        {4, "line\r\nbreak", "'line'||CHR(13)||CHR(10)||'break'"},
         // a plain decimal is unquoted, so that the session's decimal character does not matter
         {5, "-0012.50", "-0012.50"},
         {5, "1,5", "'1,5'"},

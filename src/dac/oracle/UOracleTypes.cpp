@@ -125,6 +125,101 @@ TOracleFetchPlan PlanOracleColumn(const TOracleColumnInfo& c, bool useUnicode) {
     return plan;
 }
 
+namespace {
+struct TDdlType {
+    QString Base; // lower-cased, blanks folded, without the size
+    QList<int> Args;
+    QString Rest; // what follows the size, lower-cased ("with time zone")
+};
+
+TDdlType ParseDdlType(const QString& ddlType) {
+    TDdlType t;
+    const QString text = ddlType.simplified().toLower();
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(')'), open);
+    if (open < 0 || close < 0) {
+        t.Base = text;
+        return t;
+    }
+    t.Base = text.left(open).trimmed();
+    for (const QString& arg : text.mid(open + 1, close - open - 1).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int n = arg.trimmed().split(QLatin1Char(' ')).value(0).toInt(&ok);
+        t.Args.append(ok ? n : 0);
+    }
+    t.Rest = text.mid(close + 1).trimmed();
+    return t;
+}
+} // namespace
+
+TOracleColumnInfo OracleColumnOfDdlType(const QString& ddlType) {
+    const TDdlType t = ParseDdlType(ddlType);
+    TOracleColumnInfo c;
+    const QString zone = t.Base.startsWith(QLatin1String("timestamp")) ? t.Base + t.Rest : QString();
+    if (t.Base == QLatin1String("number") || t.Base == QLatin1String("numeric") ||
+        t.Base == QLatin1String("decimal")) {
+        c.DataType = SQLT_NUM;
+        c.Precision = static_cast<sb2>(t.Args.value(0, 0));
+        c.Scale = static_cast<sb1>(t.Args.isEmpty() ? -127 : t.Args.value(1, 0));
+    } else if (t.Base == QLatin1String("integer") || t.Base == QLatin1String("int") ||
+               t.Base == QLatin1String("smallint")) {
+        c.DataType = SQLT_NUM;
+        c.Precision = 38;
+    } else if (t.Base == QLatin1String("float")) {
+        c.DataType = SQLT_NUM;
+        c.Precision = static_cast<sb2>(t.Args.value(0, 126));
+        c.Scale = -127;
+    } else if (t.Base.endsWith(QLatin1String("varchar2")) || t.Base.endsWith(QLatin1String("varchar"))) {
+        c.DataType = SQLT_CHR;
+    } else if (t.Base == QLatin1String("char") || t.Base == QLatin1String("nchar")) {
+        c.DataType = SQLT_AFC;
+    } else if (t.Base == QLatin1String("date")) {
+        c.DataType = SQLT_DAT;
+    } else if (!zone.isEmpty()) {
+        c.DataType = zone.contains(QLatin1String("local time zone")) ? SQLT_TIMESTAMP_LTZ
+                     : zone.contains(QLatin1String("time zone"))     ? SQLT_TIMESTAMP_TZ
+                                                                     : SQLT_TIMESTAMP;
+        c.FsPrecision = static_cast<ub1>(t.Args.value(0, 6));
+    } else if (t.Base == QLatin1String("clob") || t.Base == QLatin1String("nclob")) {
+        c.DataType = SQLT_CLOB;
+    } else if (t.Base == QLatin1String("blob")) {
+        c.DataType = SQLT_BLOB;
+    } else if (t.Base == QLatin1String("raw")) {
+        c.DataType = SQLT_BIN;
+        c.DataSize = static_cast<ub2>(t.Args.value(0, 0));
+    } else if (t.Base == QLatin1String("long raw")) {
+        c.DataType = SQLT_LBI;
+    } else if (t.Base == QLatin1String("long")) {
+        c.DataType = SQLT_LNG;
+    } else if (t.Base == QLatin1String("binary_float")) {
+        c.DataType = SQLT_IBFLOAT;
+    } else if (t.Base == QLatin1String("binary_double")) {
+        c.DataType = SQLT_IBDOUBLE;
+    }
+    if (t.Base.startsWith(QLatin1Char('n')) && c.DataType != SQLT_NUM) {
+        c.CharsetForm = SQLCS_NCHAR;
+    }
+    return c;
+}
+
+QString OracleDictionaryTypeOfDdlType(const QString& ddlType) {
+    const TDdlType t = ParseDdlType(ddlType);
+    if (t.Base.startsWith(QLatin1String("timestamp"))) {
+        const QString zone = (t.Base.mid(9) + QLatin1Char(' ') + t.Rest).simplified().toUpper();
+        return QStringLiteral("TIMESTAMP(%1)").arg(t.Args.value(0, 6)) +
+               (zone.isEmpty() ? QString() : QLatin1Char(' ') + zone);
+    }
+    if (t.Base == QLatin1String("varchar")) {
+        return QStringLiteral("VARCHAR2");
+    }
+    if (t.Base == QLatin1String("integer") || t.Base == QLatin1String("int") ||
+        t.Base == QLatin1String("smallint") || t.Base == QLatin1String("numeric") ||
+        t.Base == QLatin1String("decimal")) {
+        return QStringLiteral("NUMBER");
+    }
+    return t.Base.toUpper();
+}
+
 QString OracleTypeName(ub2 dataType) {
     switch (dataType) {
     case SQLT_BFILE:

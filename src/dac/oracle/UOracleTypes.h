@@ -34,6 +34,12 @@ struct TOracleFetchPlan {
 
 // useUnicode maps character columns to the wide field types.
 TOracleFetchPlan PlanOracleColumn(const TOracleColumnInfo& column, bool useUnicode);
+// The describe step's answer for a column created with the DDL type text ("number(10,2)",
+// "nvarchar2(80)", "timestamp", ...): what a select on the new table reports without asking the server.
+// The size is not filled in (it does not change the field type). Name is left empty.
+TOracleColumnInfo OracleColumnOfDdlType(const QString& ddlType);
+// DATA_TYPE of the dictionary's column list for such a column ("NUMBER", "TIMESTAMP(6)", ...).
+QString OracleDictionaryTypeOfDdlType(const QString& ddlType);
 // Name of an internal type code for messages ("NUMBER", "XMLTYPE or object", ...).
 QString OracleTypeName(oci::ub2 dataType);
 

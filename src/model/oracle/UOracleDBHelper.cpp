@@ -3,15 +3,43 @@
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "dac/UUniConnection.h"
+#include "dac/oracle/UOracleTypes.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
+const QString LF = QStringLiteral("\n");
+constexpr int ScriptPiece = 500;        // characters of a text piece: at most 1500 bytes on a line
+constexpr int LongestLiteral = 4000;    // bytes of a text literal and of a VARCHAR2 expression
+constexpr int LongestRaw = 2000;        // bytes of a RAW in SQL
+constexpr int HexPiece = 1000;          // bytes written per line (2000 hexadecimal digits)
+constexpr int LongLiteralOwnLine = 200; // a longer literal starts a line of its own
+constexpr int ColumnsPerLine = 8;       // commas of a list on one line of a script
+
+qsizetype Utf8Size(const QString& text) {
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : QChar::isSurrogate(u) ? 2 : 3;
+    }
+    return bytes;
+}
+
+// The hexadecimal digits of bytes, cut into quoted pieces joined by "||" and line breaks.
+QString HexPieces(const QByteArray& bytes) {
+    QStringList pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += HexPiece) {
+        pieces.append(QLatin1Char('\'') + QString::fromLatin1(bytes.mid(at, HexPiece).toHex().toUpper()) +
+                      QLatin1Char('\''));
+    }
+    return pieces.isEmpty() ? QStringLiteral("''") : pieces.join(QStringLiteral("||") + LF);
+}
 constexpr int MaxNumberPrecision = 38;
 
 // The precision of "number(p)" or "number(p,s)", or 0 for any other type text.
@@ -178,4 +206,135 @@ void TOracleDBHelper::AdjustFieldTypes(TStringList& fieldTypes) const {
                                       QStringLiteral(" is wider than Oracle's 38 digits; created as number"));
         fieldTypes.SetStrings(i, fieldTypes.Names(i) + QStringLiteral("=number"));
     }
+}
+
+// A created table is described like any other: the client's own rule turns the type into a field type
+// (character columns as the wide types a Unicode connection gives).
+TFieldType TOracleDBHelper::CreatedColumnFieldType(const QString& ddlType) const {
+    return PlanOracleColumn(OracleColumnOfDdlType(ddlType), true).Field.DataType;
+}
+
+QString TOracleDBHelper::CreatedColumnDictionaryType(const QString& ddlType) const {
+    return OracleDictionaryTypeOfDdlType(ddlType);
+}
+
+QString TOracleDBHelper::ScriptHeader(bool stopOnError) const {
+    QString header = QStringLiteral("SET DEFINE OFF") + LF;
+    if (stopOnError) {
+        header += QStringLiteral("WHENEVER SQLERROR EXIT FAILURE ROLLBACK") + LF;
+    }
+    return header;
+}
+
+QString TOracleDBHelper::ScriptStatement(const QString& sql) const {
+    return ScriptText(sql) + QLatin1Char(';') + LF;
+}
+
+// Lines end with LF; a list of many columns or values is cut before every eighth comma, so that a wide
+// table's lines stay short however its values come (a line never ends at a comma: the next part may
+// start a line of its own, and an empty line would end the statement for SQL*Plus).
+QString TOracleDBHelper::ScriptText(const QString& sql) const {
+    QString text;
+    text.reserve(sql.size() + sql.size() / 64);
+    bool quoted = false; // in a '...' literal
+    bool named = false;  // in a "..." name
+    int depth = 0;
+    int commas = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\r' && i + 1 < sql.size() && sql.at(i + 1) == u'\n') {
+            continue;
+        }
+        if (c == u'\n') {
+            commas = 0;
+        } else if (c == u'\'' && !named) {
+            quoted = !quoted;
+        } else if (c == u'"' && !quoted) {
+            named = !named;
+        } else if (quoted || named) {
+            // inside a literal or a quoted name
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth <= 1 && ++commas == ColumnsPerLine) {
+            text += LF;
+            commas = 0;
+        }
+        text += c;
+    }
+    return text;
+}
+
+QString TOracleDBHelper::ScriptTextLiteral(const QString& text) const {
+    const bool breaks =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (!breaks && text.size() <= ScriptPiece) {
+        QString literal = QuotedLiteral(text);
+        return literal.size() > LongLiteralOwnLine ? LF + literal : literal;
+    }
+    QStringList parts;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == u'\r' || c == u'\n') {
+            parts.append(c == u'\r' ? QStringLiteral("CHR(13)") : QStringLiteral("CHR(10)"));
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && end - at < ScriptPiece && text.at(end) != u'\r' &&
+               text.at(end) != u'\n') {
+            ++end;
+        }
+        // A surrogate pair stays in one piece.
+        if (end < text.size() && end - at > 1 && text.at(end - 1).isHighSurrogate()) {
+            --end;
+        }
+        parts.append(QuotedLiteral(text.mid(at, end - at)));
+        at = end;
+    }
+    // Beyond the longest literal only a CLOB holds the whole value.
+    if (text.size() * 3 > LongestLiteral && Utf8Size(text) > LongestLiteral) {
+        parts.first() = QStringLiteral("TO_CLOB(") + parts.first() + QLatin1Char(')');
+    }
+    const bool long_ = text.size() > LongLiteralOwnLine;
+    const QString joined = parts.join(long_ ? QStringLiteral("||") + LF : QStringLiteral("||"));
+    return long_ ? LF + joined : joined;
+}
+
+QString TOracleDBHelper::ScriptBinaryLiteral(const QByteArray& bytes) const {
+    if (bytes.size() > LongestRaw) {
+        return {};
+    }
+    const QString hex = HexPieces(bytes);
+    return bytes.size() > HexPiece ? LF + QStringLiteral("HEXTORAW(") + hex + QLatin1Char(')')
+                                   : QStringLiteral("HEXTORAW(") + hex + QLatin1Char(')');
+}
+
+QString TOracleDBHelper::ScriptRowWithLobs(const QString& statement, const QStringList& variables,
+                                           const QList<QByteArray>& values) const {
+    QString block = QStringLiteral("DECLARE") + LF;
+    for (const QString& variable : variables) {
+        block += QStringLiteral("  ") + variable + QStringLiteral(" BLOB;") + LF;
+    }
+    block += QStringLiteral("BEGIN") + LF;
+    for (int i = 0; i < variables.size(); ++i) {
+        const QString& variable = variables.at(i);
+        const QByteArray& bytes = values.at(i);
+        block += QStringLiteral("  DBMS_LOB.CREATETEMPORARY(") + variable + QStringLiteral(", TRUE);") + LF;
+        for (qsizetype at = 0; at < bytes.size(); at += HexPiece) {
+            const QByteArray piece = bytes.mid(at, HexPiece);
+            block += QStringLiteral("  DBMS_LOB.WRITEAPPEND(%1, %2, HEXTORAW('%3'));")
+                         .arg(variable)
+                         .arg(piece.size())
+                         .arg(QString::fromLatin1(piece.toHex().toUpper())) +
+                     LF;
+        }
+    }
+    block += statement;
+    for (const QString& variable : variables) {
+        block += QStringLiteral("  DBMS_LOB.FREETEMPORARY(") + variable + QStringLiteral(");") + LF;
+    }
+    return block + QStringLiteral("END;") + LF + QLatin1Char('/') + LF;
 }
