@@ -307,8 +307,7 @@ void TSqlForm::OnFinished(const TSqlRunOutcome& outcome) {
         return;
     }
     if (!outcome.Error.isEmpty()) {
-        AddMessage(outcome.Error, true);
-        AddMessage(QString(), true);
+        AddMessage(outcome.Error + QLatin1Char('\n'), true); // and an empty line
     }
     AddMessage(QString::number(outcome.Affected) + QStringLiteral(" Affected"), false);
     AddMessage(ElapsedText() + QStringLiteral(" seconds. "), false);
@@ -379,8 +378,7 @@ void TSqlForm::OnUpdatesApplied(const QString& error) {
         FStatus->setText(tr("Changes posted."));
         return;
     }
-    AddMessage(error, true);
-    AddMessage(QString(), true);
+    AddMessage(error + QLatin1Char('\n'), true); // and an empty line
     FStatus->setText(error);
 }
 

@@ -296,7 +296,8 @@ TEST_F(SqlFormTest, TheOracleWindowSplitsScriptsByOraclesRulesAndShowsQueries) {
     ASSERT_GE(lines.size(), 3) << Memo().toStdString();
     EXPECT_EQ(lines[0], "ORA-02292: integrity constraint (SCOTT.FK_DEPTNO) violated");
     // Both updates before the failing delete, the block among them, counted 3 rows each.
-    EXPECT_TRUE(Memo().contains("\n6 Affected\n")) << Memo().toStdString();
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "6 Affected");
     QFile log(qEnvironmentVariable("PENDRAKE_FAKEOCI_LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString calls = QString::fromUtf8(log.readAll());
