@@ -313,3 +313,26 @@ TEST_F(SqlFormTest, TheOracleWindowSplitsScriptsByOraclesRulesAndShowsQueries) {
     EXPECT_TRUE(Status().startsWith("2 record(s)  ")) << Status().toStdString();
     Form.reset();
 }
+
+TEST_F(SqlFormTest, BadScriptsGiveAClearMessageAndTheWindowStaysUsable) {
+    // DELIMITER blocks run as the mysql client runs them.
+    Exec("DROP PROCEDURE IF EXISTS p");
+    RunText("DELIMITER //\nCREATE PROCEDURE p() BEGIN UPDATE d SET v = v + 1; END//\nDELIMITER ;\n"
+            "CREATE TABLE d (v INT);\nINSERT INTO d VALUES (1), (2);\nCALL p();\n");
+    EXPECT_TRUE(Memo().startsWith("4 Affected")) << Memo().toStdString();
+    EXPECT_EQ(Scalar("SELECT SUM(v) FROM d"), "5");
+    // An unbalanced quote reaches the server as one statement and comes back as its message.
+    RunText("update d set v = 'open;\nupdate d set v = 0;");
+    EXPECT_TRUE(Memo().contains("SQL syntax")) << Memo().toStdString();
+    EXPECT_EQ(Scalar("SELECT SUM(v) FROM d"), "5");
+    // A large script: 20,000 statements, about 10 MB with their padding comments.
+    QString big;
+    const QString pad = QStringLiteral("/* %1 */").arg(QString(480, 'p'));
+    for (int i = 0; i < 20000; ++i) {
+        big += QStringLiteral("update d set v = v where v < 0; %1\n").arg(pad);
+    }
+    RunText(big);
+    EXPECT_TRUE(Memo().startsWith("0 Affected")) << Memo().left(200).toStdString();
+    RunText("select v from d order by v");
+    QTRY_COMPARE(Form->Model()->rowCount(), 2);
+}
