@@ -2,7 +2,7 @@
 # Pictures of the desktop application for people to look at: starts a private MariaDB loaded with
 # examples/demo-schema.sql, runs the window set-up under Xvfb (1280x800) with the test suite's fake
 # Oracle client as the target, and saves main-window.png, logon-mysql.png, logon-oracle.png,
-# object-tree.png, data-viewer.png, create-table.png and db-info.png.
+# object-tree.png, data-viewer.png, sql-window.png, sql-edit.png, create-table.png and db-info.png.
 #
 #   scripts/screenshots.sh [OUTDIR]        (default build/screenshots)
 set -euo pipefail

@@ -9,6 +9,9 @@ class QMainWindow;
 class QMdiArea;
 class QTabBar;
 class TMDIPager;
+class TDBObjectFactory;
+class TSqlForm;
+class QString;
 
 class TFormManager {
 public:
@@ -36,9 +39,21 @@ public:
     using TMDIFormManager::TMDIFormManager;
 };
 
+// The SQL windows, each bound to one side's object factory. The prefix names the side ("Source MySQL:").
 class TDBConvertFormManager : public TConvertFormManager {
 public:
     using TConvertFormManager::TConvertFormManager;
+    TSqlForm* NewQuery(TDBObjectFactory* factory, const QString& prefix);
+    TSqlForm* OpenSqlFile(TDBObjectFactory* factory, const QString& fileName, const QString& prefix);
+    TSqlForm* ShowTableData(TDBObjectFactory* factory, const QString& sql, const QString& prefix);
+    // A recent file opens on the source side when there is one, else on the target side.
+    void SetFactories(TDBObjectFactory* source, TDBObjectFactory* target);
+    TSqlForm* OpenSqlFile(const QString& fileName);
+
+private:
+    TSqlForm* AddSqlForm(TDBObjectFactory* factory, const QString& caption);
+    TDBObjectFactory* FSource = nullptr;
+    TDBObjectFactory* FTarget = nullptr;
 };
 
 class TWorkspace {

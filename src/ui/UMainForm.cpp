@@ -181,9 +181,11 @@ void TMainForm::CreateActions() {
                                       {"actQueryTarget", "Target DB Sql Query"},
                                       {"actOpenSourceSql", "Open Source Sql File"},
                                       {"actOpenTargetSql", "Open Target Sql File"}};
-    for (const auto& q : queries) {
-        const QString caption = QLatin1String(q[1]);
-        on(NewAction(q[0], caption, true), [this] { NotInThisBuild(QStringLiteral("The SQL window")); });
+    for (int i = 0; i < 4; ++i) {
+        const bool source = i % 2 == 0;
+        const bool file = i >= 2;
+        on(NewAction(queries[i][0], QLatin1String(queries[i][1]), true),
+           [this, source, file] { OpenSqlWindow(source, file); });
     }
     on(NewAction("actCreateBatchFile", QStringLiteral("Create &Batch File"), true),
        [this] { NotInThisBuild(QStringLiteral("Creating batch files")); });
@@ -408,6 +410,23 @@ void TMainForm::Logoff() {
     FTargetDictionary = nullptr;
     setWindowTitle(Title + QStringLiteral(" -- Not Logged On"));
     FFormManager->CloseAll();
+}
+
+void TMainForm::OpenSqlWindow(bool source, bool file) {
+    TDBObjectFactory* factory = source ? FSource : FTarget;
+    TDBFacade* facade = source ? FSourceFacade.get() : FTargetFacade.get();
+    const QString prefix = (source ? QStringLiteral("Source ") : QStringLiteral("Target ")) +
+                           facade->GetTypeName() + QLatin1Char(':');
+    FFormManager->SetFactories(FSource, FTarget);
+    if (!file) {
+        FFormManager->NewQuery(factory, prefix);
+        return;
+    }
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Open Sql File"), QString(),
+                                                      QStringLiteral("Sql File (*.sql)"));
+    if (!name.isEmpty()) {
+        FFormManager->OpenSqlFile(factory, name, prefix);
+    }
 }
 
 void TMainForm::ViewTableData(bool source) {

@@ -81,6 +81,7 @@ private:
     void ShowLog();
     void OpenExceptionFile();
     void NotInThisBuild(const QString& what);
+    void OpenSqlWindow(bool source, bool file);
 
     TDBObjectFactory* FSource;
     TDBObjectFactory* FTarget;

@@ -1,6 +1,7 @@
 #include "ui/UPrompter.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -16,6 +17,9 @@ public:
         return QMessageBox::question(parent, QApplication::applicationName(), text,
                                      QMessageBox::Ok | QMessageBox::Cancel,
                                      QMessageBox::Ok) == QMessageBox::Ok;
+    }
+    QString Ask(QWidget* parent, const QString& caption, const QString& prompt) override {
+        return QInputDialog::getText(parent, caption, prompt);
     }
 };
 

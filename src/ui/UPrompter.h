@@ -14,6 +14,8 @@ public:
     virtual void Error(QWidget* parent, const QString& text, const QString& title = {}) = 0;
     // OK/Cancel question; true for OK.
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+    // One line of input; cancelling gives an empty text.
+    virtual QString Ask(QWidget* parent, const QString& caption, const QString& prompt) = 0;
 };
 
 IPrompter& Prompter();

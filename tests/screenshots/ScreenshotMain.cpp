@@ -18,6 +18,8 @@
 #include "ui/UDBInfoDlg.h"
 #include "ui/UDBObjectView.h"
 #include "ui/UMainForm.h"
+#include "ui/USqlForm.h"
+#include "ui/USqlResultModel.h"
 #include "ui/UUiClassInit.h"
 #include "ui/UVeltrixLogonForm.h"
 #include "ui/UViewDataForm.h"
@@ -26,9 +28,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeView>
 #include <cstdio>
 
@@ -160,6 +165,39 @@ int Run() {
         dialog.ShowTable(info.get());
         ok &= Save(&dialog, "create-table.png");
         dialog.close();
+    }
+    {
+        // The SQL window as a tab of the main window: a query's rows and its status line, then a row
+        // being edited (one cell changed and waiting for Post, the next one open in its editor).
+        form.findChild<QAction*>(QStringLiteral("actQuerySource"))->trigger();
+        auto* sql = form.findChild<TSqlForm*>();
+        if (sql == nullptr) {
+            std::fprintf(stderr, "screenshots: no SQL window\n");
+            return 1;
+        }
+        sql->SetSqlText(QStringLiteral("-- customers with their credit\n"
+                                       "select id, name, email, country, credit_limit, notes\n"
+                                       "from customers\norder by id;\n"));
+        sql->Run();
+        QElapsedTimer wait;
+        wait.start();
+        while ((sql->IsRunning() || sql->Model()->rowCount() == 0) && wait.elapsed() < 10000) {
+            Settle(50);
+        }
+        Settle(200);
+        ok &= Save(&form, "sql-window.png");
+        auto* grid = sql->findChild<QTableView*>(QStringLiteral("grdResult"));
+        sql->Model()->setData(sql->Model()->index(1, 3), QStringLiteral("FR"), Qt::EditRole);
+        grid->setCurrentIndex(sql->Model()->index(1, 4));
+        grid->setFocus();
+        grid->edit(grid->currentIndex());
+        if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()))) {
+            editor->setText(QStringLiteral("25000.00"));
+        }
+        Settle(200);
+        ok &= Save(&form, "sql-edit.png");
+        sql->Model()->CancelUpdates();
+        form.findChild<QMdiArea*>()->closeAllSubWindows();
     }
     {
         TDBInfoDlg info(&source, &target, &form);

@@ -26,7 +26,8 @@
 class TScriptedPrompter : public IPrompter {
 public:
     QStringList Messages;
-    std::deque<bool> Answers; // for Confirm; empty: OK
+    std::deque<bool> Answers;   // for Confirm; empty: OK
+    std::deque<QString> Inputs; // for Ask; empty: cancelled
     void Info(QWidget*, const QString& text) override { Messages << text; }
     void Error(QWidget*, const QString& text, const QString&) override { Messages << text; }
     bool Confirm(QWidget*, const QString& text) override {
@@ -36,6 +37,15 @@ public:
         }
         const bool answer = Answers.front();
         Answers.pop_front();
+        return answer;
+    }
+    QString Ask(QWidget*, const QString& caption, const QString& prompt) override {
+        Messages << caption + QLatin1String(": ") + prompt;
+        if (Inputs.empty()) {
+            return {};
+        }
+        QString answer = Inputs.front();
+        Inputs.pop_front();
         return answer;
     }
 };
