@@ -11,6 +11,17 @@ TUniConnection::~TUniConnection() {
     Disconnect();
 }
 
+void TUniConnection::AssignSettings(const TUniConnection& other) {
+    ProviderName = other.ProviderName;
+    Server = other.Server;
+    Port = other.Port;
+    Username = other.Username;
+    Password = other.Password;
+    Database = other.Database;
+    LoginPrompt = other.LoginPrompt;
+    SpecificOptions = other.SpecificOptions;
+}
+
 void TUniConnection::Connect() {
     if (Connected()) {
         return;

@@ -25,6 +25,8 @@ public:
     bool LoginPrompt = false;
     TStringList SpecificOptions; // name=value: "UseUnicode", "Direct", "CharLength", "ConnectMode", ...
 
+    // Takes other's logon settings (not its state), for a second connection to the same place.
+    void AssignSettings(const TUniConnection& other);
     // Raises EUniError with the server's code and message; never leaves a half-open connection.
     void Connect();
     void Disconnect();

@@ -9,14 +9,8 @@ constexpr int FetchRows = 50;
 
 TDataViewQuery::TDataViewQuery(const TUniConnection& settings)
     : FConnection(std::make_unique<TUniConnection>()) {
-    FConnection->ProviderName = settings.ProviderName;
-    FConnection->Server = settings.Server;
-    FConnection->Port = settings.Port;
-    FConnection->Username = settings.Username;
-    FConnection->Password = settings.Password;
-    FConnection->Database = settings.Database;
+    FConnection->AssignSettings(settings);
     FConnection->LoginPrompt = false;
-    FConnection->SpecificOptions = settings.SpecificOptions;
 }
 
 TDataViewQuery::~TDataViewQuery() {

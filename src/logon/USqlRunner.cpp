@@ -58,14 +58,8 @@ bool TSqlRunner::CountAllowed(const QString& text) {
 }
 
 TSqlRunner::TSqlRunner(const TUniConnection& settings) : FConnection(std::make_unique<TUniConnection>()) {
-    FConnection->ProviderName = settings.ProviderName;
-    FConnection->Server = settings.Server;
-    FConnection->Port = settings.Port;
-    FConnection->Username = settings.Username;
-    FConnection->Password = settings.Password;
-    FConnection->Database = settings.Database;
+    FConnection->AssignSettings(settings);
     FConnection->LoginPrompt = false;
-    FConnection->SpecificOptions = settings.SpecificOptions;
 }
 
 TSqlRunner::~TSqlRunner() {
@@ -142,13 +136,7 @@ QString TSqlRunner::Apply(TCachedUpdates& updates) {
     try {
         if (!FUpdateConnection) {
             FUpdateConnection = std::make_unique<TUniConnection>();
-            FUpdateConnection->ProviderName = FConnection->ProviderName;
-            FUpdateConnection->Server = FConnection->Server;
-            FUpdateConnection->Port = FConnection->Port;
-            FUpdateConnection->Username = FConnection->Username;
-            FUpdateConnection->Password = FConnection->Password;
-            FUpdateConnection->Database = FConnection->Database;
-            FUpdateConnection->SpecificOptions = FConnection->SpecificOptions;
+            FUpdateConnection->AssignSettings(*FConnection);
         }
         if (!FUpdateConnection->Connected()) {
             FUpdateConnection->Disconnect();
