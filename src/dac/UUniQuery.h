@@ -23,6 +23,9 @@ public:
     QString Name;
     TFieldType DataType = ftUnknown;
     TParamType ParamType = ptInput;
+    // The value goes into a column of the national character set (NCHAR, NVARCHAR2, NCLOB): texts
+    // are bound in that set, so that characters the database set lacks are not lost on the way.
+    bool National = false;
 
     void Clear() { FValues.assign(FValues.size(), QVariant()); }
     bool IsNull() const { return !FValues.front().isValid(); }

@@ -5,6 +5,7 @@
 #include "dac/UUniQuery.h"
 #include "model/UDBHelper.h"
 #include "statements/USqlCreator.h"
+#include "write/UNationalColumns.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
@@ -90,6 +91,7 @@ void TBatchOperateExecutor::Prepare() {
             const TFieldType type = SqlCreator->GetFieldType(i);
             param->DataType = ParamTypeOf(type);
             param->ParamType = ptInput;
+            param->National = IsNationalTextType(SqlCreator->GetFieldTypeName(i));
             param->SetValueCount(BatchSize);
             param->Clear();
             Params.push_back(param);

@@ -6,6 +6,7 @@
 #include "dac/UUniQuery.h"
 #include "model/UDBHelper.h"
 #include "statements/USqlCreator.h"
+#include "write/UNationalColumns.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
@@ -76,6 +77,7 @@ void TOneByOneExecutor::PrepareStatement() {
     FieldTypes.clear();
     for (int i = 0; i < FieldNames.size(); ++i) {
         Params.push_back(Query->ParamByName(SqlCreator->GetParamName(i)));
+        Params.back()->National = IsNationalTextType(SqlCreator->GetFieldTypeName(i));
         FieldTypes.push_back(SqlCreator->GetFieldType(i));
     }
 }

@@ -1,5 +1,6 @@
 // Environment, handles, descriptors, attributes, errors and versions of the fake client.
 
+#include "FakeOciCatalog.h"
 #include "FakeOciState.h"
 
 #include <QJsonObject>
@@ -132,6 +133,27 @@ sword SetSvcAttr(SvcCtx* svc, void* attributep, ub4 size, ub4 attrtype, Error* e
     }
 }
 
+// The character set form (ub1: SQLCS_IMPLICIT or SQLCS_NCHAR) and the server-side size (ub4).
+sword SetBindAttr(Bind* bind, void* attributep, ub4 size, ub4 attrtype, Error* err) {
+    if (attrtype == OCI_ATTR_CHARSET_FORM && size == sizeof(ub1) && attributep != nullptr) {
+        const ub1 form = *static_cast<const ub1*>(attributep);
+        if (form != SQLCS_IMPLICIT && form != SQLCS_NCHAR) {
+            return Violation(err,
+                             QStringLiteral("bind :%1: character set form %2").arg(bind->name).arg(form));
+        }
+        bind->form = form;
+        if (Logging()) {
+            Log(QStringLiteral("bind-form :%1 %2")
+                    .arg(bind->name, form == SQLCS_NCHAR ? "nchar" : "implicit"));
+        }
+        return OCI_SUCCESS;
+    }
+    if (attrtype == OCI_ATTR_MAXDATA_SIZE && size == sizeof(ub4) && attributep != nullptr) {
+        return OCI_SUCCESS;
+    }
+    return Violation(err, QStringLiteral("bind attribute %1 set with %2 bytes").arg(attrtype).arg(size));
+}
+
 sword SetSessionAttr(Session* session, void* attributep, ub4 size, ub4 attrtype, Error* err) {
     if (attrtype != OCI_ATTR_USERNAME && attrtype != OCI_ATTR_PASSWORD) {
         return Violation(err, QStringLiteral("session attribute %1 is not supported").arg(attrtype));
@@ -149,7 +171,9 @@ sword SetSessionAttr(Session* session, void* attributep, ub4 size, ub4 attrtype,
 sword OCIEnvNlsCreate(OCIEnv** envhpp, ub4 mode, void*, void* (*)(void*, size_t),
                       void* (*)(void*, void*, size_t), void (*)(void*, void*), size_t xtramem_sz, void**,
                       ub2 charset, ub2 ncharset) {
+    const bool otherEnvironment = AnyLive(HtypeEnv);
     LoadScript();
+    Catalog::Get().Load(Script(), otherEnvironment);
     if (envhpp == nullptr) {
         return OCI_INVALID_HANDLE;
     }
@@ -262,6 +286,9 @@ sword OCIAttrSet(void* trgthndlp, ub4 trghndltyp, void* attributep, ub4 size, ub
     if (auto* session = As<Session>(trgthndlp, trghndltyp);
         session != nullptr && trghndltyp == OCI_HTYPE_SESSION) {
         return SetSessionAttr(session, attributep, size, attrtype, err);
+    }
+    if (auto* bind = As<Bind>(trgthndlp, trghndltyp); bind != nullptr && trghndltyp == OCI_HTYPE_BIND) {
+        return SetBindAttr(bind, attributep, size, attrtype, err);
     }
     if (auto* stmt = As<Stmt>(trgthndlp, trghndltyp); stmt != nullptr && trghndltyp == OCI_HTYPE_STMT) {
         if ((attrtype == OCI_ATTR_PREFETCH_ROWS || attrtype == OCI_ATTR_PREFETCH_MEMORY) &&

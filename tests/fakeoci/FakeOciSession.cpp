@@ -1,5 +1,6 @@
 // Server attachment, logon and transactions of the fake client.
 
+#include "FakeOciCatalog.h"
 #include "FakeOciState.h"
 
 using namespace fake;
@@ -82,6 +83,8 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
         return Fail(err, *error);
     }
     session->begun = true;
+    session->nls = Catalog::Get().DefaultNls();
+    session->currentSchema.clear();
     return OCI_SUCCESS;
 }
 
@@ -102,6 +105,7 @@ sword OCISessionEnd(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 mo
     }
     if (svc->pendingWork) {
         Violation(nullptr, "session ended with uncommitted work (ending a session commits it)");
+        Catalog::Get().Commit();
     }
     svc->session->begun = false;
     Log(QStringLiteral("logoff"));
@@ -121,10 +125,12 @@ sword OCITransCommit(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
     if (const auto fault = CallFault("commit")) {
         // A refused commit ends the transaction all the same: its work is rolled back.
         svc->pendingWork = false;
+        Catalog::Get().Rollback();
         Log(QStringLiteral("commit-refused ") + fault->message);
         return FailCall(err, svc, *fault);
     }
     svc->pendingWork = false;
+    Catalog::Get().Commit();
     Log(QStringLiteral("commit"));
     return OCI_SUCCESS;
 }
@@ -140,6 +146,7 @@ sword OCITransRollback(OCISvcCtx* svchp, OCIError* errhp, ub4 flags) {
     }
     RoundTrip();
     svc->pendingWork = false;
+    Catalog::Get().Rollback();
     Log(QStringLiteral("rollback"));
     return OCI_SUCCESS;
 }

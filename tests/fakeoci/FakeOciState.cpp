@@ -1,5 +1,7 @@
 #include "FakeOciState.h"
 
+#include "FakeOciCatalog.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +44,16 @@ Object* Find(const void* handle) {
         return nullptr;
     }
     return object;
+}
+
+bool AnyLive(ub4 type) {
+    std::lock_guard<std::recursive_mutex> lock(Mutex);
+    for (const Object* object : Live) {
+        if (object->type == type && !object->descriptor) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<Object*> Descendants(const Object* root) {
@@ -174,6 +186,7 @@ sword FailCall(Error* err, SvcCtx* svc, const ErrorRecord& record) {
             svc->session->lost = true;
         }
         svc->pendingWork = false; // the server rolls back what the session had not committed
+        Catalog::Get().Rollback();
         Log(QStringLiteral("link-lost ") + record.message);
     }
     return Fail(err, record);

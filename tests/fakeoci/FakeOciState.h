@@ -12,6 +12,7 @@
 //                     "rows": [[text or null, ...]], "error": "ORA-...", "warning": "ORA-...",
 //                     "rowErrors": {"<0-based row counted over the statement's executions>": "ORA-..."},
 //                     "rowCount": rows each iteration changes}]
+//     "catalog": {...}  tables the statements the script does not answer run on (FakeOciCatalog.h)
 //     "faults": {"<call>": {"<n>": "ORA-..."}}   the n-th call (1-based, counted since the script was
 //                     read) of the kind fails: "execute", "fetch", "commit" (the open transaction is
 //                     discarded, as ORA-02091 does), "lobwrite"
@@ -29,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,7 +65,18 @@ struct Server : Object {
     bool lost = false; // the link dropped: every call needing the server fails
 };
 
+// The settings a session converts texts under (ALTER SESSION changes them).
+struct Nls {
+    QChar decimal = '.';
+    QChar group = ',';
+    QString dateFormat = QStringLiteral("DD-MON-RR");
+    QString timestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
+    QString timestampTzFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM TZR");
+};
+
 struct Session : Object {
+    Nls nls;
+    QString currentSchema; // of the catalog: the user's unless ALTER SESSION changed it
     QByteArray user;
     QByteArray password;
     bool begun = false;
@@ -98,6 +111,7 @@ struct Bind : Object {
     ub2 dty = 0;
     sb2* ind = nullptr;
     ub4* alen = nullptr;
+    ub1 form = SQLCS_IMPLICIT; // OCI_ATTR_CHARSET_FORM, set after the bind
 };
 
 struct Define : Object {
@@ -109,7 +123,10 @@ struct Define : Object {
     ub2* rcode = nullptr;
 };
 
+struct CatalogPlan;
+
 struct Stmt : Object {
+    std::shared_ptr<CatalogPlan> plan; // set when the catalog runs the statement
     SvcCtx* svc = nullptr;
     QString sql;
     ub2 stmtType = 0;
@@ -156,6 +173,8 @@ template <class T> T* As(const void* handle, ub4 type, bool descriptor = false) 
     }
     return dynamic_cast<T*>(object);
 }
+// True when a live object of the handle type exists.
+bool AnyLive(ub4 type);
 // Frees object and everything created under it.
 void Release(Object* object);
 // Live objects under root (not root itself).

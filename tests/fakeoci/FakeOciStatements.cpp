@@ -1,10 +1,12 @@
 // Statements of the fake client: prepare, named binds, execution (with array DML and scripted row
 // errors), describe, defines and fetch.
 
+#include "FakeOciRun.h"
 #include "FakeOciState.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <functional>
 
 using namespace fake;
 
@@ -76,14 +78,26 @@ sword OpenQuery(Stmt* stmt, ub4 iters, ub4 rowoff, Error* err) {
     if (stmt->script.contains("error")) {
         return Fail(err, ParseError(stmt->script.value("error").toString()));
     }
+    std::vector<Column> columns;
+    std::vector<Row> rows;
+    if (stmt->plan) {
+        const auto error =
+            stmt->plan->parseError ? stmt->plan->parseError : RunCatalogQuery(*stmt, rowoff, columns, rows);
+        if (error) {
+            return Fail(err, *error);
+        }
+    } else {
+        columns = ScriptColumns(stmt->script);
+        rows = ScriptRows(stmt->script);
+    }
     for (Object* object : Descendants(stmt)) {
         if (object->type == OCI_HTYPE_DEFINE && !object->descriptor) {
             Release(object);
         }
     }
     stmt->defines.clear();
-    stmt->columns = ScriptColumns(stmt->script);
-    stmt->rows = ScriptRows(stmt->script);
+    stmt->columns = std::move(columns);
+    stmt->rows = std::move(rows);
     stmt->nextRow = 0;
     stmt->rowsFetched = 0;
     stmt->queryOpen = true;
@@ -101,6 +115,14 @@ sword DescribeQuery(Stmt* stmt, ub4 iters, Error* err) {
     }
     stmt->defines.clear();
     stmt->columns = ScriptColumns(stmt->script);
+    if (stmt->plan) {
+        std::vector<Row> rows;
+        const auto error =
+            stmt->plan->parseError ? stmt->plan->parseError : RunCatalogQuery(*stmt, 0, stmt->columns, rows);
+        if (error) {
+            return Fail(err, *error);
+        }
+    }
     stmt->rows.clear();
     stmt->nextRow = 0;
     stmt->rowsFetched = 0;
@@ -109,34 +131,36 @@ sword DescribeQuery(Stmt* stmt, ub4 iters, Error* err) {
     return OCI_SUCCESS;
 }
 
-sword RunRows(Stmt* stmt, ub4 iters, ub4 mode, Error* err) {
+// One iteration of a statement: its error, or the rows it changed.
+using Iteration = std::function<std::optional<ErrorRecord>(ub4 i, ub4& changed)>;
+
+sword RunRows(Stmt* stmt, ub4 iters, ub4 mode, Error* err, const Iteration& iteration) {
     const bool batchErrors = (mode & OCI_BATCH_ERRORS) != 0;
-    const QJsonObject rowErrors = stmt->script.value("rowErrors").toObject();
-    const ub4 perRow = static_cast<ub4>(stmt->script.value("rowCount").toInt(IsDml(stmt->stmtType) ? 1 : 0));
-    ub4 written = rowErrors.isEmpty() ? iters : 0;
-    for (ub4 i = 0; i < iters && !rowErrors.isEmpty(); ++i) {
-        const QString key = QString::number(stmt->iterationsSoFar + i);
-        if (!rowErrors.contains(key)) {
+    ub4 written = 0, changedRows = 0;
+    for (ub4 i = 0; i < iters; ++i) {
+        ub4 changed = 0;
+        const std::optional<ErrorRecord> record = iteration(i, changed);
+        if (!record) {
             ++written;
+            changedRows += changed;
             continue;
         }
-        const ErrorRecord record = ParseError(rowErrors.value(key).toString());
-        Log(QStringLiteral("row-error %1 %2").arg(i).arg(record.message));
-        if (IsLinkLossCode(record.code)) {
+        Log(QStringLiteral("row-error %1 %2").arg(i).arg(record->message));
+        if (IsLinkLossCode(record->code)) {
             // The whole call fails, batch errors or not: nothing of it reached the database.
             stmt->iterationsSoFar += i + 1;
-            return FailCall(err, stmt->svc, record);
+            return FailCall(err, stmt->svc, *record);
         }
         if (!batchErrors) {
-            stmt->rowCount = written * perRow;
+            stmt->rowCount = changedRows;
             stmt->iterationsSoFar += i + 1;
             stmt->svc->pendingWork = stmt->svc->pendingWork || written > 0;
-            return Fail(err, record);
+            return Fail(err, *record);
         }
-        err->batch.emplace_back(i, record);
+        err->batch.emplace_back(i, *record);
     }
     stmt->iterationsSoFar += iters;
-    stmt->rowCount = written * perRow;
+    stmt->rowCount = changedRows;
     stmt->numErrors = static_cast<ub4>(err->batch.size());
     if (IsDml(stmt->stmtType) || stmt->stmtType == OCI_STMT_BEGIN || stmt->stmtType == OCI_STMT_DECLARE) {
         stmt->svc->pendingWork = stmt->svc->pendingWork || written > 0;
@@ -146,6 +170,34 @@ sword RunRows(Stmt* stmt, ub4 iters, ub4 mode, Error* err) {
         return OCI_SUCCESS_WITH_INFO;
     }
     return OCI_SUCCESS;
+}
+
+// The iterations the script answers: its row errors, and its row count for the others.
+Iteration ScriptIteration(const Stmt* stmt) {
+    const QJsonObject rowErrors = stmt->script.value("rowErrors").toObject();
+    const ub4 perRow = static_cast<ub4>(stmt->script.value("rowCount").toInt(IsDml(stmt->stmtType) ? 1 : 0));
+    const qint64 first = stmt->iterationsSoFar;
+    return [rowErrors, perRow, first](ub4 i, ub4& changed) -> std::optional<ErrorRecord> {
+        const QString key = QString::number(first + i);
+        if (!rowErrors.isEmpty() && rowErrors.contains(key)) {
+            return ParseError(rowErrors.value(key).toString());
+        }
+        changed = perRow;
+        return std::nullopt;
+    };
+}
+
+sword RunCatalog(Stmt* stmt, ub4 iters, ub4 rowoff, ub4 mode, Error* err) {
+    if (stmt->plan->parseError) {
+        return Fail(err, *stmt->plan->parseError);
+    }
+    if (!IsDml(stmt->stmtType)) {
+        const auto error = RunCatalogOnce(*stmt);
+        return error ? Fail(err, *error) : OCI_SUCCESS;
+    }
+    return RunRows(stmt, iters, mode, err, [stmt, rowoff](ub4 i, ub4& changed) {
+        return RunCatalogIteration(*stmt, rowoff + i, changed);
+    });
 }
 
 sword RunStatement(Stmt* stmt, ub4 iters, ub4 rowoff, ub4 mode, Error* err) {
@@ -169,13 +221,15 @@ sword RunStatement(Stmt* stmt, ub4 iters, ub4 rowoff, ub4 mode, Error* err) {
         Log(QStringLiteral("implicit-commit"));
         stmt->svc->pendingWork = false;
     }
-    sword rc = RunRows(stmt, iters, mode, err);
+    sword rc = stmt->plan ? RunCatalog(stmt, iters, rowoff, mode, err)
+                          : RunRows(stmt, iters, mode, err, ScriptIteration(stmt));
     if (rc == OCI_SUCCESS && stmt->script.contains("warning")) {
         err->last = ParseError(stmt->script.value("warning").toString());
         rc = OCI_SUCCESS_WITH_INFO;
     }
     if (rc != OCI_ERROR && (mode & OCI_COMMIT_ON_SUCCESS)) {
         stmt->svc->pendingWork = false;
+        Catalog::Get().Commit();
         Log(QStringLiteral("commit"));
     }
     return rc;
@@ -209,6 +263,9 @@ sword OCIStmtPrepare2(OCISvcCtx* svchp, OCIStmt** stmthp, OCIError* errhp, const
     stmt->placeholders = Placeholders(stmt->sql);
     stmt->stmtType = StatementType(stmt->sql);
     stmt->script = MatchStatement(stmt->sql);
+    if (stmt->script.isEmpty()) {
+        stmt->plan = PlanStatement(stmt->sql);
+    }
     Track(stmt, OCI_HTYPE_STMT, false, svc);
     *stmthp = reinterpret_cast<OCIStmt*>(stmt);
     return OCI_SUCCESS;
@@ -273,6 +330,7 @@ sword OCIBindByName2(OCIStmt* stmtp, OCIBind** bindpp, OCIError* errhp, const Or
     bind->dty = dty;
     bind->ind = static_cast<sb2*>(indp);
     bind->alen = alenp;
+    bind->form = SQLCS_IMPLICIT; // a new bind takes its form again
     *bindpp = reinterpret_cast<OCIBind*>(bind);
     return OCI_SUCCESS;
 }

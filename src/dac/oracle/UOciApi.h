@@ -81,6 +81,7 @@ constexpr ub4 OCI_ATTR_USERNAME = 22;
 constexpr ub4 OCI_ATTR_PASSWORD = 23;
 constexpr ub4 OCI_ATTR_STMT_TYPE = 24;
 constexpr ub4 OCI_ATTR_CHARSET_FORM = 32;
+constexpr ub4 OCI_ATTR_MAXDATA_SIZE = 33;
 constexpr ub4 OCI_ATTR_NUM_DML_ERRORS = 73;
 constexpr ub4 OCI_ATTR_DML_ROW_OFFSET = 74;
 constexpr ub4 OCI_ATTR_STMTCACHESIZE = 176;

@@ -215,6 +215,7 @@ void TOracleBind::Resize(int count, std::size_t valueSize) {
 
 void TOracleBind::Fill(TOracleConnection& connection, const TUniParam& param, int first, int count) {
     FreeLobs();
+    FNational = param.National;
     FKind = KindOf(param, first, count);
     qsizetype maxBytes = 0;
     if (FKind == TOracleBindKind::Text) {
@@ -329,9 +330,9 @@ void TOracleBind::FillLobs(const TUniParam& param, int first, int count) {
         }
         FLobs[i] = lob;
         std::memcpy(&FData[i * FValueSize], &lob, sizeof(lob));
-        FLobConnection->Check(
-            api.LobCreateTemporary(FLobConnection->SvcCtx(), FLobConnection->Error(), lob, 0, SQLCS_IMPLICIT,
-                                   isClob ? OCI_TEMP_CLOB : OCI_TEMP_BLOB, 0, OCI_DURATION_SESSION));
+        FLobConnection->Check(api.LobCreateTemporary(FLobConnection->SvcCtx(), FLobConnection->Error(), lob,
+                                                     0, Form(), isClob ? OCI_TEMP_CLOB : OCI_TEMP_BLOB, 0,
+                                                     OCI_DURATION_SESSION));
         if (bytes.isEmpty()) {
             continue;
         }
@@ -340,7 +341,7 @@ void TOracleBind::FillLobs(const TUniParam& param, int first, int count) {
         FLobConnection->Check(api.LobWrite2(FLobConnection->SvcCtx(), FLobConnection->Error(), lob,
                                             &byteAmount, &charAmount, 1, const_cast<char*>(bytes.constData()),
                                             static_cast<oraub8>(bytes.size()), OCI_ONE_PIECE, nullptr,
-                                            nullptr, 0, SQLCS_IMPLICIT));
+                                            nullptr, 0, Form()));
     }
 }
 
@@ -360,9 +361,14 @@ void TOracleBind::FreeLobs() {
     FLobConnection = nullptr;
 }
 
+ub1 TOracleBind::Form() const {
+    const bool text = FKind == TOracleBindKind::Text || FKind == TOracleBindKind::Clob;
+    return FNational && text ? SQLCS_NCHAR : SQLCS_IMPLICIT;
+}
+
 void TOracleBind::BindTo(TOracleConnection& connection, OCIStmt* statement) {
-    const TBoundState state{statement, FData.data(), static_cast<sb8>(FValueSize),
-                            FDty,      FInd.data(),  FLen.data()};
+    const TBoundState state{statement,   FData.data(), static_cast<sb8>(FValueSize), FDty, Form(),
+                            FInd.data(), FLen.data()};
     if (FBind != nullptr && state == FBound) {
         return;
     }
@@ -373,5 +379,11 @@ void TOracleBind::BindTo(TOracleConnection& connection, OCIStmt* statement) {
         statement, &FBind, connection.Error(), reinterpret_cast<const OraText*>(FPlaceholder.constData()),
         static_cast<sb4>(FPlaceholder.size()), FData.data(), static_cast<sb8>(FValueSize), FDty, FInd.data(),
         FLen.data(), nullptr, 0, nullptr, OCI_DEFAULT));
+    // Set after each bind: a bind starts in the database set.
+    if (state.Form == SQLCS_NCHAR) {
+        ub1 form = SQLCS_NCHAR;
+        connection.Check(connection.Api().AttrSet(FBind, OCI_HTYPE_BIND, &form, sizeof(form),
+                                                  OCI_ATTR_CHARSET_FORM, connection.Error()));
+    }
     FBound = state;
 }

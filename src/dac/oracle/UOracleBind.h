@@ -44,12 +44,15 @@ private:
     void FillDate(const TUniParam& param, int first, int count);
     void FillLobs(const TUniParam& param, int first, int count);
     void Resize(int count, std::size_t valueSize);
+    // The character set form of the texts: national for NCHAR, NVARCHAR2 and NCLOB columns.
+    oci::ub1 Form() const;
 
     struct TBoundState {
         oci::OCIStmt* Statement = nullptr;
         const void* Data = nullptr;
         oci::sb8 ValueSize = 0;
         oci::ub2 Dty = 0;
+        oci::ub1 Form = 0;
         const void* Ind = nullptr;
         const void* Len = nullptr;
         bool operator==(const TBoundState&) const = default;
@@ -58,6 +61,7 @@ private:
     QString FName;
     QByteArray FPlaceholder;
     TOracleBindKind FKind = TOracleBindKind::Text;
+    bool FNational = false;
     oci::ub2 FDty = oci::SQLT_CHR;
     std::size_t FValueSize = 1;
     std::vector<char> FData;
