@@ -84,10 +84,12 @@ Value BindValue(const Bind& b, ub4 r) {
             return v; // RenderBind reports the dead locator
         }
         if (b.dty == SQLT_CLOB) {
-            return TextValue(lob->data, lob->nchar);
+            v = TextValue(lob->data, lob->nchar);
+        } else {
+            v.type = Value::Bytes;
+            v.bytes = lob->data;
         }
-        v.type = Value::Bytes;
-        v.bytes = lob->data;
+        v.lob = true;
         return v;
     }
     default:

@@ -169,7 +169,9 @@ Relation SourceRelation(Stmt& stmt, const Source& source) {
     const QString owner = source.owner.Stored();
     const QString name = source.table.Stored();
     Relation r;
-    if ((owner.isEmpty() || owner == "SYS") && !source.table.quoted) {
+    // A name is a table of the schema first, then a public view.
+    const bool table = owner.isEmpty() && Catalog::Get().Find(CurrentSchema(stmt), name) != nullptr;
+    if ((owner.isEmpty() || owner == "SYS") && !source.table.quoted && !table) {
         if (auto view = DictionaryView(name, CurrentSchema(stmt))) {
             r = *view;
         }
@@ -401,10 +403,13 @@ bool KeyLess(const std::optional<QString>& a, const std::optional<QString>& b) {
 
 } // namespace
 
-bool CatalogReads(const Statement& s) {
+bool CatalogReads(const Stmt& stmt, const Statement& s) {
     for (const Select& select : s.selects) {
         for (const Source& source : select.from) {
             const QString name = source.table.Stored();
+            if (source.owner.IsEmpty() && Catalog::Get().Find(CurrentSchema(stmt), name) != nullptr) {
+                continue;
+            }
             const bool dictionary = !source.table.quoted && source.owner.Stored().isEmpty() &&
                                     (name.startsWith("ALL_") || name.startsWith("USER_") ||
                                      name.startsWith("DBA_") || name.startsWith("V$"));

@@ -351,7 +351,8 @@ void AlterSession(Stmt& stmt, const Statement& s) {
 
 } // namespace
 
-std::shared_ptr<CatalogPlan> PlanStatement(const QString& sql) {
+std::shared_ptr<CatalogPlan> PlanStatement(const Stmt& stmt) {
+    const QString& sql = stmt.sql;
     if (!Catalog::Get().Enabled()) {
         return nullptr;
     }
@@ -368,7 +369,7 @@ std::shared_ptr<CatalogPlan> PlanStatement(const QString& sql) {
         return plan;
     }
     const Statement& s = plan->statement;
-    if (s.kind == Statement::None || (s.kind == Statement::Query && !CatalogReads(s))) {
+    if (s.kind == Statement::None || (s.kind == Statement::Query && !CatalogReads(stmt, s))) {
         return nullptr;
     }
     return plan;

@@ -14,14 +14,14 @@ struct CatalogPlan {
 
 // The plan of a statement the catalog runs; null when the catalog is off or the statement is not
 // one of its shapes.
-std::shared_ptr<CatalogPlan> PlanStatement(const QString& sql);
+std::shared_ptr<CatalogPlan> PlanStatement(const Stmt& stmt);
 
 // DDL and ALTER SESSION (once per execution).
 std::optional<ErrorRecord> RunCatalogOnce(Stmt& stmt);
 // One iteration of INSERT, UPDATE, DELETE or MERGE with the elements of row; changed counts rows.
 std::optional<ErrorRecord> RunCatalogIteration(Stmt& stmt, ub4 row, ub4& changed);
 // True when the catalog answers every table and view the query reads.
-bool CatalogReads(const Statement& statement);
+bool CatalogReads(const Stmt& stmt, const Statement& statement);
 // A query: its columns and rows.
 std::optional<ErrorRecord> RunCatalogQuery(Stmt& stmt, ub4 row, std::vector<Column>& columns,
                                            std::vector<Row>& rows);

@@ -264,7 +264,7 @@ sword OCIStmtPrepare2(OCISvcCtx* svchp, OCIStmt** stmthp, OCIError* errhp, const
     stmt->stmtType = StatementType(stmt->sql);
     stmt->script = MatchStatement(stmt->sql);
     if (stmt->script.isEmpty()) {
-        stmt->plan = PlanStatement(stmt->sql);
+        stmt->plan = PlanStatement(*stmt);
     }
     Track(stmt, OCI_HTYPE_STMT, false, svc);
     *stmthp = reinterpret_cast<OCIStmt*>(stmt);

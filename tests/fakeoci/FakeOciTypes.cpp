@@ -505,8 +505,8 @@ QString ParseNumberText(const QString& text, QChar decimal, QChar group) {
 
 std::optional<QString> StoreValue(const CatTable& t, const CatColumn& c, const Value& v, const Nls& nls,
                                   Charset database) {
-    if (v.type == Value::Null || (v.type == Value::Text && v.text.isEmpty()) ||
-        (v.type == Value::Bytes && v.bytes.isEmpty() && c.kind != Kind::Blob)) {
+    if (v.type == Value::Null || (v.type == Value::Text && v.text.isEmpty() && !v.lob) ||
+        (v.type == Value::Bytes && v.bytes.isEmpty() && !v.lob)) {
         return std::nullopt;
     }
     switch (c.kind) {

@@ -23,6 +23,7 @@ struct Value {
     bool dateOnly = false; // a DATE value: no fraction, no zone
     bool national = false; // text that came in the national character set form
     bool longBind = false; // a text bind over 4000 bytes (a LONG bind)
+    bool lob = false;      // from a LOB locator: empty is an empty LOB, not NULL
 };
 
 // The text as a character set keeps it: characters it has no code for become its replacement.
