@@ -9,6 +9,8 @@
 #include "logon/oracle/UOracleDBLogonOption.h"
 #include "support/ScopedEnv.h"
 
+#include <QDir>
+
 namespace {
 
 class OracleGoldenTest : public CmdLineTest {
@@ -141,8 +143,17 @@ TEST_F(OracleGoldenTest, NationalColumnsKeepTheirTextThroughADatabaseSetWithoutI
     FakeScript(QStringLiteral(R"({"catalog": {"file": "%1", "charset": "WE8MSWIN1252"}})")
                    .arg(Path("catalog.json"))
                    .toUtf8());
-    ExpectGoldenTable();
-    EXPECT_FALSE(FakeLog("bind-form").isEmpty());
+    // Arrays of rows, then one statement per row.
+    for (const QByteArray& config : {QByteArray(), QByteArray("[DBImport]\nOracleArrayDML=0\n")}) {
+        SCOPED_TRACE(config.toStdString());
+        ASSERT_TRUE(QDir().mkpath(Path("config/Pendrake")));
+        WriteFile("config/Pendrake/config.ini", config);
+        QFile::remove(Path("catalog.json"));
+        QFile::remove(Path("fake.log"));
+        ExpectGoldenTable();
+        EXPECT_FALSE(FakeLog("bind-form").isEmpty());
+        Oracle.Disconnect();
+    }
 }
 
 void OracleGoldenTest::ExpectGoldenTable() {
