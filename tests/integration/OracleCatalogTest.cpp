@@ -317,3 +317,34 @@ TEST_F(OracleCatalogTest, TextForNationalColumnsSurvivesADatabaseSetThatLacksIts
     EXPECT_EQ(Rows("SELECT C FROM PD_NAT ORDER BY K"), QStringList({lost.repeated(400), text.repeated(400)}));
     EXPECT_EQ(Log("bind-form"), QStringList({"bind-form :N nchar", "bind-form :C nchar"}));
 }
+
+TEST_F(OracleCatalogTest, AMergeOnAKeyInsertsOnceAndThenUpdates) {
+    Connect();
+    ExecQuietly("DROP TABLE PD_MERGE");
+    ASSERT_EQ(Refusal("CREATE TABLE PD_MERGE (K NUMBER(3) PRIMARY KEY, V VARCHAR2(5) NOT NULL)"), "");
+    TUniQuery merge;
+    merge.Connection = &Connection;
+    merge.SetSQL("MERGE INTO PD_MERGE USING dual ON (\"K\"=:K)\r\nWHEN MATCHED THEN UPDATE SET \"V\"=:V\r\n"
+                 "WHEN NOT MATCHED THEN INSERT (\"K\",\"V\")\r\nVALUES (:K,:V)");
+    struct Step {
+        qint64 key;
+        const char* value;
+        const char* error;
+    };
+    for (const Step& s : {Step{1, "a", ""}, Step{1, "b", ""}, Step{2, "c", ""}, Step{2, "", "ORA-01407"},
+                          Step{3, "", "ORA-01400"}, Step{4, "long!!", "ORA-12899"}}) {
+        SCOPED_TRACE(s.key);
+        merge.ParamByName("K")->SetAsInteger(s.key);
+        merge.ParamByName("V")->SetAsString(s.value);
+        QString refused;
+        try {
+            merge.Execute();
+            EXPECT_EQ(merge.RowsAffected(), 1);
+        } catch (const EUniError& e) {
+            refused = e.Message().left(9);
+        }
+        EXPECT_EQ(refused, QString::fromLatin1(s.error));
+    }
+    EXPECT_EQ(Rows("SELECT K, V FROM PD_MERGE ORDER BY K"), QStringList({"1|b", "2|c"}));
+    ExecQuietly("DROP TABLE PD_MERGE");
+}
