@@ -4,15 +4,17 @@
 #include "core/ULog.h"
 #include "model/UDBHelper.h"
 
+#include <cmath>
+
 namespace {
 const char* const MysqlToIntermediate[] = {
-    "bigint=bigint",       "binary=raw",    "bit=bit",          "blob=blob",         "bool=bit",
-    "boolean=bit",         "char=nchar",    "date=date",        "datetime=datetime", "decimal=decimal",
-    "enum=nvarchar",       "float=float",   "int=int",          "longblob=blob",     "longtext=nclob",
-    "mediumblob=blob",     "mediumint=int", "mediumtext=nclob", "numeric=numeric",   "double=double",
-    "real=real",           "set=nvarchar",  "smallint=int",     "text=nclob",        "time=time",
-    "timestamp=timestamp", "tinyblob=blob", "tinyint=int",      "tinytext=nclob",    "varbinary=raw",
-    "varchar=nvarchar",    "year=int"};
+    "bigint=bigint",  "binary=raw",          "bit=bit",       "blob=blob",         "bool=bit",
+    "boolean=bit",    "char=nchar",          "date=date",     "datetime=datetime", "decimal=decimal",
+    "enum=nvarchar",  "float=float",         "json=nclob",    "int=int",           "longblob=blob",
+    "longtext=nclob", "mediumblob=blob",     "mediumint=int", "mediumtext=nclob",  "numeric=numeric",
+    "double=double",  "real=real",           "set=nvarchar",  "smallint=int",      "text=nclob",
+    "time=time",      "timestamp=timestamp", "tinyblob=blob", "tinyint=int",       "tinytext=nclob",
+    "varbinary=raw",  "varchar=nvarchar",    "year=int"};
 
 const char* const IntermediateToOracle[] = {
     "char=char",           "nchar=nchar",  "varchar=varchar2", "nvarchar=nvarchar2", "blob=blob",
@@ -96,6 +98,9 @@ QString TDBFieldTypeMap::IntermediateType(const QString& base, QString& suffix) 
     if (entry.isEmpty()) {
         return QStringLiteral("other");
     }
+    if (FSourceKey == QLatin1String("mysql")) {
+        return MysqlIntermediateType(base, entry, suffix);
+    }
     if (FSourceKey != QLatin1String("oracle")) {
         return entry;
     }
@@ -105,6 +110,33 @@ QString TDBFieldTypeMap::IntermediateType(const QString& base, QString& suffix) 
         return QStringLiteral("bigint");
     }
     if (base == QLatin1String("timestamp")) {
+        suffix.clear();
+    }
+    return entry;
+}
+
+// Widths the plain mapping would lose: a BIT of several bits holds numbers up to 2^n - 1, and a
+// DATETIME with fractions of a second needs a type that keeps them (a DATE refuses the text).
+QString TDBFieldTypeMap::MysqlIntermediateType(const QString& base, const QString& entry, QString& suffix) {
+    const QString inner =
+        suffix.trimmed().mid(1).chopped(suffix.trimmed().endsWith(QLatin1Char(')')) ? 1 : 0);
+    bool whole = false;
+    const int width = inner.toInt(&whole);
+    if (base == QLatin1String("bit")) {
+        if (!whole || width <= 1) {
+            suffix.clear();
+            return entry;
+        }
+        const int digits = static_cast<int>(std::floor(width * std::log10(2.0))) + 1;
+        suffix = QStringLiteral("(%1,0)").arg(digits);
+        return QStringLiteral("decimal");
+    }
+    if (base == QLatin1String("datetime") && whole && width > 0) {
+        return QStringLiteral("timestamp");
+    }
+    // A fraction width means nothing to a type without fractions.
+    if (entry == QLatin1String("date") || entry == QLatin1String("time") ||
+        entry == QLatin1String("datetime")) {
         suffix.clear();
     }
     return entry;

@@ -32,6 +32,7 @@ private:
     };
     const TTypeTables* FindTables(const QString& key) const;
     QString IntermediateType(const QString& base, QString& suffix) const;
+    static QString MysqlIntermediateType(const QString& base, const QString& entry, QString& suffix);
     QString ApplySizeRules(const QString& type) const;
     TStringList SameTypeCopy(const TStringList& fieldTypes) const;
 

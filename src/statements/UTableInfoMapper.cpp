@@ -58,6 +58,19 @@ bool IsFunctionDefault(const QString& text) {
     return call.match(text.trimmed()).hasMatch();
 }
 
+// b'101' (or 101) as the number it stands for; a bit column of several bits becomes a number column.
+QString BitDefaultNumber(const QString& raw) {
+    QString digits;
+    for (QChar c : raw) {
+        if (c == QLatin1Char('0') || c == QLatin1Char('1')) {
+            digits += c;
+        }
+    }
+    bool ok = false;
+    const qulonglong value = digits.toULongLong(&ok, 2);
+    return QString::number(ok ? value : 0);
+}
+
 bool IsDateTimeType(const QString& type) {
     return type.startsWith(QLatin1String("date")) || type.startsWith(QLatin1String("time"));
 }
@@ -181,8 +194,8 @@ void TTableInfoMapper::SimplifyAndConvertBySource(TTableInfo& info) const {
         QString converted = simple;
         if (TypesDiffer() && FSourceKey == QLatin1String("mysql")) {
             const QString type = info.FieldTypes.Values(name);
-            if (type == QLatin1String("bit")) {
-                converted = raw.contains(QLatin1Char('1')) ? QStringLiteral("1") : QStringLiteral("0");
+            if (type == QLatin1String("bit") || type.startsWith(QLatin1String("bit("))) {
+                converted = BitDefaultNumber(raw);
             } else if (type.contains(QStringLiteral("int"))) {
                 converted = UnquoteDouble(simple);
             }

@@ -42,6 +42,9 @@ TEST(DBFieldTypeMap, MysqlToOracle) {
         {"decimal(10,2)", "number(10,2)"},
         {"numeric(18,0)", "number(18,0)"},
         {"bit", "number(1)"},
+        {"bit(1)", "number(1)"},
+        {"bit(8)", "number(3,0)"},
+        {"bit(64)", "number(20,0)"},
         {"bool", "number(1)"},
         {"boolean", "number(1)"},
         {"char(10)", "nchar(10)"},
@@ -65,9 +68,12 @@ TEST(DBFieldTypeMap, MysqlToOracle) {
         {"varbinary(200)", "raw(200)"},
         {"date", "date"},
         {"datetime", "date"},
+        {"datetime(6)", "timestamp(6)"},
+        {"datetime(0)", "date"},
         {"time", "date"},
+        {"time(3)", "date"},
         {"timestamp", "timestamp"},
-        {"json", "varchar2(255)"},
+        {"json", "nclob"},
         {"geometry", "varchar2(255)"},
         {" VARCHAR(5) ", "nvarchar2(255)"}, // upper case: no suffix kept
     };

@@ -50,6 +50,21 @@ TEST(TableInfoMapper, SimplifyDefaultValue) {
     }
 }
 
+// Columns whose values the plain mapping cannot hold: bits beyond one, fractions of a second.
+TEST(TableInfoMapper, MysqlWidthsOracleMustKeep) {
+    TTableInfo info;
+    info.TableName = "wide";
+    for (const QString& column : {QStringLiteral("MASK=bit(8)"), QStringLiteral("STAMP=datetime(6)")}) {
+        info.FieldNames.Add(column.section('=', 0, 0));
+        info.FieldTypes.Add(column);
+    }
+    info.DefaultValues.SetValues("MASK", "b'101'");
+    TTableInfoMapper mapper;
+    mapper.MapInfo(info, "MySQL", "Oracle");
+    EXPECT_EQ(info.FieldTypes.Items(), QStringList({"MASK=number(3,0)", "STAMP=timestamp(6)"}));
+    EXPECT_EQ(info.DefaultValues.Values("MASK"), "5");
+}
+
 TEST(TableInfoMapper, MysqlToOracle) {
     TTableInfo info = MysqlSource();
     TTableInfoMapper mapper;

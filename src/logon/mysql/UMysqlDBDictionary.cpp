@@ -10,11 +10,12 @@ const QString TMysqlDBDictionary::SchemasSql =
 const QString TMysqlDBDictionary::FieldTypesSql =
     QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE "
                    "TABLE_SCHEMA=:schema_name and TABLE_NAME =:table_name");
-const QString TMysqlDBDictionary::ColumnsSql = QStringLiteral(
-    "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
-    "NUMERIC_PRECISION, "
-    "NUMERIC_SCALE, EXTRA FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=:schema_name and TABLE_NAME "
-    "=:table_name");
+const QString TMysqlDBDictionary::ColumnsSql =
+    QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, CHARACTER_MAXIMUM_LENGTH, "
+                   "NUMERIC_PRECISION, "
+                   "NUMERIC_SCALE, DATETIME_PRECISION, EXTRA FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                   "TABLE_SCHEMA=:schema_name and TABLE_NAME "
+                   "=:table_name");
 const QString TMysqlDBDictionary::IndexesSql =
     QStringLiteral("SELECT INDEX_NAME,COLUMN_NAME,NON_UNIQUE  FROM INFORMATION_SCHEMA.STATISTICS  WHERE "
                    "TABLE_SCHEMA = :schema_name and TABLE_NAME=:table_name");
@@ -31,6 +32,14 @@ QString ColumnTypeText(const TDBDictionary::TRowReader& row) {
     if (type.contains(QStringLiteral("decimal")) || type.contains(QStringLiteral("numeric"))) {
         return type + QLatin1Char('(') + row.Value(QStringLiteral("NUMERIC_PRECISION")) + QLatin1Char(',') +
                row.Value(QStringLiteral("NUMERIC_SCALE")) + QLatin1Char(')');
+    }
+    // Widths beyond one bit and fractions of a second: without them the target type could not
+    // hold the values.
+    if (type == QLatin1String("bit") && row.Value(QStringLiteral("NUMERIC_PRECISION")).toInt() > 1) {
+        return type + QLatin1Char('(') + row.Value(QStringLiteral("NUMERIC_PRECISION")) + QLatin1Char(')');
+    }
+    if (type == QLatin1String("datetime") && row.Value(QStringLiteral("DATETIME_PRECISION")).toInt() > 0) {
+        return type + QLatin1Char('(') + row.Value(QStringLiteral("DATETIME_PRECISION")) + QLatin1Char(')');
     }
     // binary and set carry their length too: without it a copy would be binary(1) or an unusable
     // set, and an Oracle raw would have no size.
