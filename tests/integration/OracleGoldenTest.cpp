@@ -122,8 +122,8 @@ protected:
 
 } // namespace
 
-// The table as Pendrake creates it, but with types that hold every value of the fixture: BIT(8) in
-// NUMBER(3), DATETIME(6) in TIMESTAMP(6), DOUBLE in BINARY_DOUBLE, TIME in VARCHAR2 (see the next test).
+// A table like the one Pendrake creates, with types that hold every value of the fixture: DOUBLE in
+// BINARY_DOUBLE and TIME in VARCHAR2 (see the last test).
 const char* const SoundTable =
     "CREATE TABLE ALL_TYPES (ID NUMBER NOT NULL, TI NUMBER, TU NUMBER, SI NUMBER, MI NUMBER, I NUMBER, "
     "IU NUMBER, BI NUMBER, BU NUMBER, DE NUMBER(20,6), FL NUMBER, DB BINARY_DOUBLE, BT NUMBER(3), BO NUMBER, "
@@ -214,16 +214,15 @@ void OracleGoldenTest::ExpectGoldenTable() {
 }
 
 TEST_F(OracleGoldenTest, TheTableCreatedForTheFixtureRefusesRowsItCannotHold) {
-    // Found by the catalog, left for a change of the type mapping: BIT(8) becomes NUMBER(1), DATETIME(6)
-    // becomes DATE (a text with a fraction does not convert), DOUBLE becomes NUMBER (1e300 overflows)
-    // and TIME becomes DATE (a time alone is no date: refused in every row that gets that far).
+    // Found by the catalog, left for a change of the type mapping: TIME becomes DATE (a time alone is no
+    // date: every time value is refused) and DOUBLE becomes NUMBER (1e300 overflows).
     const TRunResult r = RunSession();
     EXPECT_EQ(r.exitCode, 1);
     const QString log = LogEntries().join("\n");
     for (const char* refusal :
-         {"ORA-01438: value larger than specified precision allowed for this column: \"1\"",
-          "ORA-01830: date format picture ends before converting entire input string: \"2\"",
-          "ORA-01438: value larger than specified precision allowed for this column: \"4\"",
+         {"ORA-01843: not a valid month: \"1\"",
+          "ORA-01858: a non-numeric character was found where a numeric was expected: \"2\"",
+          "ORA-01841: (full) year must be between -4713 and +9999, and not be 0: \"4\"",
           "ORA-01426: numeric overflow: \"5\""}) {
         EXPECT_TRUE(log.contains(QString::fromUtf8(refusal))) << refusal << "\n" << log.toStdString();
     }
