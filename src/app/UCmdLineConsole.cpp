@@ -51,8 +51,18 @@ void TCmdLineConsole::Progress(int rows, int total, double elapsedMs, bool force
     if (!force && FLastDraw.isValid() && FLastDraw.elapsed() < ProgressIntervalMs) {
         return;
     }
+    ProgressLine(ProgressText(rows, total, elapsedMs), true);
+}
+
+void TCmdLineConsole::ProgressLine(const QString& text, bool force) {
+    if (!FTerminal) {
+        return;
+    }
+    if (!force && FLastDraw.isValid() && FLastDraw.elapsed() < ProgressIntervalMs) {
+        return;
+    }
     FLastDraw.start();
-    const QByteArray bytes = ("\r" + ProgressText(rows, total, elapsedMs) + "\033[K").toUtf8();
+    const QByteArray bytes = ("\r" + text + "\033[K").toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), FOut);
     std::fflush(FOut);
     FProgressShown = true;
@@ -65,6 +75,18 @@ void TCmdLineConsole::EndProgress() {
         FProgressShown = false;
     }
     FLastDraw.invalidate();
+}
+
+QString TCmdLineConsole::RunProgressText(int running, int ended, int total, qint64 rows, double elapsedMs) {
+    const double seconds = elapsedMs / 1000.0;
+    const qint64 rate = seconds > 0 ? static_cast<qint64>(static_cast<double>(rows) / seconds) : 0;
+    return QStringLiteral("%1 running, %2 of %3 ended  %4 rows  %5 rows/s  Elapsed: %6")
+        .arg(running)
+        .arg(ended)
+        .arg(total)
+        .arg(rows)
+        .arg(rate)
+        .arg(FormatElapsedTime(elapsedMs));
 }
 
 QString TCmdLineConsole::ProgressText(int rows, int total, double elapsedMs) {

@@ -22,6 +22,8 @@ public:
     // True when the run reached its end and every item succeeded; a failed or partly converted item
     // makes it false (FailedItems names them). Loading failures raise.
     bool RunSession(const QString& sessionFile, const QString& logFile);
+    // Workers for the items of a many-tables session (1: one after another).
+    void SetWorkerCount(int workers) { FWorkerCount = workers; }
     const QStringList& FailedItems() const { return FFailedItems; }
     // Items of the last session run.
     int ItemCount() const { return FItemCount; }
@@ -34,6 +36,7 @@ private:
     TCmdLineConsole* FConsole;
     QStringList FFailedItems;
     int FItemCount = 0;
+    int FWorkerCount = 1;
     std::vector<TConvertSessionExecutor::TItemCounts> FItemResults;
     bool FStopped = false;
 };

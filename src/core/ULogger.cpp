@@ -1,12 +1,23 @@
 #include "core/ULogger.h"
 
 #include <algorithm>
+#include <mutex>
+
+namespace {
+// Appenders keep state (memory lines, console progress): the workers of a parallel run log one at a time.
+std::recursive_mutex& AppendLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+} // namespace
 
 void TLogger::AddAppender(TLogAppender* appender) {
+    std::lock_guard<std::recursive_mutex> guard(AppendLock());
     FAppenders.push_back(appender);
 }
 
 void TLogger::RemoveAppender(TLogAppender* appender) {
+    std::lock_guard<std::recursive_mutex> guard(AppendLock());
     FAppenders.erase(std::remove(FAppenders.begin(), FAppenders.end(), appender), FAppenders.end());
 }
 
@@ -26,6 +37,7 @@ QString TLogger::LevelPrefix(std::uint8_t level) {
 }
 
 void TLogger::Log(std::uint8_t level, const QString& message) {
+    std::lock_guard<std::recursive_mutex> guard(AppendLock());
     for (TLogAppender* appender : FAppenders) {
         if (level >= appender->Level) {
             appender->Append(LevelPrefix(level) + message);

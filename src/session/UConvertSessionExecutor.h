@@ -9,10 +9,13 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
 class TBatchOutputer;
+class TBufferedConvertOutputer;
+class TParallelItemRunner;
 class TConvertOutputer;
 class TIterativeConverter;
 
@@ -30,6 +33,11 @@ public:
     virtual void ExecuteItems();
 
     void SetBatchOutputer(TBatchOutputer* outputer) { FBatchOutputer = outputer; }
+    // Items run on this many workers at once, each with its own connections (1, the default: one
+    // after another). Only a many-tables session loaded from its file that writes into the database
+    // and reports without a batch outputer runs on several; any other runs as with 1.
+    void SetWorkerCount(int workers) { FWorkerCount = qMax(1, workers); }
+    int WorkerCount() const { return FWorkerCount; }
     TIterativeConverter* Converter();
 
     // Results of the last run.
@@ -58,6 +66,22 @@ public:
     };
     const std::vector<TItemCounts>& ItemCounts() const { return FItemCounts; }
 
+    // One item as a worker of a parallel run converted it.
+    struct TItemResult {
+        TItemCounts Counts;
+        QString Description; // as the failed and succeeded lists name it
+        bool Failed = false;
+        int Rows = 0; // rows it adds to the run's total
+    };
+    // A worker's executor of a parallel run (by default one of this class).
+    virtual std::unique_ptr<TConvertSessionExecutor> CreateWorker() const;
+    // Makes this executor a worker: its session, the outputer that keeps its items' reports and the
+    // run's stop flag (all borrowed).
+    void StartWorker(TConvertSession* session, TBufferedConvertOutputer* outputer,
+                     const std::atomic<bool>* runStop);
+    // Converts one item as a worker; never raises.
+    TItemResult RunWorkerItem(int index);
+
 protected:
     // The row converter; by default the grid data converter found by its composed name.
     virtual std::unique_ptr<TIterativeConverter> CreateConverter();
@@ -66,6 +90,11 @@ protected:
 
 private:
     void ConvertItem(int index);
+    bool RunsOnWorkers() const;
+    // The items one after another on the session's connections; answers how many were started.
+    int ExecuteItemsInTurn();
+    // The items on the workers; answers how many were started.
+    int ExecuteItemsOnWorkers();
     void CountItem(int index, const QString& result, const QString& error = QString());
     void ItemFailed(const QString& place, const QString& message, const QString& sourceName);
     void ReportItemResult(const QString& result, int rows, const QString& sourceName);
@@ -81,7 +110,9 @@ private:
     std::unique_ptr<TIterativeConverter> FConverter;
     TConvertOutputer* FConvertOutputer = nullptr;
     TBatchOutputer* FBatchOutputer = nullptr;
-    bool FStopped = false;
+    std::atomic<bool> FStopped{false};
+    int FWorkerCount = 1;
+    std::atomic<TParallelItemRunner*> FRunner{nullptr};
     bool FWasStopped = false;
     QStringList FFailedItems;
     QStringList FSucceededItems;

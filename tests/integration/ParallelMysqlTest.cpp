@@ -1,0 +1,180 @@
+// Many-tables sessions on several workers, run in process by an application whose both ends are the
+// private MariaDB: the same rows arrive as with one worker, a failing item fails alone, and the report
+// keeps every item's lines together.
+
+#include "app/UConvertSessionCmdHandler.h"
+#include "app/UVeltrix.h"
+#include "core/UStringList.h"
+#include "dac/UUniConnection.h"
+#include "dac/UUniQuery.h"
+#include "logon/UDBLogon.h"
+#include "logon/UDBObjectFactory.h"
+#include "support/QtPrinters.h"
+#include "support/TempDocuments.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class TParallelMysqlApp : public TVeltrix {
+    PD_CLASS(TParallelMysqlApp)
+public:
+    QString ProductCode() const override { return QStringLiteral("MyToMy"); }
+
+protected:
+    friend class TConvertApp;
+    using TVeltrix::TVeltrix;
+};
+
+constexpr int Tables = 8;
+
+class ParallelMysql : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(GetMysqlTestServer(Server));
+        ASSERT_TRUE(Dir.isValid());
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        Source = QStringLiteral("par_src_") + pid;
+        Dest = QStringLiteral("par_dst_") + pid;
+        App = TConvertApp::Create<TParallelMysqlApp>(QStringLiteral("/opt/p/Pendrake"), {});
+        const TStringList params = MysqlLogonParams(Server);
+        ASSERT_TRUE(App->SourceDBObjectFactory()->GetLogon()->LogonFromParams(params));
+        ASSERT_TRUE(App->DestDBObjectFactory()->GetLogon()->LogonFromParams(params));
+        Exec("DROP DATABASE IF EXISTS " + Source);
+        Exec("CREATE DATABASE " + Source + " CHARACTER SET utf8mb4");
+        // Tables of different sizes, so that the workers end their items in another order than started.
+        for (int t = 0; t < Tables; ++t) {
+            const QString table = Source + ".t" + QString::number(t);
+            Exec("CREATE TABLE " + table + " (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(10,2))");
+            Exec("INSERT INTO " + table + " SELECT seq, CONCAT('t" + QString::number(t) +
+                 "-', seq), seq / 7 FROM seq_1_to_" + QString::number(3000 - t * 350));
+        }
+    }
+    void TearDown() override {
+        if (App) {
+            Exec("DROP DATABASE IF EXISTS " + Source);
+            Exec("DROP DATABASE IF EXISTS " + Dest);
+        }
+    }
+
+    TUniConnection& Db() { return *App->SourceDBObjectFactory()->GetConnection(); }
+    void Exec(const QString& sql) { Db().ExecSQL(sql); }
+    QString Scalar(const QString& sql) {
+        TUniQuery query;
+        query.Connection = &Db();
+        query.SetSQL(sql);
+        query.Open();
+        return query.Eof() ? QStringLiteral("<no row>") : query.Fields(0)->AsString();
+    }
+    // Count and checksum of each table of a database.
+    QStringList Contents(const QString& db) {
+        QStringList result;
+        for (int t = 0; t < Tables; ++t) {
+            result.append(Scalar("SELECT CONCAT(COUNT(*), ' ', IFNULL(SUM(CRC32(CONCAT_WS('|', id, name, "
+                                 "amount))), 0)) FROM " +
+                                 db + ".t" + QString::number(t)));
+        }
+        return result;
+    }
+
+    QString Session(const QString& maps, const QString& loadType = QStringLiteral("Append")) {
+        QStringList selected;
+        for (const QString& entry : maps.split(QLatin1Char('|'))) {
+            selected.append(entry.section(QLatin1Char(';'), 1, 1));
+        }
+        const QString path = Dir.filePath(QStringLiteral("m.ula"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                    "SourceSchema=" +
+                    Source + "\nSelectedItems=" + selected.join(QLatin1Char(',')) + "\nDestSchema=" + Dest +
+                    "\nLoadType=" + loadType + "\nErrorsToAllow=0\nTableMaps=" + maps + "\n")
+                       .toUtf8());
+        return path;
+    }
+    static QString AllTables() {
+        QStringList maps;
+        for (int t = 0; t < Tables; ++t) {
+            maps.append(QStringLiteral("-1;t%1;To Be Created").arg(t));
+        }
+        return maps.join(QLatin1Char('|'));
+    }
+
+    struct TRun {
+        bool ok = false;
+        QStringList failed;
+        QStringList log;
+        std::vector<TConvertSessionExecutor::TItemCounts> items;
+    };
+    TRun Run(const QString& file, int workers) {
+        const QString logFile = Dir.filePath(QStringLiteral("run.log"));
+        QFile::remove(logFile);
+        TRun run;
+        TConvertSessionCmdHandler handler(App->SessionObjectFactory());
+        handler.SetWorkerCount(workers);
+        run.ok = handler.RunSession(file, logFile);
+        run.failed = handler.FailedItems();
+        run.items = handler.ItemResults();
+        run.log = LogLines(logFile);
+        return run;
+    }
+    void ResetDest() {
+        Exec("DROP DATABASE IF EXISTS " + Dest);
+        Exec("CREATE DATABASE " + Dest + " CHARACTER SET utf8mb4");
+    }
+
+    TTempDocuments Documents;
+    TMysqlTestServer Server;
+    QTemporaryDir Dir;
+    QString Source;
+    QString Dest;
+    std::unique_ptr<TParallelMysqlApp> App;
+};
+
+// Every item's report lines follow one another: its source, its destination, its summary, its counts.
+void ExpectItemLinesTogether(const QStringList& log) {
+    int items = 0;
+    for (int i = 0; i < log.size(); ++i) {
+        if (!log.at(i).startsWith(QLatin1String("From Table: "))) {
+            continue;
+        }
+        ++items;
+        const QString table = log.at(i).section(QLatin1Char('.'), -1);
+        ASSERT_LT(i + 3, log.size());
+        EXPECT_TRUE(log.at(i + 1).endsWith(QStringLiteral(".`%1`").arg(table)))
+            << log.at(i + 1).toStdString();
+        EXPECT_TRUE(log.at(i + 2).contains(QLatin1String(" records"))) << log.at(i + 2).toStdString();
+        EXPECT_TRUE(log.at(i + 3).startsWith(QLatin1String("Rows read: "))) << log.at(i + 3).toStdString();
+    }
+    EXPECT_EQ(items, Tables);
+}
+} // namespace
+
+TEST_F(ParallelMysql, FourWorkersWriteTheRowsOneWorkerWrites) {
+    const QString file = Session(AllTables());
+    ResetDest();
+    const TRun one = Run(file, 1);
+    EXPECT_TRUE(one.ok) << one.log.join('\n').toStdString();
+    const QStringList expected = Contents(Dest);
+    EXPECT_EQ(expected, Contents(Source));
+    ResetDest();
+    const TRun four = Run(file, 4);
+    EXPECT_TRUE(four.ok) << four.log.join('\n').toStdString();
+    EXPECT_EQ(Contents(Dest), expected);
+    EXPECT_TRUE(four.log.contains("Converting on 4 workers")) << four.log.join('\n').toStdString();
+    // The same account, in the items' order.
+    ASSERT_EQ(four.items.size(), one.items.size());
+    for (std::size_t i = 0; i < one.items.size(); ++i) {
+        EXPECT_EQ(four.items[i].Name, one.items[i].Name);
+        EXPECT_EQ(four.items[i].Written, one.items[i].Written);
+        EXPECT_EQ(four.items[i].Result, "Success");
+    }
+    const auto totals = [](const QStringList& log) {
+        return log.filter(QRegularExpression("^(Total|Converted|Succeeded|Failed)"));
+    };
+    EXPECT_EQ(totals(four.log), totals(one.log));
+    ExpectItemLinesTogether(four.log);
+}
