@@ -23,6 +23,7 @@ bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QSt
     executor->SetSession(session.get());
     if (auto* convert = dynamic_cast<TConvertSessionExecutor*>(executor.get())) {
         convert->SetWorkerCount(FWorkerCount);
+        convert->SetChunkRows(FChunkRows);
     }
     executor->SetOutputer(outputer.get());
     const bool reachedEnd = executor->Execute();

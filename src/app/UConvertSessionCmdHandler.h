@@ -24,6 +24,8 @@ public:
     bool RunSession(const QString& sessionFile, const QString& logFile);
     // Workers for the items of a many-tables session (1: one after another).
     void SetWorkerCount(int workers) { FWorkerCount = workers; }
+    // Rows of a key range of a large table on several workers (0: tables are not split).
+    void SetChunkRows(qint64 rows) { FChunkRows = rows; }
     const QStringList& FailedItems() const { return FFailedItems; }
     // Items of the last session run.
     int ItemCount() const { return FItemCount; }
@@ -37,6 +39,7 @@ private:
     QStringList FFailedItems;
     int FItemCount = 0;
     int FWorkerCount = 1;
+    qint64 FChunkRows = 0;
     std::vector<TConvertSessionExecutor::TItemCounts> FItemResults;
     bool FStopped = false;
 };

@@ -106,6 +106,16 @@ bool TDBConvertCmdLineProcessor::ReadWorkerCount() {
         text = TConfigIni::ReadString(QStringLiteral("DBImport"), QStringLiteral("Parallel")).trimmed();
         where = QStringLiteral("config.ini [DBImport] Parallel=") + text;
     }
+    const QString chunk =
+        TConfigIni::ReadString(QStringLiteral("DBImport"), QStringLiteral("ChunkRows")).trimmed();
+    bool chunkOk = chunk.isEmpty();
+    FChunkRows = chunkOk ? 0 : chunk.toLongLong(&chunkOk);
+    if (!chunkOk || FChunkRows < 0) {
+        FChunkRows = 0;
+        LogError(QStringLiteral("config.ini [DBImport] ChunkRows=") + chunk +
+                 QStringLiteral(": the rows of a key range must be a whole number, 0 for none."));
+        return false;
+    }
     if (text.isEmpty()) {
         FWorkerCount = 1;
         return true;
@@ -322,6 +332,7 @@ void TDBConvertCmdLineProcessor::RunSession() {
     }
     TConvertSessionCmdHandler handler(SessionObjectFactory(), Console());
     handler.SetWorkerCount(FWorkerCount);
+    handler.SetChunkRows(FChunkRows);
     try {
         const bool succeeded = handler.RunSession(FSessionFile, LogFile());
         FReport->AddSession(FSessionFile, handler.ItemResults(), handler.Stopped());

@@ -59,6 +59,7 @@ private:
     QString FSqlFile;
     QString FSqlTarget; // "source", "dest", "check" or empty
     int FWorkerCount = 1;
+    qint64 FChunkRows = 0;
     TDBObjectFactory* FSourceDBObjectFactory = nullptr;
     TDBObjectFactory* FDestDBObjectFactory = nullptr;
     TDBConvertObjectFactory* FSourceConvertObjectFactory = nullptr;

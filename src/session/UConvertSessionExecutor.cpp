@@ -6,6 +6,8 @@
 #include "core/URttiUtil.h"
 #include "core/UStopSignal.h"
 #include "core/UWindowMode.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBObjectFactory.h"
 #include "session/UBatchOutputer.h"
 #include "session/UBufferedConvertOutputer.h"
 #include "session/UConvertItem.h"
@@ -16,10 +18,14 @@
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestOptions.h"
 #include "session/UIterativeConverter.h"
+#include "session/UKeyRangePlan.h"
 #include "session/UParallelItemRunner.h"
 #include "session/USessionFileUtil.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableSourceOptions.h"
+#include "statements/UDBTableStruct.h"
 #include "write/UDataWriter.h"
 
 #include <optional>
@@ -152,122 +158,15 @@ int TConvertSessionExecutor::ExecuteItemsInTurn() {
     return attempted;
 }
 
-bool TConvertSessionExecutor::RunsOnWorkers() const {
-    // One writer shared by the items (many into one) and one script file (SQL output) take the items
-    // one after another; so does the window application's item grid.
-    const TConvertSession* session = Session();
-    return FWorkerCount > 1 && FItemCount > 1 && FBatchOutputer == nullptr && session != nullptr &&
-           !session->FileName().isEmpty() &&
-           session->ConvertTypeOptions()->DestType.compare(QLatin1String("TableSet"), Qt::CaseInsensitive) ==
-               0 &&
-           !SessionWritesSqlFile(session->FileName());
-}
-
-int TConvertSessionExecutor::ExecuteItemsOnWorkers() {
-    TParallelItemRunner runner(*this, *Session(), FWorkerCount);
-    const int workers = runner.Open([this](const QString& text) { Report(text); });
-    Report(QStringLiteral("Converting on %1 workers").arg(workers));
-    std::vector<std::optional<TItemResult>> results(static_cast<std::size_t>(FItemCount));
-    bool stopReported = false;
-    const double started = TConvertStatus::TickCount();
-    const auto ended = [&](TParallelItemRunner::TItemEnd& end) {
-        if (Outputer() != nullptr) {
-            TBufferedConvertOutputer::Replay(end.Records, *Outputer());
-        }
-        results[static_cast<std::size_t>(end.Index)] = std::move(end.Result);
-    };
-    const auto progress = [&](int running, int endedItems, qint64 rows) {
-        if (!stopReported && (runner.Stopped() || StopSignalReceived())) {
-            stopReported = true;
-            Report(QStringLiteral("Stopped"));
-        }
-        if (FConvertOutputer != nullptr) {
-            FConvertOutputer->OnRunProgress(running, endedItems, FItemCount, rows,
-                                            TConvertStatus::TickCount() - started);
-        }
-    };
-    FRunner.store(&runner);
-    if (FStopped) {
-        runner.Stop();
-    }
-    int attempted = 0;
-    try {
-        attempted = runner.Run(FItemCount, ended, progress);
-    } catch (...) {
-        FRunner.store(nullptr);
-        throw;
-    }
-    FRunner.store(nullptr);
-    FStopped = FStopped || runner.Stopped() || StopSignalReceived();
-    // The report's lists and table follow the items' order, whichever ended first.
-    for (std::optional<TItemResult>& result : results) {
-        if (!result) {
-            continue;
-        }
-        FItemCounts.push_back(result->Counts);
-        (result->Failed ? FFailedItems : FSucceededItems).append(result->Description);
-        FTotalRows += result->Rows;
-    }
-    return attempted;
-}
-
-std::unique_ptr<TConvertSessionExecutor> TConvertSessionExecutor::CreateWorker() const {
-    return std::make_unique<TConvertSessionExecutor>();
-}
-
-void TConvertSessionExecutor::StartWorker(TConvertSession* session, TBufferedConvertOutputer* outputer,
-                                          const std::atomic<bool>* runStop) {
-    SetSession(session);
-    SetOutputer(outputer);
-    FConvertOutputer = outputer;
-    outputer->SetStatus(&Converter()->Status());
-    outputer->Start();
-    Converter()->SetRunStopFlag(runStop);
-}
-
-TConvertSessionExecutor::TItemResult TConvertSessionExecutor::RunWorkerItem(int index) {
-    FItemCounts.clear();
-    FFailedItems.clear();
-    FSucceededItems.clear();
-    FTotalRows = 0;
-    TItemResult result;
-    QString escaped;
-    try {
-        ConvertItem(index);
-    } catch (const std::exception& e) {
-        escaped = ExceptionMessage(e);
-    } catch (...) {
-        escaped = QStringLiteral("unknown failure");
-    }
-    if (!escaped.isEmpty()) {
-        // Items report their own failures; this one escaped them, and must still be named.
-        Report(QStringLiteral("Convert Failed"));
-        Report(escaped);
-        const QString name = Session()->GetItemName(index);
-        if (FItemCounts.empty()) {
-            TItemCounts counts;
-            counts.Name = name;
-            counts.Result = QStringLiteral("Failed");
-            counts.FirstError = escaped;
-            FItemCounts.push_back(counts);
-        }
-        FSucceededItems.clear();
-        FFailedItems = {QStringLiteral("Item: ") + name};
-    }
-    if (!FItemCounts.empty()) {
-        result.Counts = FItemCounts.back();
-    }
-    result.Failed = !FFailedItems.isEmpty();
-    result.Description = result.Failed ? FFailedItems.first() : FSucceededItems.value(0);
-    result.Rows = FTotalRows;
-    return result;
-}
-
 void TConvertSessionExecutor::ConvertItem(int index) {
     QString description;
     FItemStarted = QDateTime::currentDateTimeUtc();
     try {
+        if (FRangeTask != nullptr && !FRangeTask->DestName.isEmpty()) {
+            Session()->UseExistingDest(index, FRangeTask->DestName);
+        }
         Session()->ConfigItem(index);
+        ApplyKeyRange(index);
         description = Session()->SourceSetOptions()->SourceOptions()->GetFullDescription();
     } catch (const std::exception& e) {
         // The current source options still describe the previous item: name this one by its index.

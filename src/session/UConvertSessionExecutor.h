@@ -5,17 +5,20 @@
 
 #include "session/USessionExecutor.h"
 
+#include "session/UBufferedConvertOutputer.h"
 #include "session/UConvertStatus.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TBatchOutputer;
-class TBufferedConvertOutputer;
 class TParallelItemRunner;
+struct TKeyRangePlan;
 class TConvertOutputer;
 class TIterativeConverter;
 
@@ -38,6 +41,9 @@ public:
     // and reports without a batch outputer runs on several; any other runs as with 1.
     void SetWorkerCount(int workers) { FWorkerCount = qMax(1, workers); }
     int WorkerCount() const { return FWorkerCount; }
+    // On several workers, a table with a single-column integer primary key and more rows than this is
+    // read and written in key ranges of about this many rows by several workers (0, the default: off).
+    void SetChunkRows(qint64 rows) { FChunkRows = qMax<qint64>(0, rows); }
     TIterativeConverter* Converter();
 
     // Results of the last run.
@@ -72,15 +78,34 @@ public:
         QString Description; // as the failed and succeeded lists name it
         bool Failed = false;
         int Rows = 0; // rows it adds to the run's total
+        // The item is read in these key ranges (planned by its first range, which it converted).
+        std::shared_ptr<const TKeyRangePlan> Plan;
+        QString DestName; // the table it wrote to
+    };
+    // A part of an item: one key range of a table read in ranges, after its first range.
+    struct TRangeTask {
+        std::shared_ptr<const TKeyRangePlan> Plan;
+        int Range = 0;
+        QString DestName;
+    };
+    // One ended item (or key range of one) as its worker left it.
+    struct TItemEnd {
+        int Index = 0;
+        int Range = -1;          // the key range it converted; -1: the whole item or its first range
+        int RangesToCome = 0;    // a first range: the item's other ranges, queued for the workers
+        qint64 RowsOutside = -1; // the item's last range: rows outside the planned ranges (-1: not counted)
+        QString OutsideError;    // why they could not be counted
+        TItemResult Result;
+        std::vector<TBufferedConvertOutputer::TRecord> Records;
     };
     // A worker's executor of a parallel run (by default one of this class).
     virtual std::unique_ptr<TConvertSessionExecutor> CreateWorker() const;
     // Makes this executor a worker: its session, the outputer that keeps its items' reports and the
     // run's stop flag (all borrowed).
     void StartWorker(TConvertSession* session, TBufferedConvertOutputer* outputer,
-                     const std::atomic<bool>* runStop);
-    // Converts one item as a worker; never raises.
-    TItemResult RunWorkerItem(int index);
+                     const std::atomic<bool>* runStop, qint64 chunkRows);
+    // Converts one item, or one key range of it, as a worker; never raises.
+    TItemResult RunWorkerItem(int index, const TRangeTask* range = nullptr);
 
 protected:
     // The row converter; by default the grid data converter found by its composed name.
@@ -90,6 +115,17 @@ protected:
 
 private:
     void ConvertItem(int index);
+    // A worker's item: the key range it reads (planning the ranges when it is the item's first).
+    void ApplyKeyRange(int index);
+    // An item read in key ranges while its ranges end.
+    struct TRangedItem {
+        TItemResult Result;
+        int RangesToCome = 0;
+    };
+    // Keeps what a worker reports of an item or of one of its ranges.
+    void TakeItemEnd(TItemEnd& end, std::vector<std::optional<TItemResult>>& results,
+                     std::map<int, TRangedItem>& ranged);
+    static void UnreadByPlan(TItemResult& item);
     bool RunsOnWorkers() const;
     // The items one after another on the session's connections; answers how many were started.
     int ExecuteItemsInTurn();
@@ -112,6 +148,10 @@ private:
     TBatchOutputer* FBatchOutputer = nullptr;
     std::atomic<bool> FStopped{false};
     int FWorkerCount = 1;
+    qint64 FChunkRows = 0;
+    bool FIsWorker = false;
+    const TRangeTask* FRangeTask = nullptr;     // the range a worker converts now
+    std::shared_ptr<const TKeyRangePlan> FPlan; // planned by the item a worker converts now
     std::atomic<TParallelItemRunner*> FRunner{nullptr};
     bool FWasStopped = false;
     QStringList FFailedItems;

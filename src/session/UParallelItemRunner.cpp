@@ -12,9 +12,12 @@
 #include "session/UConvertSession.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UIterativeConverter.h"
+#include "session/UKeyRangePlan.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -91,12 +94,17 @@ struct TShared {
     std::condition_variable Changed;
     std::vector<TParallelItemRunner::TItemEnd> Ended;
     int FinishedWorkers = 0;
+    // Ranges of items read in key ranges, waiting for a worker; taken before further items.
+    std::deque<std::unique_ptr<TConvertSessionExecutor::TRangeTask>> Ranges;
+    std::map<const TConvertSessionExecutor::TRangeTask*, int> RangeItems; // queued or running: its item
+    std::map<int, int> RangesLeft; // per item read in ranges: ranges not yet ended
+    int WholeItemsRunning = 0;     // items that may still queue ranges
 };
 } // namespace
 
 TParallelItemRunner::TParallelItemRunner(TConvertSessionExecutor& owner, TConvertSession& session,
-                                         int workers)
-    : FOwner(owner), FSession(session), FWanted(workers) {}
+                                         int workers, qint64 chunkRows)
+    : FOwner(owner), FSession(session), FWanted(workers), FChunkRows(chunkRows) {}
 
 TParallelItemRunner::~TParallelItemRunner() {
     Stop();
@@ -132,13 +140,13 @@ int TParallelItemRunner::Open(const TReport& report) {
     FWorkers.clear();
     auto first = std::make_unique<TWorker>();
     first->Executor = FOwner.CreateWorker();
-    first->Executor->StartWorker(&FSession, &first->Outputer, &FStopped);
+    first->Executor->StartWorker(&FSession, &first->Outputer, &FStopped, FChunkRows);
     FWorkers.push_back(std::move(first));
     for (int i = 1; i < FWanted; ++i) {
         try {
             auto worker = OpenWorker();
             worker->Executor = FOwner.CreateWorker();
-            worker->Executor->StartWorker(worker->Session.get(), &worker->Outputer, &FStopped);
+            worker->Executor->StartWorker(worker->Session.get(), &worker->Outputer, &FStopped, FChunkRows);
             FWorkers.push_back(std::move(worker));
         } catch (const std::exception& e) {
             report(QStringLiteral("Worker %1 of %2 could not open its connections: %3")
@@ -154,34 +162,100 @@ void TParallelItemRunner::Stop() {
     FStopped.store(true);
 }
 
+bool TParallelItemRunner::TakeTask(int& index, std::unique_ptr<TConvertSessionExecutor::TRangeTask>& range) {
+    auto* shared = static_cast<TShared*>(FShared);
+    std::unique_lock<std::mutex> lock(shared->Lock);
+    for (;;) {
+        if (FStopped.load() || StopSignalReceived()) {
+            return false;
+        }
+        if (!shared->Ranges.empty()) {
+            range = std::move(shared->Ranges.front());
+            shared->Ranges.pop_front();
+            index = shared->RangeItems.at(range.get());
+            return true;
+        }
+        if (FNext.load() < FCount) {
+            index = FNext.fetch_add(1);
+            ++shared->WholeItemsRunning;
+            return true;
+        }
+        // An item under way may still queue its ranges.
+        if (shared->WholeItemsRunning == 0) {
+            return false;
+        }
+        shared->Changed.wait_for(lock, ProgressInterval);
+    }
+}
+
+void TParallelItemRunner::TaskEnded(TItemEnd& end, const TConvertSessionExecutor::TRangeTask* range) {
+    auto* shared = static_cast<TShared*>(FShared);
+    const TConvertSessionExecutor::TItemResult& result = end.Result;
+    if (range == nullptr) {
+        const auto plan = result.Plan;
+        // The other ranges follow a first range that went through: the table is there (and emptied).
+        if (plan && !result.Failed && !result.Counts.Stopped && !FStopped.load()) {
+            const std::lock_guard<std::mutex> guard(shared->Lock);
+            const int count = static_cast<int>(plan->Ranges.size());
+            for (int r = 1; r < count; ++r) {
+                auto task = std::make_unique<TConvertSessionExecutor::TRangeTask>();
+                task->Plan = plan;
+                task->Range = r;
+                task->DestName = result.DestName;
+                shared->RangeItems[task.get()] = end.Index;
+                shared->Ranges.push_back(std::move(task));
+            }
+            shared->RangesLeft[end.Index] = count - 1;
+            end.RangesToCome = count - 1;
+        }
+        return;
+    }
+    end.Range = range->Range;
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> guard(shared->Lock);
+        shared->RangeItems.erase(range);
+        last = --shared->RangesLeft[end.Index] == 0;
+    }
+    if (!last) {
+        return;
+    }
+    try {
+        TDBObjectFactory* source = DBGlobalStore::SourceDBObjectFactory();
+        end.RowsOutside = CountRowsOutside(*source->GetConnection(), *range->Plan);
+    } catch (const std::exception& e) {
+        end.OutsideError = ExceptionMessage(e);
+    }
+}
+
 void TParallelItemRunner::Work(TWorker& worker) {
     const TWorker::TStores stores(worker);
     auto* shared = static_cast<TShared*>(FShared);
-    for (;;) {
-        if (FStopped.load() || StopSignalReceived()) {
-            break;
-        }
-        const int index = FNext.fetch_add(1);
-        if (index >= FCount) {
-            break;
-        }
+    int index = 0;
+    std::unique_ptr<TConvertSessionExecutor::TRangeTask> range;
+    while (TakeTask(index, range)) {
         worker.Busy.store(true);
         TItemEnd end;
         end.Index = index;
-        end.Result = worker.Executor->RunWorkerItem(index);
+        end.Result = worker.Executor->RunWorkerItem(index, range.get());
         end.Records = worker.Outputer.TakeRecords();
+        TaskEnded(end, range.get());
         {
             const std::lock_guard<std::mutex> guard(shared->Lock);
+            if (range == nullptr) {
+                --shared->WholeItemsRunning;
+            }
             shared->Ended.push_back(std::move(end));
             worker.Busy.store(false);
         }
-        shared->Changed.notify_one();
+        range.reset();
+        shared->Changed.notify_all();
     }
     {
         const std::lock_guard<std::mutex> guard(shared->Lock);
         ++shared->FinishedWorkers;
     }
-    shared->Changed.notify_one();
+    shared->Changed.notify_all();
 }
 
 int TParallelItemRunner::Run(int count, const std::function<void(TItemEnd&)>& ended,

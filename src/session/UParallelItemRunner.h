@@ -20,16 +20,13 @@ class TDBObjectFactory;
 
 class TParallelItemRunner {
 public:
-    // One ended item as its worker left it.
-    struct TItemEnd {
-        int Index = 0;
-        TConvertSessionExecutor::TItemResult Result;
-        std::vector<TBufferedConvertOutputer::TRecord> Records;
-    };
+    using TItemEnd = TConvertSessionExecutor::TItemEnd;
     using TReport = std::function<void(const QString&)>;
 
-    // workers is at least 2; the session (the run's own) and the owner are borrowed.
-    TParallelItemRunner(TConvertSessionExecutor& owner, TConvertSession& session, int workers);
+    // workers is at least 2; the session (the run's own) and the owner are borrowed. chunkRows: see
+    // TConvertSessionExecutor::SetChunkRows.
+    TParallelItemRunner(TConvertSessionExecutor& owner, TConvertSession& session, int workers,
+                        qint64 chunkRows);
     ~TParallelItemRunner();
     TParallelItemRunner(const TParallelItemRunner&) = delete;
     TParallelItemRunner& operator=(const TParallelItemRunner&) = delete;
@@ -49,11 +46,17 @@ public:
 private:
     struct TWorker;
     void Work(TWorker& worker);
+    // The next task (an item index, or a queued range); false when nothing is left.
+    bool TakeTask(int& index, std::unique_ptr<TConvertSessionExecutor::TRangeTask>& range);
+    // After a task: queues the other ranges of an item that planned them, counts a finished item's
+    // ranges and the rows outside them.
+    void TaskEnded(TItemEnd& end, const TConvertSessionExecutor::TRangeTask* range);
     std::unique_ptr<TWorker> OpenWorker();
 
     TConvertSessionExecutor& FOwner;
     TConvertSession& FSession;
     int FWanted;
+    qint64 FChunkRows;
     std::vector<std::unique_ptr<TWorker>> FWorkers;
     std::atomic<bool> FStopped{false};
     std::atomic<int> FNext{0};

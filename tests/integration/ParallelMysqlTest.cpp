@@ -178,3 +178,48 @@ TEST_F(ParallelMysql, FourWorkersWriteTheRowsOneWorkerWrites) {
     EXPECT_EQ(totals(four.log), totals(one.log));
     ExpectItemLinesTogether(four.log);
 }
+
+TEST_F(ParallelMysql, LargeTableInKeyRangesWritesEveryRowOnce) {
+    // A million rows; keys with gaps, negative ones among them.
+    Exec("CREATE TABLE " + Source + ".big (id BIGINT PRIMARY KEY, name VARCHAR(20), amount INT)");
+    Exec("INSERT INTO " + Source +
+         ".big SELECT CAST(seq AS SIGNED) * 2 - 300001, CONCAT('b', seq), seq % 1000 FROM " +
+         "seq_1_to_1000000");
+    const QString checksum =
+        "SELECT CONCAT(COUNT(*), ' ', COUNT(DISTINCT id), ' ', MIN(id), ' ', MAX(id), ' ', "
+        "SUM(CRC32(CONCAT_WS('|', id, name, amount)))) FROM %1.big";
+    const QString expected = Scalar(checksum.arg(Source));
+    ASSERT_TRUE(expected.startsWith("1000000 1000000 -299999 "));
+    ResetDest();
+    struct Case {
+        const char* name;
+        const char* loadType;
+    };
+    // First into a table the run creates, then replacing its rows: emptied once, before any range.
+    for (const Case& c : {Case{"created", "Append"}, Case{"replaced", "Replace"}}) {
+        SCOPED_TRACE(c.name);
+        const QString map =
+            QStringLiteral("-1;big;") + (c.loadType == QLatin1String("Append") ? "To Be Created" : "big");
+        const QString file = Session(map, QString::fromLatin1(c.loadType));
+        const QString logFile = Dir.filePath(QStringLiteral("run.log"));
+        QFile::remove(logFile);
+        TConvertSessionCmdHandler handler(App->SessionObjectFactory());
+        handler.SetWorkerCount(4);
+        handler.SetChunkRows(100000);
+        EXPECT_TRUE(handler.RunSession(file, logFile)) << handler.FailedItems().join(", ").toStdString();
+        const QStringList log = LogLines(logFile);
+        EXPECT_EQ(Scalar(checksum.arg(Dest)), expected) << log.join('\n').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("`%1`.`big` is read in 10 key ranges of id from -299999 to "
+                                                "1699999 (1000000 rows at the start).")
+                                     .arg(Source)))
+            << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter(QRegularExpression("^Key range \\d+ of 10 of ")).size(), 10);
+        ASSERT_EQ(handler.ItemResults().size(), 1u);
+        const auto& item = handler.ItemResults().front();
+        EXPECT_EQ(item.Result, "Success");
+        EXPECT_EQ(item.Read, 1000000);
+        EXPECT_EQ(item.Written, 1000000);
+        EXPECT_EQ(item.Unread, 0);
+        EXPECT_TRUE(log.contains("Total Convert Records: 1000000"));
+    }
+}
