@@ -1,10 +1,15 @@
 # Sourced by bench/run.sh: a many-tables session of 8 tables of ROWS rows each into the fake Oracle
 # client at a simulated round trip (PENDRAKE_FAKEOCI_ROUNDTRIP_US, default 500 µs) with 1, 2 and 4
-# workers (parallel=N). The figures compare N workers with one; on a small machine the workers share
-# its cores with the MariaDB server, so the gain comes from overlapping the waits for the servers.
+# workers (parallel=N); and a table-to-table session of one table of SPLIT_ROWS rows (default 1000000,
+# PENDRAKE_BENCH_SPLIT_ROWS) from MariaDB into MariaDB with 1 worker and with 2 workers reading it in
+# key ranges of SPLIT_CHUNK rows ([DBImport] ChunkRows, default 125000). The figures compare N workers
+# with one; on a small machine the workers share its cores with the MariaDB server, so the gain comes
+# from overlapping the waits for the servers.
 
 PARALLEL_TABLES=8
 PARALLEL_BIN=$BUILD_DIR/src/Pendrake
+SPLIT_ROWS=${PENDRAKE_BENCH_SPLIT_ROWS:-1000000}
+SPLIT_CHUNK=${PENDRAKE_BENCH_SPLIT_CHUNK:-125000}
 
 # Eight copies of the benchmark table, made with INSERT .. SELECT once.
 parallel_tables() {
@@ -57,8 +62,61 @@ parallel_copy() { # parallel_copy WORKERS
     PENDRAKE_FAKEOCI_ROUNDTRIP_US=$LAN_US "$PARALLEL_BIN" "session=$TMP/parallel.ula" "parallel=$1" \
     "logfile=$TMP/parallel.log"
 }
+split_session() {
+  {
+    printf '[SourceDB]\nDBType=Mysql\nServer=%s\nPort=%s\nUsername=%s\nPassword=%s\nPasswordEncrypted=0\n' \
+      "$PENDRAKE_MYSQL_HOST" "$PENDRAKE_MYSQL_PORT" "$PENDRAKE_MYSQL_USER" "$PENDRAKE_MYSQL_PASSWORD"
+    printf 'Database=%s\nUseUnicode=True\n' "$BENCH_DB"
+    printf '[TargetDB]\nDBType=Mysql\nServer=%s\nPort=%s\nUsername=%s\nPassword=%s\nPasswordEncrypted=0\n' \
+      "$PENDRAKE_MYSQL_HOST" "$PENDRAKE_MYSQL_PORT" "$PENDRAKE_MYSQL_USER" "$PENDRAKE_MYSQL_PASSWORD"
+    printf 'Database=%s\nUseUnicode=True\n' "$BENCH_DEST_DB"
+    printf '[Load]\nConvertType=TableToTable\nSourceType=Table\nDestType=Table\nSourceSchema=%s\n' "$BENCH_DB"
+    printf 'SourceTable=rows_%s\nDestSchema=%s\nDestTable=rows_%s\nLoadType=1\nErrorsToAllow=0\n' \
+      "$SPLIT_ROWS" "$BENCH_DEST_DB" "$SPLIT_ROWS"
+  } >"$TMP/split.uld"
+}
+
+# The copy with the writer's own strategy; the key ranges come from config.ini.
+split_copy() { # split_copy WORKERS
+  "$BIN" copy Mysql default "session=$TMP/split.uld" "parallel=$1" "logfile=$TMP/split.log"
+}
 export PARALLEL_BIN
-export -f parallel_copy
+export -f parallel_copy split_copy
+
+run_split() {
+  local n round s s1 r r1
+  bench_ensure_table "$SPLIT_ROWS"
+  bench_reset_dest "$SPLIT_ROWS"
+  split_session
+  mkdir -p "$XDG_CONFIG_HOME/Pendrake"
+  printf '[DBImport]\nChunkRows=%s\n' "$SPLIT_CHUNK" >"$XDG_CONFIG_HOME/Pendrake/config.ini"
+  for n in 1 2; do
+    : >"$TMP/split-$n"
+    : >"$TMP/split-$n.server"
+  done
+  for ((round = 1; round <= REPEAT; round++)); do
+    for n in 1 2; do
+      rm -f "$TMP/split.log"
+      run_once "split-$n" split_copy "$n"
+      if ! grep -q "Total Convert Records: $SPLIT_ROWS" "$TMP/split.log" || ! bench_same_rows "$SPLIT_ROWS"; then
+        echo "FAILED: the split copy with $n workers did not copy the $SPLIT_ROWS rows exactly:" >&2
+        tail -n 20 "$TMP/split.log" >&2
+        exit 1
+      fi
+    done
+  done
+  rm -f "$XDG_CONFIG_HOME/Pendrake/config.ini"
+  s1=$(median_seconds split-1)
+  r1=$(awk -v n="$SPLIT_ROWS" -v s="$s1" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }')
+  for n in 1 2; do
+    s=$(median_seconds "split-$n")
+    r=$(awk -v n="$SPLIT_ROWS" -v s="$s" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }')
+    printf '%-26s %9s %9s %11s   %-24s %9s %11s %7s %9s %7s %8s %8s\n' "split-mysql-$n" "$SPLIT_ROWS" "$s" \
+      "$r" "1 worker, whole table" "$s1" "$r1" "$(ratio "$r" "$r1")" "$(peak_mib "split-$n")" \
+      "$(cpu_seconds "split-$n")" "$(server_cpu "split-$n")" "$(server_cpu split-1)"
+    RESULTS+=("RESULT split-mysql-$n $SPLIT_ROWS $r $r1 $(ratio "$r" "$r1")")
+  done
+}
 
 run_parallel() {
   local n round all=$((ROWS * PARALLEL_TABLES)) s s1 r r1
@@ -94,4 +152,5 @@ run_parallel() {
       "$(server_cpu "parallel-$n")" "$(server_cpu parallel-1)"
     RESULTS+=("RESULT parallel-$n $all $r $r1 $(ratio "$r" "$r1")")
   done
+  run_split
 }
