@@ -136,7 +136,8 @@ bool TConvertSessionExecutor::RunsOnWorkers() const {
 int TConvertSessionExecutor::ExecuteItemsOnWorkers() {
     TParallelItemRunner runner(*this, *Session(), FWorkerCount, FChunkRows);
     const int workers = runner.Open([this](const QString& text) { Report(text); });
-    Report(QStringLiteral("Converting on %1 workers").arg(workers));
+    Report(workers == 1 ? QStringLiteral("Converting on 1 worker")
+                        : QStringLiteral("Converting on %1 workers").arg(workers));
     std::vector<std::optional<TItemResult>> results(static_cast<std::size_t>(FItemCount));
     std::map<int, TRangedItem> ranged; // items read in key ranges whose ranges have not all ended
     bool stopReported = false;

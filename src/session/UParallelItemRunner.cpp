@@ -1,6 +1,8 @@
 #include "session/UParallelItemRunner.h"
 
+#include "core/UConfigIni.h"
 #include "core/UException.h"
+#include "core/UFormatSettings.h"
 #include "core/UStopSignal.h"
 #include "dac/UUniConnection.h"
 #include "logon/UDBGlobalStore.h"
@@ -138,6 +140,9 @@ std::unique_ptr<TParallelItemRunner::TWorker> TParallelItemRunner::OpenWorker() 
 
 int TParallelItemRunner::Open(const TReport& report) {
     FWorkers.clear();
+    // Settings read on first use are read here, before the workers share them.
+    static_cast<void>(TFormatSettings::Current());
+    static_cast<void>(TConfigIni::ReadString(QStringLiteral("DBImport"), QStringLiteral("Parallel")));
     auto first = std::make_unique<TWorker>();
     first->Executor = FOwner.CreateWorker();
     first->Executor->StartWorker(&FSession, &first->Outputer, &FStopped, FChunkRows);

@@ -13,10 +13,13 @@
 #include "support/TempDocuments.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 class TParallelMysqlApp : public TVeltrix {
@@ -222,4 +225,56 @@ TEST_F(ParallelMysql, LargeTableInKeyRangesWritesEveryRowOnce) {
         EXPECT_EQ(item.Unread, 0);
         EXPECT_TRUE(log.contains("Total Convert Records: 1000000"));
     }
+}
+
+TEST_F(ParallelMysql, RowsAddedOutsideTheKeyRangesAreReported) {
+    Exec("CREATE TABLE " + Source + ".grow (id INT PRIMARY KEY, name VARCHAR(20))");
+    Exec("INSERT INTO " + Source + ".grow SELECT seq, CONCAT('g', seq) FROM seq_1_to_300000");
+    ResetDest();
+    // While the first range is written, rows arrive below and above the keys read at the start.
+    std::thread adder([this] {
+        auto connection = std::make_unique<TUniConnection>();
+        connection->AssignSettings(Db());
+        connection->Connect();
+        QElapsedTimer timer;
+        timer.start();
+        // Rows in the destination: the ranges were planned before the first of them was read.
+        while (timer.elapsed() < 60000) {
+            try {
+                TUniQuery query;
+                query.Connection = connection.get();
+                query.SetSQL("SELECT COUNT(*) > 0 FROM " + Dest + ".grow");
+                query.Open();
+                if (query.Fields(0)->AsString() == QLatin1String("1")) {
+                    break;
+                }
+            } catch (const std::exception&) {
+                // not created yet
+            }
+            QThread::msleep(5);
+        }
+        connection->ExecSQL("INSERT INTO " + Source + ".grow VALUES (-7, 'early'), (300100, 'late')");
+    });
+    const QString file = Session(QStringLiteral("-1;grow;To Be Created"));
+    const QString logFile = Dir.filePath(QStringLiteral("run.log"));
+    TConvertSessionCmdHandler handler(App->SessionObjectFactory());
+    handler.SetWorkerCount(3);
+    handler.SetChunkRows(50000);
+    const bool ok = handler.RunSession(file, logFile);
+    adder.join();
+    const QStringList log = LogLines(logFile);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Scalar("SELECT CONCAT(COUNT(*), ' ', MIN(id), ' ', MAX(id)) FROM " + Dest + ".grow"),
+              "300000 1 300000");
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("`%1`.`grow`: 2 rows with id outside 1 to 300000 (added after the "
+                                    "start) were not converted.")
+                         .arg(Source)))
+        << log.join('\n').toStdString();
+    ASSERT_EQ(handler.ItemResults().size(), 1u);
+    const auto& item = handler.ItemResults().front();
+    EXPECT_EQ(item.Result, "Partly");
+    EXPECT_EQ(item.Written, 300000);
+    EXPECT_EQ(item.Unread, 2);
+    EXPECT_EQ(handler.FailedItems().size(), 1);
 }
