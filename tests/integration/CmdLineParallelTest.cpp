@@ -1,6 +1,7 @@
 // A many-tables session into Oracle (the fake client) on several workers through the real executable:
 // the rows bound per table are those one worker binds, a failing item fails alone, a stop ends every
-// running item with exact counts and starts no other, and the worker count is checked.
+// running item with exact counts and starts no other, a table read in key ranges binds every row once,
+// and the worker count is checked.
 
 #include "CmdLineFixture.h"
 
@@ -212,4 +213,29 @@ TEST_F(CmdLineParallelTest, WorkerCountThatIsNoCountIsRefused) {
     const TRunResult r = Run({"session=" + session, LogFileParam()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(LogEntries().contains("Converting on 2 workers"));
+}
+
+TEST_F(CmdLineParallelTest, TableInKeyRangesBindsEveryRowOnce) {
+    // Keys with gaps and negative ones; config.ini asks for ranges of 1000 rows.
+    auto mysql = Mysql();
+    mysql->ExecSQL("DELETE FROM pt0");
+    mysql->ExecSQL("INSERT INTO pt0 SELECT CAST(seq AS SIGNED) * 7 - 9000, CONCAT('pt0-', seq), seq, NULL "
+                   "FROM seq_1_to_5000");
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nChunkRows=1000\n");
+    const TRunResult r = Run({"session=" + Session({"pt0", "pt1"}), LogFileParam(), "parallel=3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList expected;
+    for (int i = 1; i <= 5000; ++i) {
+        expected.append(QStringLiteral("pt0-%1").arg(i));
+    }
+    expected.sort();
+    EXPECT_EQ(BoundNames().at("pt0"), expected);
+    EXPECT_EQ(BoundNames().at("pt1").size(), Rows(1));
+    const QStringList log = LogEntries();
+    EXPECT_TRUE(log.contains(QStringLiteral("`%1`.`pt0` is read in 5 key ranges of id from -8993 to 26000 "
+                                            "(5000 rows at the start).")
+                                 .arg(Server.database)))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QRegularExpression("^pt0 +Success +5000 +5000 +0 +0$")).size() == 1)
+        << log.join('\n').toStdString();
 }
