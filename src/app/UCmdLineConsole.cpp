@@ -30,6 +30,7 @@ void TCmdLineConsole::ClearProgress() {
 }
 
 void TCmdLineConsole::Line(const QString& text) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (!FTerminal) {
         return;
     }
@@ -38,6 +39,7 @@ void TCmdLineConsole::Line(const QString& text) {
 }
 
 void TCmdLineConsole::ErrorLine(const QString& text) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FTerminal) {
         ClearProgress();
     }
@@ -45,6 +47,7 @@ void TCmdLineConsole::ErrorLine(const QString& text) {
 }
 
 void TCmdLineConsole::Progress(int rows, int total, double elapsedMs, bool force) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (!FTerminal) {
         return;
     }
@@ -55,6 +58,7 @@ void TCmdLineConsole::Progress(int rows, int total, double elapsedMs, bool force
 }
 
 void TCmdLineConsole::ProgressLine(const QString& text, bool force) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (!FTerminal) {
         return;
     }
@@ -69,6 +73,7 @@ void TCmdLineConsole::ProgressLine(const QString& text, bool force) {
 }
 
 void TCmdLineConsole::EndProgress() {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FProgressShown) {
         std::fputs("\n", FOut);
         std::fflush(FOut);

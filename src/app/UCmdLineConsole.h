@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 class TCmdLineConsole {
 public:
@@ -42,5 +43,7 @@ private:
     std::FILE* FErr;
     bool FTerminal;
     bool FProgressShown = false;
+    // Workers of a parallel run log errors while the run draws its progress line.
+    std::recursive_mutex FLock;
     QElapsedTimer FLastDraw;
 };

@@ -9,6 +9,12 @@ std::recursive_mutex& AppendLock() {
     static std::recursive_mutex lock;
     return lock;
 }
+
+struct TDivert {
+    const TLogger* Logger = nullptr;
+    std::function<void(const QString&)> Sink;
+};
+thread_local TDivert ThreadDivert;
 } // namespace
 
 void TLogger::AddAppender(TLogAppender* appender) {
@@ -36,7 +42,16 @@ QString TLogger::LevelPrefix(std::uint8_t level) {
     }
 }
 
+void TLogger::DivertThread(const TLogger* logger, std::function<void(const QString&)> sink) {
+    ThreadDivert.Logger = sink ? logger : nullptr;
+    ThreadDivert.Sink = std::move(sink);
+}
+
 void TLogger::Log(std::uint8_t level, const QString& message) {
+    if (ThreadDivert.Logger == this && level >= llInfo) {
+        ThreadDivert.Sink(LevelPrefix(level) + message);
+        return;
+    }
     std::lock_guard<std::recursive_mutex> guard(AppendLock());
     for (TLogAppender* appender : FAppenders) {
         if (level >= appender->Level) {

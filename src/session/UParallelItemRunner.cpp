@@ -3,6 +3,7 @@
 #include "core/UConfigIni.h"
 #include "core/UException.h"
 #include "core/UFormatSettings.h"
+#include "core/ULog.h"
 #include "core/UStopSignal.h"
 #include "dac/UUniConnection.h"
 #include "logon/UDBGlobalStore.h"
@@ -235,6 +236,9 @@ void TParallelItemRunner::TaskEnded(TItemEnd& end, const TConvertSessionExecutor
 
 void TParallelItemRunner::Work(TWorker& worker) {
     const TWorker::TStores stores(worker);
+    // The run's log lines of an item (its warnings) belong to the item's report.
+    TLogger* runLog = TLog::GetLogger(QStringLiteral("cmdline"));
+    TLogger::DivertThread(runLog, [&worker](const QString& line) { worker.Outputer.Output(line); });
     auto* shared = static_cast<TShared*>(FShared);
     int index = 0;
     std::unique_ptr<TConvertSessionExecutor::TRangeTask> range;
@@ -256,6 +260,7 @@ void TParallelItemRunner::Work(TWorker& worker) {
         range.reset();
         shared->Changed.notify_all();
     }
+    TLogger::DivertThread(runLog, nullptr);
     {
         const std::lock_guard<std::mutex> guard(shared->Lock);
         ++shared->FinishedWorkers;
