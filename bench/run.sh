@@ -3,9 +3,10 @@
 # a private MariaDB (see bench/README.md).
 #
 #   bench/run.sh [case] [rows]
-#     case  read | copy | oracle | memory | ssh | all   (default all; ssh is not part of all: it needs
-#           root for its private sshd)
-#     rows  rows of the table, e.g. 10000, 100000, 1000000, 10000000   (default 1000000)
+#     case  read | copy | oracle | memory | parallel | ssh | all   (default all; ssh is not part of all:
+#           it needs root for its private sshd; parallel is not either: it takes long)
+#     rows  rows of the table, e.g. 10000, 100000, 1000000, 10000000   (default 1000000; for parallel
+#           the rows of each of its 8 tables, default 250000)
 #
 # Environment: PENDRAKE_BENCH_REPEAT runs per figure (default 3; the median is shown),
 # PENDRAKE_BUILD_DIR build folder (default build), PENDRAKE_BUILD_JOBS jobs when it builds,
@@ -14,20 +15,22 @@
 #   RESULT <case> <rows> <pendrake rows/s> <reference rows/s> <ratio>
 #   RESULT <memory case> <rows> <peak MiB> <reference peak MiB> <ratio>
 #   RESULT ssh-forward <rows> <tunnel MB/s> <OpenSSH forward MB/s> <ratio>
+#   RESULT parallel-<N> <rows of all tables> <rows/s with N workers> <rows/s with 1> <ratio>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
 CASE=${1:-all}
 ROWS=${2:-1000000}
+[ "$CASE" = parallel ] && ROWS=${2:-250000}
 REPEAT=${PENDRAKE_BENCH_REPEAT:-3}
 BUILD_DIR=$ROOT/${PENDRAKE_BUILD_DIR:-build}
 BENCH_DATA=$BUILD_DIR/bench-data
 BIN=$BUILD_DIR/bench/pendrake_bench
 FAKE_LIB=$BUILD_DIR/tests/fakeoci/lib
 
-case $CASE in read | copy | oracle | memory | ssh | all) ;; *)
-  echo "usage: bench/run.sh [read|copy|oracle|memory|ssh|all] [rows]" >&2
+case $CASE in read | copy | oracle | memory | parallel | ssh | all) ;; *)
+  echo "usage: bench/run.sh [read|copy|oracle|memory|parallel|ssh|all] [rows]" >&2
   exit 2
   ;;
 esac
@@ -299,6 +302,11 @@ report_oracle() {
 
 case $CASE in
 read) run_read ;;
+parallel)
+  # shellcheck source=bench/parallel.sh
+  . bench/parallel.sh
+  run_parallel
+  ;;
 ssh)
   # shellcheck source=bench/ssh.sh
   . bench/ssh.sh

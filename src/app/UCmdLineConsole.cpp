@@ -30,6 +30,7 @@ void TCmdLineConsole::ClearProgress() {
 }
 
 void TCmdLineConsole::Line(const QString& text) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (!FTerminal) {
         return;
     }
@@ -38,6 +39,7 @@ void TCmdLineConsole::Line(const QString& text) {
 }
 
 void TCmdLineConsole::ErrorLine(const QString& text) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FTerminal) {
         ClearProgress();
     }
@@ -45,6 +47,18 @@ void TCmdLineConsole::ErrorLine(const QString& text) {
 }
 
 void TCmdLineConsole::Progress(int rows, int total, double elapsedMs, bool force) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
+    if (!FTerminal) {
+        return;
+    }
+    if (!force && FLastDraw.isValid() && FLastDraw.elapsed() < ProgressIntervalMs) {
+        return;
+    }
+    ProgressLine(ProgressText(rows, total, elapsedMs), true);
+}
+
+void TCmdLineConsole::ProgressLine(const QString& text, bool force) {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (!FTerminal) {
         return;
     }
@@ -52,19 +66,32 @@ void TCmdLineConsole::Progress(int rows, int total, double elapsedMs, bool force
         return;
     }
     FLastDraw.start();
-    const QByteArray bytes = ("\r" + ProgressText(rows, total, elapsedMs) + "\033[K").toUtf8();
+    const QByteArray bytes = ("\r" + text + "\033[K").toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), FOut);
     std::fflush(FOut);
     FProgressShown = true;
 }
 
 void TCmdLineConsole::EndProgress() {
+    const std::lock_guard<std::recursive_mutex> guard(FLock);
     if (FProgressShown) {
         std::fputs("\n", FOut);
         std::fflush(FOut);
         FProgressShown = false;
     }
     FLastDraw.invalidate();
+}
+
+QString TCmdLineConsole::RunProgressText(int running, int ended, int total, qint64 rows, double elapsedMs) {
+    const double seconds = elapsedMs / 1000.0;
+    const qint64 rate = seconds > 0 ? static_cast<qint64>(static_cast<double>(rows) / seconds) : 0;
+    return QStringLiteral("%1 running, %2 of %3 ended  %4 rows  %5 rows/s  Elapsed: %6")
+        .arg(running)
+        .arg(ended)
+        .arg(total)
+        .arg(rows)
+        .arg(rate)
+        .arg(FormatElapsedTime(elapsedMs));
 }
 
 QString TCmdLineConsole::ProgressText(int rows, int total, double elapsedMs) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 class TCmdLineConsole {
 public:
@@ -24,11 +25,15 @@ public:
     void ErrorLine(const QString& text);
     // Redraws the progress line (terminal only) unless it was drawn less than ProgressIntervalMs ago.
     void Progress(int rows, int total, double elapsedMs, bool force = false);
+    // The same for a progress line of the caller's text.
+    void ProgressLine(const QString& text, bool force = false);
     // Leaves the progress line on the screen and moves below it.
     void EndProgress();
 
     // "<rows> rows  <p> %  <r> rows/s  Elapsed: hh:mm:ss"; the percent only with a known total.
     static QString ProgressText(int rows, int total, double elapsedMs);
+    // Items on several workers: "<n> running, <e> of <t> ended  <rows> rows  <r> rows/s  Elapsed: hh:mm:ss".
+    static QString RunProgressText(int running, int ended, int total, qint64 rows, double elapsedMs);
 
 private:
     void ClearProgress();
@@ -38,5 +43,7 @@ private:
     std::FILE* FErr;
     bool FTerminal;
     bool FProgressShown = false;
+    // Workers of a parallel run log errors while the run draws its progress line.
+    std::recursive_mutex FLock;
     QElapsedTimer FLastDraw;
 };

@@ -99,6 +99,11 @@ void TConsoleConvertOutputer::OnProgress(TConvertStatus& status) {
     FConsole->Progress(status.ConvertedRows, status.TotalRows, status.Elapsed());
 }
 
+void TConsoleConvertOutputer::OnRunProgress(int running, int ended, int total, qint64 rows,
+                                            double elapsedMs) {
+    FConsole->ProgressLine(TCmdLineConsole::RunProgressText(running, ended, total, rows, elapsedMs));
+}
+
 void TConsoleConvertOutputer::OnEnd(TConvertStatus& status) {
     if (FInnerConvert != nullptr) {
         try {

@@ -28,6 +28,7 @@ public:
     void OnStart(TConvertStatus& status) override;
     void OnEnd(TConvertStatus& status) override;
     void OnProgress(TConvertStatus& status) override;
+    void OnRunProgress(int running, int ended, int total, qint64 rows, double elapsedMs) override;
 
 private:
     // The log file failed: its error (once) and the line it could not take go to standard error.

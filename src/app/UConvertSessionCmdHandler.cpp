@@ -21,6 +21,10 @@ bool TConvertSessionCmdHandler::RunSession(const QString& sessionFile, const QSt
     // Declared last, freed first: the executor, then the outputer, then the session.
     std::unique_ptr<TSessionExecutor> executor = FSessionObjectFactory->CreateExecutor(sessionFile);
     executor->SetSession(session.get());
+    if (auto* convert = dynamic_cast<TConvertSessionExecutor*>(executor.get())) {
+        convert->SetWorkerCount(FWorkerCount);
+        convert->SetChunkRows(FChunkRows);
+    }
     executor->SetOutputer(outputer.get());
     const bool reachedEnd = executor->Execute();
     bool stopped = false;

@@ -22,6 +22,10 @@ public:
     // True when the run reached its end and every item succeeded; a failed or partly converted item
     // makes it false (FailedItems names them). Loading failures raise.
     bool RunSession(const QString& sessionFile, const QString& logFile);
+    // Workers for the items of a many-tables session (1: one after another).
+    void SetWorkerCount(int workers) { FWorkerCount = workers; }
+    // Rows of a key range of a large table on several workers (0: tables are not split).
+    void SetChunkRows(qint64 rows) { FChunkRows = rows; }
     const QStringList& FailedItems() const { return FFailedItems; }
     // Items of the last session run.
     int ItemCount() const { return FItemCount; }
@@ -34,6 +38,8 @@ private:
     TCmdLineConsole* FConsole;
     QStringList FFailedItems;
     int FItemCount = 0;
+    int FWorkerCount = 1;
+    qint64 FChunkRows = 0;
     std::vector<TConvertSessionExecutor::TItemCounts> FItemResults;
     bool FStopped = false;
 };

@@ -5,6 +5,7 @@
 #include "app/UCmdLineConsole.h"
 #include "app/UConvertSessionCmdHandler.h"
 #include "app/UPasswordParams.h"
+#include "core/UConfigIni.h"
 #include "core/UException.h"
 #include "core/UMyIniFile.h"
 #include "core/UStopSignal.h"
@@ -76,7 +77,7 @@ bool TDBConvertCmdLineProcessor::Execute() {
         return false;
     }
     MarkRunnableAsked();
-    if (!CheckLogonFile()) {
+    if (!ReadWorkerCount() || !CheckLogonFile()) {
         return false;
     }
     const bool result = Logon();
@@ -95,6 +96,39 @@ bool TDBConvertCmdLineProcessor::Execute() {
                  QStringLiteral(": the run did not reach its end; the counts above say what was written."));
     }
     return result;
+}
+
+bool TDBConvertCmdLineProcessor::ReadWorkerCount() {
+    constexpr int MaxWorkers = 64;
+    QString text = ParamValue(QStringLiteral("parallel"));
+    QString where = QStringLiteral("parallel=") + text;
+    if (text.isEmpty()) {
+        text = TConfigIni::ReadString(QStringLiteral("DBImport"), QStringLiteral("Parallel")).trimmed();
+        where = QStringLiteral("config.ini [DBImport] Parallel=") + text;
+    }
+    const QString chunk =
+        TConfigIni::ReadString(QStringLiteral("DBImport"), QStringLiteral("ChunkRows")).trimmed();
+    bool chunkOk = chunk.isEmpty();
+    FChunkRows = chunkOk ? 0 : chunk.toLongLong(&chunkOk);
+    if (!chunkOk || FChunkRows < 0) {
+        FChunkRows = 0;
+        LogError(QStringLiteral("config.ini [DBImport] ChunkRows=") + chunk +
+                 QStringLiteral(": the rows of a key range must be a whole number, 0 for none."));
+        return false;
+    }
+    if (text.isEmpty()) {
+        FWorkerCount = 1;
+        return true;
+    }
+    bool ok = false;
+    FWorkerCount = text.toInt(&ok);
+    if (!ok || FWorkerCount < 1 || FWorkerCount > MaxWorkers) {
+        FWorkerCount = 1;
+        LogError(where + QStringLiteral(": the number of workers must be a whole number from 1 to ") +
+                 QString::number(MaxWorkers) + QLatin1Char('.'));
+        return false;
+    }
+    return true;
 }
 
 void TDBConvertCmdLineProcessor::ReadSqlTarget() {
@@ -297,6 +331,8 @@ void TDBConvertCmdLineProcessor::RunSession() {
         return;
     }
     TConvertSessionCmdHandler handler(SessionObjectFactory(), Console());
+    handler.SetWorkerCount(FWorkerCount);
+    handler.SetChunkRows(FChunkRows);
     try {
         const bool succeeded = handler.RunSession(FSessionFile, LogFile());
         FReport->AddSession(FSessionFile, handler.ItemResults(), handler.Stopped());

@@ -50,12 +50,16 @@ private:
     void RunSqlFile();
     TDBObjectFactory* SqlTargetFactory() const;
     QString ReportPath() const;
+    // Workers from "parallel=", else from config.ini; false (logged) for a value that is no count.
+    bool ReadWorkerCount();
 
     std::unique_ptr<TRunReport> FReport;
     QString FWorkspaceFile;
     QString FSessionFile;
     QString FSqlFile;
     QString FSqlTarget; // "source", "dest", "check" or empty
+    int FWorkerCount = 1;
+    qint64 FChunkRows = 0;
     TDBObjectFactory* FSourceDBObjectFactory = nullptr;
     TDBObjectFactory* FDestDBObjectFactory = nullptr;
     TDBConvertObjectFactory* FSourceConvertObjectFactory = nullptr;

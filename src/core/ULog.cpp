@@ -1,6 +1,7 @@
 #include "core/ULog.h"
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@ std::vector<std::pair<QString, std::unique_ptr<TLogger>>>& Registry() {
 } // namespace
 
 TLogger* TLog::GetLogger(const QString& name) {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard(lock);
     auto& registry = Registry();
     for (auto& entry : registry) {
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {

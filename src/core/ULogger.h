@@ -5,6 +5,7 @@
 #include "core/ULogAppender.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class TLogger {
@@ -18,6 +19,10 @@ public:
     void Error(const QString& message) { Log(llError, message); }
 
     static QString LevelPrefix(std::uint8_t level);
+    // What this thread logs on logger at info level and above goes to sink (as LevelPrefix + message)
+    // instead of the appenders, until it is called with an empty sink: a worker of a parallel run keeps
+    // its item's lines together with the item's report.
+    static void DivertThread(const TLogger* logger, std::function<void(const QString&)> sink);
 
 private:
     std::vector<TLogAppender*> FAppenders;

@@ -2,6 +2,9 @@
 
 #include "session/UConvertStatus.h"
 
+void TConvertOutputer::OnRunProgress(int /*running*/, int /*ended*/, int /*total*/, qint64 /*rows*/,
+                                     double /*elapsedMs*/) {}
+
 void TConvertOutputer::Start() {
     if (FStatus == nullptr) {
         return;

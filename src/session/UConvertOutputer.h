@@ -21,6 +21,10 @@ public:
     virtual void OnEnd(TConvertStatus& status) = 0;
     virtual void OnProgress(TConvertStatus& status) = 0;
 
+    // A run of items on several workers: how many items run now, how many ended of how many, and the
+    // rows written so far by all of them. Shown instead of the items' own progress; nothing by default.
+    virtual void OnRunProgress(int running, int ended, int total, qint64 rows, double elapsedMs);
+
 private:
     TConvertStatus* FStatus = nullptr;
 };

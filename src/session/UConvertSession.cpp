@@ -158,6 +158,14 @@ QString TConvertSession::GetSourceItemDesc() const {
     return FSourceSetOptions->GetSourceItemDesc();
 }
 
+QString TConvertSession::GetItemDestName(int index) const {
+    return FItemMapOptions->GetItemDestName(index);
+}
+
+void TConvertSession::UseExistingDest(int index, const QString& destName) {
+    FItemMapOptions->UseExistingDest(index, destName);
+}
+
 QString TConvertSession::GetItemName(int index) const {
     return FItemMapOptions->GetItemName(index);
 }

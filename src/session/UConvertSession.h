@@ -45,6 +45,9 @@ public:
     // Source name of an item that may not be configurable.
     QString GetItemName(int index) const;
     QString GetDestItemDesc() const;
+    // See TItemMapOptions.
+    QString GetItemDestName(int index) const;
+    void UseExistingDest(int index, const QString& destName);
 
     TConvertSessionObjectFactory& Factory() const { return FFactory; }
     const std::vector<std::unique_ptr<TDataConvertModel>>& Models() const { return FModels; }

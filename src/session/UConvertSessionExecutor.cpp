@@ -6,7 +6,10 @@
 #include "core/URttiUtil.h"
 #include "core/UStopSignal.h"
 #include "core/UWindowMode.h"
+#include "logon/UDBGlobalStore.h"
+#include "logon/UDBObjectFactory.h"
 #include "session/UBatchOutputer.h"
+#include "session/UBufferedConvertOutputer.h"
 #include "session/UConvertItem.h"
 #include "session/UConvertOutputer.h"
 #include "session/UConvertSession.h"
@@ -15,10 +18,17 @@
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestOptions.h"
 #include "session/UIterativeConverter.h"
+#include "session/UKeyRangePlan.h"
+#include "session/UParallelItemRunner.h"
 #include "session/USessionFileUtil.h"
 #include "session/USourceOptions.h"
 #include "session/USourceSetOptions.h"
+#include "session/UTableDestOptions.h"
+#include "session/UTableSourceOptions.h"
+#include "statements/UDBTableStruct.h"
 #include "write/UDataWriter.h"
+
+#include <optional>
 
 TConvertSessionExecutor::TConvertSessionExecutor() = default;
 TConvertSessionExecutor::~TConvertSessionExecutor() = default;
@@ -86,6 +96,10 @@ bool TConvertSessionExecutor::Execute() {
 
 void TConvertSessionExecutor::Stop() {
     FStopped = true;
+    if (TParallelItemRunner* runner = FRunner.load()) {
+        runner->Stop(); // the run reports it on its own thread
+        return;
+    }
     Converter()->Stop();
     Report(QStringLiteral("Stopped"));
 }
@@ -102,18 +116,7 @@ void TConvertSessionExecutor::ExecuteItems() {
         Session()->ConvertItem()->SetSharedWriterOpen(false);
     }
     Report(QStringLiteral("Start Convert"));
-    int attempted = 0;
-    for (int i = 0; i < FItemCount && !FStopped; ++i) {
-        // A stop signal stops the run as Stop does; within an item the converter sees it itself.
-        if (StopSignalReceived()) {
-            FStopped = true;
-            Report(QStringLiteral("Stopped"));
-            break;
-        }
-        ++attempted;
-        ConvertItem(i);
-        FStopped = FStopped || StopSignalReceived();
-    }
+    const int attempted = RunsOnWorkers() ? ExecuteItemsOnWorkers() : ExecuteItemsInTurn();
     FWasStopped = FStopped;
     FStopped = false;
     FinishSharedWriter();
@@ -139,11 +142,31 @@ void TConvertSessionExecutor::ExecuteItems() {
     }
 }
 
+int TConvertSessionExecutor::ExecuteItemsInTurn() {
+    int attempted = 0;
+    for (int i = 0; i < FItemCount && !FStopped; ++i) {
+        // A stop signal stops the run as Stop does; within an item the converter sees it itself.
+        if (StopSignalReceived()) {
+            FStopped = true;
+            Report(QStringLiteral("Stopped"));
+            break;
+        }
+        ++attempted;
+        ConvertItem(i);
+        FStopped = FStopped || StopSignalReceived();
+    }
+    return attempted;
+}
+
 void TConvertSessionExecutor::ConvertItem(int index) {
     QString description;
     FItemStarted = QDateTime::currentDateTimeUtc();
     try {
+        if (FRangeTask != nullptr && !FRangeTask->DestName.isEmpty()) {
+            Session()->UseExistingDest(index, FRangeTask->DestName);
+        }
         Session()->ConfigItem(index);
+        ApplyKeyRange(index);
         description = Session()->SourceSetOptions()->SourceOptions()->GetFullDescription();
     } catch (const std::exception& e) {
         // The current source options still describe the previous item: name this one by its index.

@@ -5,14 +5,20 @@
 
 #include "session/USessionExecutor.h"
 
+#include "session/UBufferedConvertOutputer.h"
 #include "session/UConvertStatus.h"
 
 #include <QDateTime>
 #include <QStringList>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TBatchOutputer;
+class TParallelItemRunner;
+struct TKeyRangePlan;
 class TConvertOutputer;
 class TIterativeConverter;
 
@@ -30,6 +36,14 @@ public:
     virtual void ExecuteItems();
 
     void SetBatchOutputer(TBatchOutputer* outputer) { FBatchOutputer = outputer; }
+    // Items run on this many workers at once, each with its own connections (1, the default: one
+    // after another). Only a many-tables session loaded from its file that writes into the database
+    // and reports without a batch outputer runs on several; any other runs as with 1.
+    void SetWorkerCount(int workers) { FWorkerCount = qMax(1, workers); }
+    int WorkerCount() const { return FWorkerCount; }
+    // On several workers, a table with a single-column integer primary key and more rows than this is
+    // read and written in key ranges of about this many rows by several workers (0, the default: off).
+    void SetChunkRows(qint64 rows) { FChunkRows = qMax<qint64>(0, rows); }
     TIterativeConverter* Converter();
 
     // Results of the last run.
@@ -58,6 +72,41 @@ public:
     };
     const std::vector<TItemCounts>& ItemCounts() const { return FItemCounts; }
 
+    // One item as a worker of a parallel run converted it.
+    struct TItemResult {
+        TItemCounts Counts;
+        QString Description; // as the failed and succeeded lists name it
+        bool Failed = false;
+        int Rows = 0; // rows it adds to the run's total
+        // The item is read in these key ranges (planned by its first range, which it converted).
+        std::shared_ptr<const TKeyRangePlan> Plan;
+        QString DestName; // the table it wrote to
+    };
+    // A part of an item: one key range of a table read in ranges, after its first range.
+    struct TRangeTask {
+        std::shared_ptr<const TKeyRangePlan> Plan;
+        int Range = 0;
+        QString DestName;
+    };
+    // One ended item (or key range of one) as its worker left it.
+    struct TItemEnd {
+        int Index = 0;
+        int Range = -1;          // the key range it converted; -1: the whole item or its first range
+        int RangesToCome = 0;    // a first range: the item's other ranges, queued for the workers
+        qint64 RowsOutside = -1; // the item's last range: rows outside the planned ranges (-1: not counted)
+        QString OutsideError;    // why they could not be counted
+        TItemResult Result;
+        std::vector<TBufferedConvertOutputer::TRecord> Records;
+    };
+    // A worker's executor of a parallel run (by default one of this class).
+    virtual std::unique_ptr<TConvertSessionExecutor> CreateWorker() const;
+    // Makes this executor a worker: its session, the outputer that keeps its items' reports and the
+    // run's stop flag (all borrowed).
+    void StartWorker(TConvertSession* session, TBufferedConvertOutputer* outputer,
+                     const std::atomic<bool>* runStop, qint64 chunkRows);
+    // Converts one item, or one key range of it, as a worker; never raises.
+    TItemResult RunWorkerItem(int index, const TRangeTask* range = nullptr);
+
 protected:
     // The row converter; by default the grid data converter found by its composed name.
     virtual std::unique_ptr<TIterativeConverter> CreateConverter();
@@ -66,6 +115,22 @@ protected:
 
 private:
     void ConvertItem(int index);
+    // A worker's item: the key range it reads (planning the ranges when it is the item's first).
+    void ApplyKeyRange(int index);
+    // An item read in key ranges while its ranges end.
+    struct TRangedItem {
+        TItemResult Result;
+        int RangesToCome = 0;
+    };
+    // Keeps what a worker reports of an item or of one of its ranges.
+    void TakeItemEnd(TItemEnd& end, std::vector<std::optional<TItemResult>>& results,
+                     std::map<int, TRangedItem>& ranged);
+    static void UnreadByPlan(TItemResult& item);
+    bool RunsOnWorkers() const;
+    // The items one after another on the session's connections; answers how many were started.
+    int ExecuteItemsInTurn();
+    // The items on the workers; answers how many were started.
+    int ExecuteItemsOnWorkers();
     void CountItem(int index, const QString& result, const QString& error = QString());
     void ItemFailed(const QString& place, const QString& message, const QString& sourceName);
     void ReportItemResult(const QString& result, int rows, const QString& sourceName);
@@ -81,7 +146,13 @@ private:
     std::unique_ptr<TIterativeConverter> FConverter;
     TConvertOutputer* FConvertOutputer = nullptr;
     TBatchOutputer* FBatchOutputer = nullptr;
-    bool FStopped = false;
+    std::atomic<bool> FStopped{false};
+    int FWorkerCount = 1;
+    qint64 FChunkRows = 0;
+    bool FIsWorker = false;
+    const TRangeTask* FRangeTask = nullptr;     // the range a worker converts now
+    std::shared_ptr<const TKeyRangePlan> FPlan; // planned by the item a worker converts now
+    std::atomic<TParallelItemRunner*> FRunner{nullptr};
     bool FWasStopped = false;
     QStringList FFailedItems;
     QStringList FSucceededItems;

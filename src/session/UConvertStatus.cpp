@@ -18,6 +18,7 @@ void TConvertStatus::Start() {
     Message.clear();
     LastError.clear();
     StartTime = TickCount();
+    EndTime = 0;
     RaiseStart();
 }
 
@@ -33,7 +34,8 @@ void TConvertStatus::FixTotal() {
 }
 
 double TConvertStatus::Elapsed() const {
-    return TickCount() - StartTime;
+    // A finished item keeps its duration: its report may be written later (parallel runs).
+    return (EndTime > StartTime ? EndTime : TickCount()) - StartTime;
 }
 
 double TConvertStatus::TickCount() {

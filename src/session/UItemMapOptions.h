@@ -21,6 +21,11 @@ public:
     // Source name of the item of that index, without configuring it.
     virtual QString GetItemName(int index) const;
     virtual void AfterConvertItem(int /*index*/) {}
+    // The destination table the item writes to once configured; empty when the session names it
+    // elsewhere (one destination table).
+    virtual QString GetItemDestName(int /*index*/) const { return {}; }
+    // The item writes into that existing table (made meanwhile by another worker) instead of creating one.
+    virtual void UseExistingDest(int /*index*/, const QString& /*destName*/) {}
 
 private:
     TSourceSetOptions* FSourceSetOptions = nullptr;

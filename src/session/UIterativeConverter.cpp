@@ -5,6 +5,7 @@
 #include "core/UStopSignal.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 constexpr int LoggedErrorsPerItem = 5;
@@ -106,8 +107,8 @@ bool TIterativeConverter::ShouldStop() {
     if (!FFaultReason.isEmpty()) {
         return true;
     }
-    if (!FStopped && StopSignalReceived()) {
-        // A signal stops the run as the Stop button does.
+    if (!FStopped && (StopSignalReceived() || (FRunStop != nullptr && FRunStop->load()))) {
+        // A signal stops the run as the Stop button does; so does a stop of a parallel run.
         FStopped = true;
         FStatus.Message = QStringLiteral("Stopped");
         FStatus.RaiseMessage();
@@ -142,5 +143,8 @@ void TIterativeConverter::ProcessMessages() {
         return;
     }
     FEventTimer.restart();
-    QCoreApplication::processEvents();
+    // A worker of a parallel run has no events of its own; the main thread's are not its to take.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QCoreApplication::processEvents();
+    }
 }

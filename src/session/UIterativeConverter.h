@@ -7,6 +7,7 @@
 #include "session/UConvertStatus.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 
 class TConvertItem;
 
@@ -34,6 +35,8 @@ public:
     // Init, StartConvert, the row loop and EndConvert; Final always. Exceptions pass on after Final.
     bool Execute();
     void Stop() { FStopped = true; }
+    // A run of items on several workers stops every worker through one flag (borrowed; nullptr: none).
+    void SetRunStopFlag(const std::atomic<bool>* flag) { FRunStop = flag; }
     bool IsStopped() const { return FStopped; }
     // Ends the item after the current step because of a fault (the source broke off, ...): the loop
     // stops, EndConvert still finishes and reports what was written, then Execute raises the reason
@@ -70,7 +73,7 @@ private:
     // Final while an item fails already: its own failure is logged, not raised over the first one.
     void FinalQuietly();
 
-    bool FStopped = false;
+    std::atomic<bool> FStopped{false}; // set by Stop from another thread in parallel runs
     QString FFaultReason;
     bool FSourceEnded = false;
     int FErrorLimit = 0;
@@ -79,5 +82,6 @@ private:
     int FHandledRows = 0;
     QString FStepName;
     TConvertItem* FConvertItem = nullptr;
+    const std::atomic<bool>* FRunStop = nullptr;
     QElapsedTimer FEventTimer;
 };

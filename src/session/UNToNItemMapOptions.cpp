@@ -167,6 +167,20 @@ void TNToNItemMapOptions::ConfigItem(int index) {
     FDestColumns->ApplyColumnMap(item.SourceName, source, *destSet->DestOptions());
 }
 
+QString TNToNItemMapOptions::GetItemDestName(int index) const {
+    return Items.at(GetOriginIndex(index)).DestName;
+}
+
+void TNToNItemMapOptions::UseExistingDest(int index, const QString& destName) {
+    Items[GetOriginIndex(index)].DestName = destName;
+    auto* destSet = dynamic_cast<TNItemDestSetOptions*>(DestSetOptions());
+    auto* contain =
+        destSet == nullptr ? nullptr : dynamic_cast<TSchemaContainOptions*>(destSet->ContainOptions());
+    if (contain != nullptr && !contain->Tables.contains(destName)) {
+        contain->Tables.append(destName);
+    }
+}
+
 void TNToNItemMapOptions::AfterConvertItem(int /*index*/) {
     FDestColumns->CreateIndexesOfNewTable();
     // A script item without rows has not opened its script for the statements of its table.

@@ -27,6 +27,8 @@ public:
     QString GetItemName(int index) const override;
     void ConfigItem(int index) override;
     void AfterConvertItem(int index) override;
+    QString GetItemDestName(int index) const override;
+    void UseExistingDest(int index, const QString& destName) override;
 
     // Borrowed; the destination factory also supplies the schema's table list for new tables.
     void SetFactories(TDBObjectFactory* sourceFactory, TDBObjectFactory* destFactory);

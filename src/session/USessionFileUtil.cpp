@@ -153,3 +153,7 @@ bool SqlFileNeedsNoDestination(const QString& fileName) {
     const TSqlFileTables tables = ReadSqlFileTables(fileName);
     return tables.SqlFile && tables.Existing.isEmpty();
 }
+
+bool SessionWritesSqlFile(const QString& fileName) {
+    return ReadSqlFileTables(fileName).SqlFile;
+}

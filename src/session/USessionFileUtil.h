@@ -31,3 +31,5 @@ void CheckSessionFileForRun(const QString& fileName, const QString& section,
 QString SqlFileDestinationReason(const QString& fileName);
 // Whether the session file's rows go into an SQL file whose tables the script creates itself.
 bool SqlFileNeedsNoDestination(const QString& fileName);
+// Whether the session file's rows go into an SQL file rather than into the destination.
+bool SessionWritesSqlFile(const QString& fileName);

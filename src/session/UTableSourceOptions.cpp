@@ -98,6 +98,7 @@ void TTableSourceOptions::SetItem(const QString& schema, const QString& itemName
     Table.Table = itemName;
     Table.Schema = schema;
     Table.ShowViews = Schema.ShowViews;
+    FKeyRange = {};
 }
 
 // A table the schema lists is named as the server stores it, even when it looks quoted: a table
@@ -155,8 +156,15 @@ void TTableSourceOptions::PrepareConvert() {
         }
     }
     ResolveSelectedNames();
-    PointReader(QStringLiteral("select ") + FHelper->JoinQuotedNames(SelectedNames) +
-                QStringLiteral(" from ") + QualifiedName());
+    QString sql = QStringLiteral("select ") + FHelper->JoinQuotedNames(SelectedNames) +
+                  QStringLiteral(" from ") + QualifiedName();
+    if (!FKeyRange.Column.isEmpty()) {
+        // The bounds are numbers, never text from outside.
+        sql += QStringLiteral(" where ") + FHelper->QuoteName(FKeyRange.Column) +
+               QStringLiteral(" between ") + QString::number(FKeyRange.Low) + QStringLiteral(" and ") +
+               QString::number(FKeyRange.High);
+    }
+    PointReader(sql);
 }
 
 // The preview hides why a table gave no columns; asking the server again names the table and the cause.

@@ -37,6 +37,18 @@ public:
     // The source logon's caption; empty without a source.
     QString GetConnectionCaption() const;
     TUniDBReader* Reader() const { return FReader.get(); }
+    // The table as the reader's SELECT names it.
+    QString QualifiedTableName() const { return QualifiedName(); }
+
+    // Rows whose integer key lies in Low..High (both included); no range reads every row. A new item
+    // clears it.
+    struct TKeyRange {
+        QString Column;
+        qint64 Low = 0;
+        qint64 High = 0;
+    };
+    void SetKeyRange(const TKeyRange& range) { FKeyRange = range; }
+    const TKeyRange& KeyRange() const { return FKeyRange; }
 
     TSourceSchemaOptions Schema;
     TSourceTableOptions Table;
@@ -51,4 +63,5 @@ private:
     TDBObjectFactory* FDBFactory = nullptr;
     std::unique_ptr<TUniDBReader> FReader;
     std::unique_ptr<TDBHelper> FHelper;
+    TKeyRange FKeyRange;
 };

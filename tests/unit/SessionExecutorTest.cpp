@@ -12,6 +12,7 @@
 #include "session/UConvertTypeOptions.h"
 #include "session/UDestSetOptions.h"
 #include "session/UIterativeConverter.h"
+#include "session/UKeyRangePlan.h"
 #include "session/ULogConvertOutputer.h"
 #include "session/UNItemSourceSetOptions.h"
 #include "session/USourceSetOptions.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +214,25 @@ TEST_F(SessionExecutor, StructureOnlyItemsWriteNoRowsAndSucceed) {
                            "a     Success     -        -        -              -",
                            "b     Success     -        -        -              -"}));
     EXPECT_EQ(batch.Calls.mid(2, 4), QStringList({"source a", "status Success", "rows 0", "dest T"}));
+}
+
+TEST(KeyRanges, RangesAreDisjointAndCoverTheKeysInOrder) {
+    struct Case {
+        qint64 min, max, count;
+        std::vector<std::pair<qint64, qint64>> expected;
+    };
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 bottom = std::numeric_limits<qint64>::min();
+    const Case cases[] = {
+        {1, 10, 2, {{1, 5}, {6, 10}}},
+        {-5, 4, 3, {{-5, -2}, {-1, 2}, {3, 4}}},
+        {7, 7, 4, {{7, 7}}},
+        {1, 3, 5, {{1, 1}, {2, 2}, {3, 3}}},
+        {bottom, top, 2, {{bottom, -1}, {0, top}}},
+        {top - 1, top, 1, {{top - 1, top}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitKeys(c.min, c.max, c.count), c.expected)
+            << c.min << ".." << c.max << " in " << c.count;
+    }
 }

@@ -1,0 +1,241 @@
+// A many-tables session into Oracle (the fake client) on several workers through the real executable:
+// the rows bound per table are those one worker binds, a failing item fails alone, a stop ends every
+// running item with exact counts and starts no other, a table read in key ranges binds every row once,
+// and the worker count is checked.
+
+#include "CmdLineFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <csignal>
+#include <map>
+
+namespace {
+
+constexpr int Tables = 8;
+
+class CmdLineParallelTest : public CmdLineTest {
+protected:
+    void SetUp() override {
+        CmdLineTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(Path("config/Pendrake")));
+        auto mysql = Mysql();
+        for (int t = 0; t < Tables; ++t) {
+            const QString table = QStringLiteral("pt%1").arg(t);
+            mysql->ExecSQL("DROP TABLE IF EXISTS " + table);
+            mysql->ExecSQL("CREATE TABLE " + table +
+                           " (id INT PRIMARY KEY, name VARCHAR(20), amount DECIMAL(10,2), made DATE)");
+            mysql->ExecSQL("INSERT INTO " + table + " SELECT seq, CONCAT('" + table + "-', seq), seq / 4, " +
+                           "'2024-01-01' + INTERVAL seq DAY FROM seq_1_to_" + QString::number(Rows(t)));
+        }
+        mysql->ExecSQL("DROP TABLE IF EXISTS pt_missing");
+        QStringList dest;
+        for (int t = 0; t < Tables; ++t) {
+            dest.append(QStringLiteral("PT%1").arg(t));
+        }
+        FakeScript(FakeDictionary(ItemColumns, dest, {"ID"}));
+    }
+
+    static int Rows(int t) { return 300 + 40 * t; }
+
+    // A many-tables session of the listed source tables into the existing PTn tables.
+    QString Session(const QStringList& tables) const {
+        QStringList maps;
+        for (const QString& table : tables) {
+            maps.append(QStringLiteral("-1;%1;%2").arg(table, table.toUpper()));
+        }
+        WriteFile("p.ula",
+                  LogonSections(Server.port, "scott", "tiger") +
+                      "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                      "SourceSchema=" +
+                      Server.database.toUtf8() + "\nSelectedItems=" + tables.join(',').toUtf8() +
+                      "\nDestSchema=SCOTT\nLoadType=Append\nErrorsToAllow=0\nTableMaps=" +
+                      maps.join('|').toUtf8() + "\n");
+        return Path("p.ula");
+    }
+    static QStringList AllTables() {
+        QStringList tables;
+        for (int t = 0; t < Tables; ++t) {
+            tables.append(QStringLiteral("pt%1").arg(t));
+        }
+        return tables;
+    }
+
+    // The names the fake client was given per table ("pt3" -> "pt3-1", "pt3-2", ...), sorted.
+    std::map<QString, QStringList> BoundNames() const {
+        static const QRegularExpression name(QStringLiteral("^bind \\d+ :\\S+ '?(pt\\d)-(\\d+)"));
+        std::map<QString, QStringList> names;
+        for (const QString& line : FakeCalls(QStringLiteral("bind "))) {
+            const QRegularExpressionMatch m = name.match(line);
+            if (m.hasMatch()) {
+                names[m.captured(1)].append(m.captured(1) + '-' + m.captured(2));
+            }
+        }
+        for (auto& [table, list] : names) {
+            list.sort();
+        }
+        return names;
+    }
+
+    QJsonObject Report(const QString& name) const {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+};
+} // namespace
+
+TEST_F(CmdLineParallelTest, FourWorkersBindTheRowsOneWorkerBindsAndReportTheSame) {
+    const QString session = Session(AllTables());
+    const TRunResult one = Run({"session=" + session, LogFileParam(), "report=" + Path("one.json")});
+    EXPECT_EQ(one.exitCode, 0) << one.err.toStdString();
+    const auto expected = BoundNames();
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(Tables));
+    for (int t = 0; t < Tables; ++t) {
+        EXPECT_EQ(expected.at(QStringLiteral("pt%1").arg(t)).size(), Rows(t));
+    }
+    const QStringList oneLog = LogEntries();
+
+    QFile::remove(Path("fake.log"));
+    QFile::remove(LogPath());
+    const TRunResult four =
+        Run({"session=" + session, LogFileParam(), "parallel=4", "report=" + Path("four.json")});
+    EXPECT_EQ(four.exitCode, 0) << four.err.toStdString();
+    EXPECT_EQ(BoundNames(), expected);
+    const QStringList fourLog = LogEntries();
+    EXPECT_TRUE(fourLog.contains("Converting on 4 workers")) << fourLog.join('\n').toStdString();
+    // Four logons to each end, and every item's lines together.
+    EXPECT_EQ(FakeCalls(QStringLiteral("logon user=")).size(), 4)
+        << FakeCalls().mid(0, 20).join('\n').toStdString();
+    for (int i = 0; i < fourLog.size(); ++i) {
+        if (fourLog.at(i).startsWith(QLatin1String("From Table: "))) {
+            ASSERT_LT(i + 3, fourLog.size());
+            const QString table = fourLog.at(i).section('.', -1).toUpper();
+            EXPECT_TRUE(fourLog.at(i + 1).contains(table)) << fourLog.join('\n').toStdString();
+            EXPECT_TRUE(fourLog.at(i + 3).startsWith(QLatin1String("Rows read: ")));
+        }
+    }
+    // The summary, the table of counts and the run report are those of one worker.
+    const auto summary = [](const QStringList& log) {
+        return log.mid(log.indexOf(QRegularExpression("Total Convert Records.*")));
+    };
+    EXPECT_EQ(summary(fourLog), summary(oneLog));
+    QJsonObject a = Report("one.json")["sessions"][0].toObject();
+    QJsonObject b = Report("four.json")["sessions"][0].toObject();
+    const QJsonArray itemsA = a["items"].toArray();
+    const QJsonArray itemsB = b["items"].toArray();
+    ASSERT_EQ(itemsA.size(), itemsB.size());
+    for (qsizetype i = 0; i < itemsA.size(); ++i) {
+        for (const char* key : {"name", "status", "rows_read", "rows_written", "rows_refused"}) {
+            EXPECT_EQ(itemsA[i][key], itemsB[i][key]) << key;
+        }
+    }
+    EXPECT_EQ(Report("four.json")["totals"], Report("one.json")["totals"]);
+}
+
+TEST_F(CmdLineParallelTest, FailingItemFailsAloneAndIsNamed) {
+    QStringList tables = AllTables();
+    tables.insert(3, QStringLiteral("pt_missing"));
+    const TRunResult r = Run({"session=" + Session(tables), LogFileParam(), "parallel=3"});
+    EXPECT_EQ(r.exitCode, 1);
+    const auto bound = BoundNames();
+    for (int t = 0; t < Tables; ++t) {
+        EXPECT_EQ(bound.at(QStringLiteral("pt%1").arg(t)).size(), Rows(t)) << t;
+    }
+    const QStringList log = LogEntries();
+    const QString text = log.join('\n');
+    EXPECT_TRUE(log.contains("Total 9 tables")) << text.toStdString();
+    EXPECT_TRUE(log.contains("Converted 9 tables"));
+    EXPECT_TRUE(log.contains("Succeeded 8 tables"));
+    EXPECT_TRUE(log.contains("Failed (partly) 1 tables"));
+    EXPECT_TRUE(log.contains("Convert Failed"));
+    EXPECT_TRUE(text.contains(QRegularExpression("\\npt_missing +Failed +- +- +- +-"))) << text.toStdString();
+    EXPECT_TRUE(r.err.contains("pt_missing")) << r.err.toStdString();
+}
+
+TEST_F(CmdLineParallelTest, StopEndsEveryRunningItemWithExactCountsAndStartsNoOther) {
+    // One statement per row over a slow link: every item takes seconds.
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nOracleArrayDML=0\n");
+    ExtraEnv.insert("PENDRAKE_FAKEOCI_ROUNDTRIP_US", "3000");
+    auto process = Start(
+        {"session=" + Session(AllTables()), LogFileParam(), "parallel=4", "report=" + Path("stop.json")});
+    QElapsedTimer timer;
+    timer.start();
+    while (BoundNames().size() < 4 && timer.elapsed() < 60000) {
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(BoundNames().size(), 4u) << "four items never ran at once";
+    ::kill(static_cast<pid_t>(process->processId()), SIGINT);
+    const TRunResult r = Finish(*process);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QStringList log = LogEntries();
+    const QString text = log.join('\n');
+    EXPECT_TRUE(log.contains("Stopped")) << text.toStdString();
+    EXPECT_TRUE(log.contains("Converted 4 tables")) << text.toStdString();
+    const auto bound = BoundNames();
+    EXPECT_EQ(bound.size(), 4u);
+    const QJsonObject report = Report("stop.json");
+    EXPECT_TRUE(report["stopped"].toBool());
+    const QJsonArray items = report["sessions"][0]["items"].toArray();
+    ASSERT_EQ(items.size(), 4);
+    int total = 0;
+    for (const QJsonValue& item : items) {
+        const QString name = item["name"].toString();
+        SCOPED_TRACE(name.toStdString());
+        const int written = item["rows_written"].toInt();
+        // Every row bound was committed and counted; the rest is reported as not converted.
+        EXPECT_EQ(item["status"].toString(), "Stopped");
+        EXPECT_EQ(written, bound.count(name) ? bound.at(name).size() : 0);
+        EXPECT_LT(written, Rows(name.mid(2).toInt()));
+        EXPECT_TRUE(log.contains(Counts(written, written, Rows(name.mid(2).toInt()) - written)))
+            << text.toStdString();
+        total += written;
+    }
+    EXPECT_TRUE(log.contains("Total Convert Records: " + QString::number(total))) << text.toStdString();
+    EXPECT_EQ(FakeLog().filter(QRegularExpression("^(commit|rollback)")).value(0), "commit");
+}
+
+TEST_F(CmdLineParallelTest, WorkerCountThatIsNoCountIsRefused) {
+    const QString session = Session({"pt0", "pt1"});
+    for (const QString& value : {QStringLiteral("0"), QStringLiteral("x"), QStringLiteral("65")}) {
+        const TRunResult r = Run({"session=" + session, "parallel=" + value});
+        EXPECT_EQ(r.exitCode, 1) << value.toStdString();
+        EXPECT_TRUE(r.err.contains("parallel=" + value +
+                                   ": the number of workers must be a whole number from 1 to 64."))
+            << r.err.toStdString();
+        EXPECT_TRUE(BoundNames().empty());
+    }
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nParallel=2\n");
+    const TRunResult r = Run({"session=" + session, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(LogEntries().contains("Converting on 2 workers"));
+}
+
+TEST_F(CmdLineParallelTest, TableInKeyRangesBindsEveryRowOnce) {
+    // Keys with gaps and negative ones; config.ini asks for ranges of 1000 rows.
+    auto mysql = Mysql();
+    mysql->ExecSQL("DELETE FROM pt0");
+    mysql->ExecSQL("INSERT INTO pt0 SELECT CAST(seq AS SIGNED) * 7 - 9000, CONCAT('pt0-', seq), seq, NULL "
+                   "FROM seq_1_to_5000");
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nChunkRows=1000\n");
+    const TRunResult r = Run({"session=" + Session({"pt0", "pt1"}), LogFileParam(), "parallel=3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList expected;
+    for (int i = 1; i <= 5000; ++i) {
+        expected.append(QStringLiteral("pt0-%1").arg(i));
+    }
+    expected.sort();
+    EXPECT_EQ(BoundNames().at("pt0"), expected);
+    EXPECT_EQ(BoundNames().at("pt1").size(), Rows(1));
+    const QStringList log = LogEntries();
+    EXPECT_TRUE(log.contains(QStringLiteral("`%1`.`pt0` is read in 5 key ranges of id from -8993 to 26000 "
+                                            "(5000 rows at the start).")
+                                 .arg(Server.database)))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(QRegularExpression("^pt0 +Success +5000 +5000 +0 +0$")).size() == 1)
+        << log.join('\n').toStdString();
+}
