@@ -2,7 +2,9 @@
 
 #include "core/UException.h"
 
-TSqlWorker::TSqlWorker(const TUniConnection& settings) : FRunner(std::make_unique<TSqlRunner>(settings)) {}
+#include <QThreadPool>
+
+TSqlWorker::TSqlWorker(const TUniConnection& settings) : FRunner(std::make_shared<TSqlRunner>(settings)) {}
 
 TSqlWorker::~TSqlWorker() = default;
 
@@ -27,7 +29,8 @@ void TSqlWorker::Fetch(int generation, int maxRows) {
 }
 
 void TSqlWorker::Cancel() {
-    FRunner->Cancel();
+    // Interrupting the server may mean a second connection: never on the window's thread.
+    QThreadPool::globalInstance()->start([runner = FRunner] { runner->Cancel(); });
 }
 
 void TSqlWorker::Apply(int generation, TCachedUpdates updates) {
