@@ -1,44 +1,30 @@
 // The SQL window's engine against the private MariaDB: cancelling a statement the server is still
 // working on, cached updates written by primary key, and a result whose text is not UTF-8.
 
-#include "dac/UUniConnection.h"
-#include "dac/UUniQuery.h"
+#include "DacMysqlFixture.h"
 #include "logon/UCachedUpdates.h"
 #include "logon/USqlRunner.h"
 #include "model/UDBHelper.h"
-#include "support/TestEnv.h"
 
 #include <QElapsedTimer>
 #include <future>
-#include <gtest/gtest.h>
 #include <thread>
 
-class SqlRunnerTest : public ::testing::Test {
+class SqlRunnerTest : public DacMysqlTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(GetMysqlTestServer(Server));
-        Connection.ProviderName = QStringLiteral("MySQL");
-        Connection.Server = Server.host;
-        Connection.Port = Server.port;
-        Connection.Username = Server.user;
-        Connection.Password = Server.password;
-        Connection.Database = Server.database;
-        Connection.Connect();
-        Connection.ExecSQL("DROP TABLE IF EXISTS runner_rows");
-        Connection.ExecSQL("CREATE TABLE runner_rows (id INT PRIMARY KEY, name VARCHAR(20), price "
-                           "DECIMAL(8,2), note VARCHAR(20) CHARACTER SET latin1)");
-        Connection.ExecSQL("INSERT INTO runner_rows VALUES (1, 'one', 1.00, 'caf\xc3\xa9'), (2, 'two', 2.50, "
-                           "NULL), (3, 'three', 3.00, 'x')");
+        DacMysqlTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Exec("DROP TABLE IF EXISTS runner_rows");
+        Exec("CREATE TABLE runner_rows (id INT PRIMARY KEY, name VARCHAR(20), price DECIMAL(8,2), note "
+             "VARCHAR(20) CHARACTER SET latin1)");
+        Exec("INSERT INTO runner_rows VALUES (1, 'one', 1.00, 'caf\xc3\xa9'), (2, 'two', 2.50, NULL), (3, "
+             "'three', 3.00, 'x')");
     }
-    void TearDown() override { Connection.ExecSQL("DROP TABLE IF EXISTS runner_rows"); }
+    void TearDown() override { Exec("DROP TABLE IF EXISTS runner_rows"); }
 
-    QString Scalar(const QString& sql) {
-        TUniQuery query;
-        query.Connection = &Connection;
-        query.SetSQL(sql);
-        query.Open();
-        return query.Eof() ? QStringLiteral("<none>") : query.Fields(0)->AsString();
-    }
     // The processes of the server still running the given statement text.
     int Running(const QString& text) {
         return Scalar("SELECT COUNT(*) FROM information_schema.processlist WHERE info = '" + text + "'")
@@ -62,9 +48,6 @@ protected:
         cancelToEnd = clock.elapsed();
         return outcome;
     }
-
-    TMysqlTestServer Server;
-    TUniConnection Connection;
 };
 
 TEST_F(SqlRunnerTest, CancelInterruptsAStatementTheServerIsStillRunning) {
@@ -133,8 +116,8 @@ TEST_F(SqlRunnerTest, CachedUpdatesAreWrittenByKeyInOneTransaction) {
 
 TEST_F(SqlRunnerTest, TextThatIsNotUtf8ComesWithReplacementCharacters) {
     TSqlRunner runner(Connection);
-    // The server then sends the column's latin1 bytes unconverted.
-    TSqlRunOutcome outcome = runner.Run("set character_set_results = binary", false, {});
+    // The server then sends latin1 bytes where the client reads UTF-8.
+    TSqlRunOutcome outcome = runner.Run("set character_set_results = latin1", false, {});
     ASSERT_TRUE(outcome.Error.isEmpty()) << outcome.Error.toStdString();
     outcome = runner.Run("select id, note from runner_rows order by id", false, {});
     ASSERT_TRUE(outcome.Error.isEmpty()) << outcome.Error.toStdString();

@@ -99,6 +99,15 @@ protected:
         Type(form, "edPassword", password);
         Find<QComboBox>(form, "cbbDatabase")->setEditText(Server.database);
     }
+    // The source's own logon dialog, filled in for the private server but pointed at port.
+    TDBLogonForm* SingleLogonTo(int port) {
+        auto* form = dynamic_cast<TDBLogonForm*>(Source->GetLogon()->GetLogonForm());
+        form->SetFormUseMode(TFormUseMode::fumSingleLogon);
+        form->show();
+        FillMysql(form, Server.password);
+        Find<QSpinBox>(form, "edPort")->setValue(port);
+        return form;
+    }
     void FillOracle(QWidget* form) {
         Find<QRadioButton>(form, "rbTcpConnect")->click();
         Type(form, "edtServer", QStringLiteral("dbhost"));
@@ -172,11 +181,7 @@ TEST_F(LogonFormsTest, ARefusedLogonShowsTheServersMessageAndKeepsWhatWasTyped) 
 TEST_F(LogonFormsTest, AServerThatNeverAnswersLeavesTheWindowWorkingAndCancelEndsTheWait) {
     TPrompterScope prompter;
     TSilentServer silent;
-    auto* form = dynamic_cast<TDBLogonForm*>(Source->GetLogon()->GetLogonForm());
-    form->SetFormUseMode(TFormUseMode::fumSingleLogon);
-    form->show();
-    FillMysql(form, Server.password);
-    Find<QSpinBox>(form, "edPort")->setValue(silent.Port());
+    TDBLogonForm* form = SingleLogonTo(silent.Port());
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
@@ -213,11 +218,7 @@ TEST_F(LogonFormsTest, AServerThatNeverAnswersLeavesTheWindowWorkingAndCancelEnd
 TEST_F(LogonFormsTest, QuittingDuringAConnectDoesNotWaitForTheServer) {
     TPrompterScope prompter;
     TSilentServer silent;
-    auto* form = dynamic_cast<TDBLogonForm*>(Source->GetLogon()->GetLogonForm());
-    form->SetFormUseMode(TFormUseMode::fumSingleLogon);
-    form->show();
-    FillMysql(form, Server.password);
-    Find<QSpinBox>(form, "edPort")->setValue(silent.Port());
+    TDBLogonForm* form = SingleLogonTo(silent.Port());
     QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Clients() == 1; }, 5000));
 

@@ -56,6 +56,17 @@ protected:
         Find<QAction>(Form.get(), "actRun")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!Form->IsRunning(), 20000);
     }
+    // The target end on the fake client.
+    void LogonOracle() {
+        auto& oracle = static_cast<TOracleDBLogonOption&>(*Target->GetLogon()->GetLogonOption());
+        oracle.Protocol = TOracleDBLogonOption::TcpConnect;
+        oracle.Server = QStringLiteral("orahost");
+        oracle.Port = QStringLiteral("1521");
+        oracle.Database = QStringLiteral("ORCL");
+        oracle.Username = QStringLiteral("SCOTT");
+        oracle.Password = QStringLiteral("tiger");
+        OpenLogonConnection(oracle, *Target->GetConnection(), *Target->GetLogon()->GetSSHConnection());
+    }
     QString Memo() const { return Find<QTextEdit>(Form.get(), "memMessage")->toPlainText(); }
     QString Status() const { return Find<QLabel>(Form.get(), "lblStatus")->text(); }
     bool GridShown() const {
@@ -354,14 +365,7 @@ TEST_F(SqlFormTest, TheOracleWindowSplitsScriptsByOraclesRulesAndShowsQueries) {
  {"match": "delete from dept", "error": "ORA-02292: integrity constraint (SCOTT.FK_DEPTNO) violated"}
 ]})json");
     script.close();
-    auto& oracle = static_cast<TOracleDBLogonOption&>(*Target->GetLogon()->GetLogonOption());
-    oracle.Protocol = TOracleDBLogonOption::TcpConnect;
-    oracle.Server = QStringLiteral("orahost");
-    oracle.Port = QStringLiteral("1521");
-    oracle.Database = QStringLiteral("ORCL");
-    oracle.Username = QStringLiteral("SCOTT");
-    oracle.Password = QStringLiteral("tiger");
-    OpenLogonConnection(oracle, *Target->GetConnection(), *Target->GetLogon()->GetSSHConnection());
+    LogonOracle();
     Form = std::make_unique<TSqlForm>();
     Form->SetFactory(Target.get());
     Form->show();
@@ -426,14 +430,7 @@ TEST_F(SqlFormTest, StopInTheOracleWindowBreaksTheRunningStatement) {
   "rows": [["SMITH"]]}
 ]})json");
     script.close();
-    auto& oracle = static_cast<TOracleDBLogonOption&>(*Target->GetLogon()->GetLogonOption());
-    oracle.Protocol = TOracleDBLogonOption::TcpConnect;
-    oracle.Server = QStringLiteral("orahost");
-    oracle.Port = QStringLiteral("1521");
-    oracle.Database = QStringLiteral("ORCL");
-    oracle.Username = QStringLiteral("SCOTT");
-    oracle.Password = QStringLiteral("tiger");
-    OpenLogonConnection(oracle, *Target->GetConnection(), *Target->GetLogon()->GetSSHConnection());
+    LogonOracle();
     // Every call to the server takes a while from here on (read when the window's connection opens).
     Env.Set("PENDRAKE_FAKEOCI_ROUNDTRIP_US", "400000");
     Form = std::make_unique<TSqlForm>();
