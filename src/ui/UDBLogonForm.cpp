@@ -310,7 +310,9 @@ void TDBLogonForm::CancelConnect() {
     FAttempt->Cancelled = true;
     FAttempt.reset();
     SetBusy(false);
-    RefreshStatus();
+    // The abandoned call still has the connection (and closes it): not asked from this thread.
+    SetStatus(FFormUseMode == TFormUseMode::fumConfig ? QString() : QStringLiteral("Not Connected."),
+              palette().color(QPalette::WindowText));
 }
 
 void TDBLogonForm::SetBusy(bool busy) {
