@@ -44,6 +44,8 @@ public:
     // See IProviderConnection: statements sent ahead of the outcome of those before them.
     bool AllowsPipelining() const { return Connected() && FNative->AllowsPipelining(); }
     void SendSQL(const QString& sql) { Native()->SendStatement(sql); }
+    // See IProviderConnection::Break; the caller makes sure the connection stays open meanwhile.
+    bool Break() { return FNative && FNative->Break(); }
     void ReadSQLResult() { Native()->ReadStatementResult(); }
 
     // The open provider connection; raises EUniError "Connection is not open" when closed.

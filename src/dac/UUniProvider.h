@@ -123,6 +123,9 @@ public:
     // True when statements that yield no rows may be sent before the outcome of those sent earlier
     // is read, so that the server goes from one to the next without waiting for the client.
     virtual bool AllowsPipelining() const { return false; }
+    // Interrupts the statement running on this connection; called from another thread while the
+    // owner waits for the server. False when the provider has no such break.
+    virtual bool Break() { return false; }
     // Sends such a statement and returns without waiting for its outcome; until every outcome is read,
     // nothing else may use the connection.
     virtual void SendStatement(const QString& sql);

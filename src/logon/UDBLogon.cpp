@@ -51,12 +51,35 @@ TDBLogon::TDBLogon(const QString& dbType) : FDBType(dbType) {
     FLogonOption->AttachConnection(*FConnection);
 }
 
+namespace {
+// What a logon's connect uses, freed in the logon's order: option, tunnel, provider, connection.
+struct TLogonParts {
+    std::unique_ptr<TDBLogonOption> Option;
+    std::unique_ptr<TSSHConnection> Tunnel; // disconnects first
+    std::unique_ptr<TComponent> Provider;
+    std::unique_ptr<TUniConnection> Connection;
+    void Free() {
+        Option.reset();
+        Tunnel.reset();
+        Provider.reset();
+        Connection.reset();
+    }
+};
+} // namespace
+
 TDBLogon::~TDBLogon() {
+    auto parts = std::make_shared<TLogonParts>();
+    parts->Option = std::move(FLogonOption);
+    parts->Tunnel = std::move(FSSHConnection);
+    parts->Provider = std::move(FProvider);
+    parts->Connection = std::move(FConnection);
+    // A connect still running keeps its parts until it ends: quitting never waits for a server.
+    if (FLogonForm && FLogonForm->HandOver([parts] { parts->Free(); })) {
+        FLogonForm.reset();
+        return;
+    }
     FLogonForm.reset();
-    FLogonOption.reset();
-    FSSHConnection.reset(); // disconnects first
-    FProvider.reset();
-    FConnection.reset();
+    parts->Free();
 }
 
 TDBLogonDialog* TDBLogon::GetLogonForm() {

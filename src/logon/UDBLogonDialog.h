@@ -19,6 +19,13 @@ public:
     virtual void SetConnection(TUniConnection* connection) = 0;
     virtual void SetSSHConnection(TSSHConnection* tunnel) = 0;
     virtual void SetDBLogonOption(TDBLogonOption* option) = 0;
+    // While a connect the dialog started still runs on a thread of its own: keeps release, which runs
+    // on that thread once the connect has ended and frees what it uses, and returns true; the dialog
+    // and its logon may then go at once. False when nothing runs.
+    virtual bool HandOver(std::function<void()> release) {
+        (void)release;
+        return false;
+    }
 };
 
 // Where logon errors meant for a message box go. The front end installs a message box; without one

@@ -9,11 +9,17 @@
 #include "logon/UCachedUpdates.h"
 #include "logon/UDBDictionary.h"
 #include "logon/UDBObjectFactory.h"
+#include "model/UDBHelper.h"
 #include "model/UTableInfo.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
 constexpr int FetchRows = 50;
+constexpr int CancelAttempts = 50;
+constexpr int CancelRepeatMs = 100;
 
 // The text without leading blanks and comments, in lower case: a comment above a select keeps it a query.
 QString Lead(const QString& text) {
@@ -47,6 +53,19 @@ QString WithoutTerminator(QString text) {
 
 } // namespace
 
+const QString TSqlRunner::CancelledText = QStringLiteral("Cancelled by the user.");
+
+class TSqlRunner::TBusy {
+public:
+    explicit TBusy(TSqlRunner& runner) : FRunner(runner) { FRunner.SetBusy(true); }
+    ~TBusy() { FRunner.SetBusy(false); }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+
+private:
+    TSqlRunner& FRunner;
+};
+
 bool TSqlRunner::IsQueryText(const QString& text) {
     const QString lead = Lead(text);
     return lead.startsWith(QLatin1String("select")) || lead.startsWith(QLatin1String("pragma"));
@@ -57,9 +76,68 @@ bool TSqlRunner::CountAllowed(const QString& text) {
     return !lead.startsWith(QLatin1String("pragma")) && !lead.contains(QLatin1String(" pivot"));
 }
 
-TSqlRunner::TSqlRunner(const TUniConnection& settings) : FConnection(std::make_unique<TUniConnection>()) {
+TSqlRunner::TSqlRunner(const TUniConnection& settings)
+    : FConnection(std::make_unique<TUniConnection>()), FCancelSettings(std::make_unique<TUniConnection>()) {
     FConnection->AssignSettings(settings);
     FConnection->LoginPrompt = false;
+    FCancelSettings->AssignSettings(settings);
+}
+
+void TSqlRunner::Connect() {
+    FConnection->Connect();
+    QString cancelSql;
+    const QString idSql = TDBHelper::Create(FConnection->ProviderName)->GetSessionIdSql();
+    if (!idSql.isEmpty()) {
+        TUniQuery query;
+        query.Connection = FConnection.get();
+        query.SetSQL(idSql);
+        query.Open();
+        bool ok = false;
+        const qint64 id = query.Eof() ? 0 : query.Fields(0)->AsString().toLongLong(&ok);
+        query.Close();
+        if (ok) {
+            cancelSql = TDBHelper::Create(FConnection->ProviderName)->GetCancelStatementSql(id);
+        }
+    }
+    std::lock_guard<std::mutex> lock(FCancelMutex);
+    FCancelSql = cancelSql;
+}
+
+void TSqlRunner::SetBusy(bool busy) {
+    // Waits for a cancel under way, which must not meet a closed connection or the next statement.
+    std::lock_guard<std::mutex> lock(FCancelMutex);
+    FBusy = busy;
+}
+
+void TSqlRunner::Cancel() {
+    FCancelled = true;
+    TUniConnection killer;
+    // One step of the run may send more than one statement (a count before the rows): whatever the
+    // session runs is ended until the run has noticed.
+    for (int attempt = 0; attempt < CancelAttempts; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(CancelRepeatMs));
+        }
+        std::lock_guard<std::mutex> lock(FCancelMutex);
+        if (!FBusy || !FCancelled) {
+            return;
+        }
+        if (FCancelSql.isEmpty()) {
+            FConnection->Break();
+            continue;
+        }
+        try {
+            if (!killer.Connected()) {
+                killer.Disconnect();
+                killer.AssignSettings(*FCancelSettings);
+                killer.LoginPrompt = false;
+                killer.Connect();
+            }
+            killer.ExecSQL(FCancelSql);
+        } catch (const std::exception&) {
+            return; // the run still stops at its next statement or block
+        }
+    }
 }
 
 TSqlRunner::~TSqlRunner() {
@@ -89,15 +167,24 @@ TSqlRunOutcome TSqlRunner::Run(const QString& text, bool countRecords,
     FAtEnd = true;
     try {
         if (!FConnection->Connected()) {
-            FConnection->Connect();
+            FConnection->Disconnect();
+            Connect();
+        }
+        TBusy busy(*this);
+        if (FCancelled) {
+            throw EUniError(0, CancelledText);
         }
         if (IsQueryText(text)) {
             OpenQuery(WithoutTerminator(text), countRecords && CountAllowed(text), outcome);
         } else {
             RunScript(text, progress, outcome);
         }
+        if (FCancelled && outcome.Query) {
+            // The server may end an interrupted statement normally (MySQL's sleep does).
+            throw EUniError(0, CancelledText);
+        }
     } catch (const std::exception& e) {
-        outcome.Error = ExceptionMessage(e);
+        outcome.Error = FCancelled ? CancelledText : ExceptionMessage(e);
         if (FQuery) {
             FQuery->Close();
             FQuery.reset();
@@ -210,13 +297,27 @@ void TSqlRunner::RunScript(const QString& text, const std::function<void(qint64)
             }
         }
         if (FCancelled) {
-            throw EUniError(0, QStringLiteral("Stopped by the user"));
+            throw EUniError(0, CancelledText);
         }
     };
     script.Execute();
 }
 
 bool TSqlRunner::FetchBlock(int maxRows, std::vector<QStringList>& rows) {
+    TBusy busy(*this);
+    try {
+        ReadRows(maxRows, rows);
+    } catch (const std::exception&) {
+        if (!FCancelled) {
+            throw;
+        }
+        // The server ended the interrupted read: what was read stays, the rest is dropped.
+        FAtEnd = true;
+    }
+    return !FAtEnd && !FCancelled;
+}
+
+void TSqlRunner::ReadRows(int maxRows, std::vector<QStringList>& rows) {
     for (int n = 0; n < maxRows && !FAtEnd && !FCancelled; ++n) {
         QStringList row;
         row.reserve(FFieldCount);
@@ -241,5 +342,4 @@ bool TSqlRunner::FetchBlock(int maxRows, std::vector<QStringList>& rows) {
         FQuery->Next();
         FAtEnd = FQuery->Eof();
     }
-    return !FAtEnd && !FCancelled;
 }

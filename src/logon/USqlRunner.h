@@ -2,13 +2,14 @@
 // What the SQL window runs, on a connection of its own: a text that starts with "select" or "pragma"
 // is opened as a query whose rows are read block by block (forward only, streaming); any other text
 // is split by the dialect and run as a script, counting the rows affected. Meant for one worker
-// thread; Cancel may be called from any thread.
+// thread; Cancel may be called from any other thread.
 
 #include <QList>
 #include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TCachedUpdates;
@@ -32,6 +33,8 @@ class TSqlRunner {
 public:
     // Values longer than this are cut for the grid (large objects would otherwise fill memory).
     static constexpr int MaxValueLength = 65536;
+    // The error of a run or fetch the user cancelled.
+    static const QString CancelledText;
 
     static bool IsQueryText(const QString& text);
     // The count is left out for texts the counting wrapper cannot hold.
@@ -45,7 +48,10 @@ public:
     TSqlRunOutcome Run(const QString& text, bool countRecords, const std::function<void(qint64)>& progress);
     // Appends up to maxRows rows (null value: null QString); false once the cursor has ended.
     bool FetchBlock(int maxRows, std::vector<QStringList>& rows);
-    void Cancel() { FCancelled = true; }
+    // Ends the run or fetch under way: between statements and blocks, and a statement the server is
+    // still working on is interrupted (MySQL: "kill query" from a second connection; Oracle: the
+    // client's break). May wait for that second connection: call it where waiting does no harm.
+    void Cancel();
     // Writes the cached updates on a second connection (the first may still stream the result);
     // returns the database's message on failure, the changes stay pending then.
     QString Apply(TCachedUpdates& updates);
@@ -56,6 +62,11 @@ private:
     void OpenQuery(const QString& text, bool countRecords, TSqlRunOutcome& outcome);
     void DescribeKey(const QString& text, TSqlRunOutcome& outcome);
     void RunScript(const QString& text, const std::function<void(qint64)>& progress, TSqlRunOutcome& outcome);
+    void Connect();
+    void ReadRows(int maxRows, std::vector<QStringList>& rows);
+    void SetBusy(bool busy);
+    // Marks the server busy for a scope, so that Cancel interrupts it.
+    class TBusy;
 
     std::unique_ptr<TUniConnection> FConnection;
     std::unique_ptr<TUniConnection> FUpdateConnection;
@@ -64,4 +75,8 @@ private:
     QList<bool> FBinary;
     bool FAtEnd = true;
     std::atomic<bool> FCancelled{false};
+    std::unique_ptr<TUniConnection> FCancelSettings; // for the second connection of a cancel
+    std::mutex FCancelMutex;                         // guards the two below
+    bool FBusy = false;                              // a statement or fetch is under way
+    QString FCancelSql;                              // ends this session's statement; empty: break
 };

@@ -37,6 +37,14 @@ public:
     // fixed-point column exactly as it stores the same number as a quoted text.
     virtual bool ReadsPlainDecimals() const { return false; }
     virtual QString GetTestConnectionSql() const;
+    // Cancelling a running statement from a second connection: the query that gives the session's
+    // id, and the statement that ends what that session runs. Empty where the dialect has none (the
+    // client library's own break serves there).
+    virtual QString GetSessionIdSql() const { return {}; }
+    virtual QString GetCancelStatementSql(qint64 sessionId) const {
+        (void)sessionId;
+        return {};
+    }
     virtual QString AddRowLimit(const QString& sql, int rowCount) const;
     virtual QString FormatDateColumn(const QString& name, const QString& format) const;
     virtual QString FormatNumberColumn(const QString& name, const QString& format) const;

@@ -3,9 +3,16 @@
 #include "core/UException.h"
 
 #include <QThread>
+#include <mutex>
+
+// Whether outcomes may still be posted to the owner; the worker reads it while posting.
+struct TBackgroundCall::TLink {
+    std::mutex Mutex;
+    bool Alive = true;
+};
 
 TBackgroundCall::TBackgroundCall(QObject* parent)
-    : QObject(parent), FThread(new QThread), FWorker(new QObject) {
+    : QObject(parent), FThread(new QThread), FWorker(new QObject), FLink(std::make_shared<TLink>()) {
     FThread->setObjectName(QStringLiteral("BackgroundCall"));
     FWorker->moveToThread(FThread);
     connect(FThread, &QThread::finished, FWorker, &QObject::deleteLater);
@@ -13,6 +20,9 @@ TBackgroundCall::TBackgroundCall(QObject* parent)
 }
 
 TBackgroundCall::~TBackgroundCall() {
+    if (FThread == nullptr) {
+        return; // abandoned: the thread ends on its own
+    }
     FThread->quit();
     FThread->wait();
     delete FThread;
@@ -22,7 +32,7 @@ void TBackgroundCall::Run(std::function<void()> call, TDone done) {
     ++FPending;
     QMetaObject::invokeMethod(
         FWorker,
-        [this, call = std::move(call), done = std::move(done)]() mutable {
+        [this, link = FLink, call = std::move(call), done = std::move(done)]() mutable {
             QString error;
             try {
                 call();
@@ -31,7 +41,11 @@ void TBackgroundCall::Run(std::function<void()> call, TDone done) {
             } catch (...) {
                 error = QStringLiteral("Unknown error");
             }
-            // Posted to this object: dropped by Qt when the owner is already gone.
+            std::lock_guard<std::mutex> lock(link->Mutex);
+            if (!link->Alive) {
+                return;
+            }
+            // Posted to this object: dropped by Qt when the owner is gone before it arrives.
             QMetaObject::invokeMethod(
                 this,
                 [this, done = std::move(done), error] {
@@ -41,4 +55,32 @@ void TBackgroundCall::Run(std::function<void()> call, TDone done) {
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void TBackgroundCall::Abandon(std::function<void()> release) {
+    if (FThread == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(FLink->Mutex);
+        FLink->Alive = false;
+    }
+    QThread* thread = FThread;
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QMetaObject::invokeMethod(
+        FWorker,
+        [release = std::move(release)] {
+            try {
+                if (release) {
+                    release();
+                }
+            } catch (...) {
+                // Freeing at shutdown: nobody is left to tell.
+            }
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    FThread = nullptr;
+    FWorker = nullptr;
+    FPending = 0;
 }

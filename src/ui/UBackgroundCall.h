@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QThread;
 
@@ -16,16 +17,21 @@ public:
     using TDone = std::function<void(const QString& error)>;
 
     explicit TBackgroundCall(QObject* parent = nullptr);
-    // Waits for a call still running: what it uses belongs to the owner.
+    // Waits for a call still running (what it uses belongs to the owner), unless it was abandoned.
     ~TBackgroundCall() override;
 
     // Queued behind any call still running; done runs on this object's thread unless it was destroyed.
     void Run(std::function<void()> call, TDone done);
     // Calls queued or running whose outcome has not yet arrived.
     int Pending() const { return FPending; }
+    // Lets the calls run on without this object: no outcome arrives any more, release runs on the
+    // thread once they have ended (it frees what they use), and the thread then ends on its own.
+    void Abandon(std::function<void()> release);
 
 private:
+    struct TLink;
     QThread* FThread;
     QObject* FWorker;
+    std::shared_ptr<TLink> FLink;
     int FPending = 0;
 };

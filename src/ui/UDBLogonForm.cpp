@@ -3,7 +3,6 @@
 #include "core/UException.h"
 #include "core/ULog.h"
 #include "dac/UUniConnection.h"
-#include "dac/UUniError.h"
 #include "logon/UDBDictionary.h"
 #include "logon/UDBGlobalStore.h"
 #include "logon/UDBLogon.h"
@@ -16,7 +15,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -26,13 +24,6 @@
 #include <atomic>
 
 namespace {
-// Restores the cursor however the connect ends.
-class TBusyCursor {
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 const QColor Green(0, 128, 0);
 
 bool SameKey(const TSSHHostKeyInfo& a, const TSSHHostKeyInfo& b) {
@@ -40,10 +31,12 @@ bool SameKey(const TSSHHostKeyInfo& a, const TSSHHostKeyInfo& b) {
 }
 } // namespace
 
-// One press of Connect. The unknown host key is asked in two rounds: the background connect refuses
-// it and notes it here, the window asks the user, and the next round accepts exactly that key, which
-// the tunnel then stores as it stores any confirmed key.
+// One press of Connect (or one listing of what the server holds). The unknown host key is asked in two
+// rounds: the background connect refuses it and notes it here, the window asks the user, and the next round
+// accepts exactly that key, which the tunnel then stores as it stores any confirmed key.
 struct TDBLogonForm::TAttempt {
+    std::function<void()> Open;               // runs on the background thread
+    std::function<void(const QString&)> Done; // the outcome, back on the window's thread
     std::atomic<bool> Cancelled{false};
     bool HasUnknownKey = false;
     TSSHHostKeyInfo UnknownKey;
@@ -95,7 +88,16 @@ TDBLogonForm::TDBLogonForm(TComponent* owner) : QDialog(nullptr), TDBLogonDialog
 
 TDBLogonForm::~TDBLogonForm() {
     CancelConnect();
-    delete FCalls; // waits for a connect under way: the connection and tunnel outlive this form
+    delete FCalls; // waits for a connect under way unless it was handed over
+}
+
+bool TDBLogonForm::HandOver(std::function<void()> release) {
+    if (FCalls->Pending() == 0) {
+        return false;
+    }
+    CancelConnect();
+    FCalls->Abandon(std::move(release));
+    return true;
 }
 
 void TDBLogonForm::SetConnection(TUniConnection* connection) {
@@ -211,7 +213,22 @@ void TDBLogonForm::DoConnect() {
     }
     BeforeConnect();
     FormToOption(*FOption);
+    StartAttempt(ConnectCall(), [this](const QString& error) { ConnectDone(error); });
+}
+
+void TDBLogonForm::ConnectDone(const QString& error) {
+    if (error.isEmpty()) {
+        ConnectSucceeded();
+        return;
+    }
+    SetStatus(QStringLiteral("Cannot Connect."), Qt::red);
+    Prompter().Error(this, error + GetConnectHint());
+}
+
+void TDBLogonForm::StartAttempt(std::function<void()> open, std::function<void(const QString&)> done) {
     FAttempt = std::make_shared<TAttempt>();
+    FAttempt->Open = std::move(open);
+    FAttempt->Done = std::move(done);
     StartAttempt();
 }
 
@@ -219,7 +236,7 @@ void TDBLogonForm::StartAttempt() {
     SetStatus(QStringLiteral("Connecting ..."), palette().color(QPalette::WindowText));
     SetBusy(true);
     std::shared_ptr<TAttempt> attempt = FAttempt;
-    auto call = [attempt, open = ConnectCall(), connection = FConnection, tunnel = FSSHConnection] {
+    auto call = [attempt, open = attempt->Open, connection = FConnection, tunnel = FSSHConnection] {
         // Set and cleared on this thread, the only one using the tunnel while the call runs.
         tunnel->SetHostKeyConfirm([attempt](const TSSHHostKeyInfo& key, const QString&) {
             if (attempt->HasAcceptedKey && SameKey(key, attempt->AcceptedKey)) {
@@ -251,7 +268,7 @@ void TDBLogonForm::OnAttemptDone(const std::shared_ptr<TAttempt>& attempt, const
     if (error.isEmpty()) {
         FAttempt.reset();
         SetBusy(false);
-        ConnectSucceeded();
+        attempt->Done(error);
         return;
     }
     if (attempt->HasUnknownKey) {
@@ -267,8 +284,7 @@ void TDBLogonForm::OnAttemptDone(const std::shared_ptr<TAttempt>& attempt, const
     }
     FAttempt.reset();
     SetBusy(false);
-    SetStatus(QStringLiteral("Cannot Connect."), Qt::red);
-    Prompter().Error(this, error + GetConnectHint());
+    attempt->Done(error);
 }
 
 void TDBLogonForm::ConnectSucceeded() {
@@ -294,7 +310,9 @@ void TDBLogonForm::CancelConnect() {
     FAttempt->Cancelled = true;
     FAttempt.reset();
     SetBusy(false);
-    RefreshStatus();
+    // The abandoned call still has the connection (and closes it): not asked from this thread.
+    SetStatus(FFormUseMode == TFormUseMode::fumConfig ? QString() : QStringLiteral("Not Connected."),
+              palette().color(QPalette::WindowText));
 }
 
 void TDBLogonForm::SetBusy(bool busy) {
@@ -315,19 +333,20 @@ void TDBLogonForm::reject() {
     QDialog::reject();
 }
 
-bool TDBLogonForm::TestConnect() {
-    if (!ValidateInput()) {
+bool TDBLogonForm::TestConnect(TTestCall call, std::function<void(const QString& error)> done) {
+    if (IsConnecting() || !ValidateInput()) {
         return false;
     }
-    TBusyCursor busy;
-    try {
-        FormToOption(*FOption);
-        OpenLogonConnection(*FOption, *FConnection, *FSSHConnection, true);
-        return true;
-    } catch (const EUniError& e) {
-        Prompter().Error(this, e.Message());
-        return false;
-    }
+    FormToOption(*FOption);
+    auto open = [option = FOption, connection = FConnection, tunnel = FSSHConnection] {
+        OpenLogonConnection(*option, *connection, *tunnel, true);
+    };
+    StartAttempt([call = std::move(call), open] { call(open); },
+                 [this, done = std::move(done)](const QString& error) {
+                     RefreshStatus();
+                     done(error);
+                 });
+    return true;
 }
 
 void TDBLogonForm::OnConnectClick() {

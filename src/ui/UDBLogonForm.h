@@ -26,6 +26,7 @@ public:
     void SetConnection(TUniConnection* connection) override;
     void SetSSHConnection(TSSHConnection* tunnel) override;
     void SetDBLogonOption(TDBLogonOption* option) override;
+    bool HandOver(std::function<void()> release) override;
     TUniConnection* Connection() const { return FConnection; }
     TSSHConnection* SSHConnection() const { return FSSHConnection; }
     TDBLogonOption* DBLogonOption() const { return FOption; }
@@ -64,8 +65,12 @@ protected:
     QVBoxLayout* Body() const { return FBody; }
     // Fills the recent list and shows the selected entry.
     void FillRecentConnections();
-    // Validates, applies and opens with an empty database; a database error is shown and gives false.
-    bool TestConnect();
+    // Validates and applies the fields, then runs call on the background thread as Connect does:
+    // fields locked, busy cursor, Cancel offered, an unknown SSH host key asked on the window. call
+    // gets the opening of the connection without a database (done first) and may use the connection
+    // afterwards. done runs here with the error (empty on success) unless the user cancelled.
+    using TTestCall = std::function<void(const std::function<void()>& open)>;
+    bool TestConnect(TTestCall call, std::function<void(const QString& error)> done);
     void SetStatus(const QString& text, const QColor& color);
     // Focuses a field, showing the tab page that holds it.
     static void FocusField(QWidget* field);
@@ -74,9 +79,11 @@ protected:
 
 private:
     struct TAttempt;
+    void StartAttempt(std::function<void()> open, std::function<void(const QString&)> done);
     void StartAttempt();
     void OnAttemptDone(const std::shared_ptr<TAttempt>& attempt, const QString& error);
     void ConnectSucceeded();
+    void ConnectDone(const QString& error);
     void SetBusy(bool busy);
     void OnConnectClick();
     void OnHelpClick();

@@ -1,6 +1,7 @@
 #include "ui/UDBObjectView.h"
 
 #include "core/UException.h"
+#include "dac/UUniConnection.h"
 #include "logon/UDBDictionary.h"
 #include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
@@ -9,11 +10,11 @@
 #include "statements/UCreateTableCommand.h"
 #include "statements/UNewTableCreator.h"
 #include "statements/UTableCreator.h"
+#include "ui/UBackgroundCall.h"
 #include "ui/UPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -32,17 +33,17 @@ QStandardItem* NewNode(const QString& text, int image, const QIcon& icon) {
     return item;
 }
 
-class TBusyCursor {
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
+bool SameSettings(const TUniConnection& a, const TUniConnection& b) {
+    return a.ProviderName == b.ProviderName && a.Server == b.Server && a.Port == b.Port &&
+           a.Username == b.Username && a.Password == b.Password &&
+           a.SpecificOptions.Text() == b.SpecificOptions.Text();
+}
 } // namespace
 
 TDBObjectView::TDBObjectView(QTreeView* tree, QLabel* schemaLabel, QComboBox* schemaBox, QMenu* popup,
                              QObject* parent)
     : QObject(parent), FTree(tree), FSchemaLabel(schemaLabel), FSchemaBox(schemaBox), FPopup(popup),
-      FModel(new QStandardItemModel(this)) {
+      FModel(new QStandardItemModel(this)), FCalls(new TBackgroundCall(this)) {
     // Looked up once: asking the style for each of thousands of nodes cost most of a refresh.
     for (const QStyle::StandardPixmap pixmap :
          {QStyle::SP_DriveHDIcon, QStyle::SP_DirIcon, QStyle::SP_DirLinkIcon, QStyle::SP_FileIcon,
@@ -51,6 +52,8 @@ TDBObjectView::TDBObjectView(QTreeView* tree, QLabel* schemaLabel, QComboBox* sc
     }
     FTree->setModel(FModel);
     FTree->setHeaderHidden(true);
+    // Every node is one line of text: the view then lays out thousands without measuring each.
+    FTree->setUniformRowHeights(true);
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QTreeView::customContextMenuRequested, this,
             [this](const QPoint& pos) { FPopup->popup(FTree->viewport()->mapToGlobal(pos)); });
@@ -67,7 +70,12 @@ TDBObjectView::TDBObjectView(QTreeView* tree, QLabel* schemaLabel, QComboBox* sc
     SetPopupEnabled(false);
 }
 
-TDBObjectView::~TDBObjectView() = default;
+TDBObjectView::~TDBObjectView() {
+    // A listing still waiting for its server owns its connection and ends on its own.
+    if (FCalls->Pending() > 0) {
+        FCalls->Abandon({});
+    }
+}
 
 void TDBObjectView::AddPopupItems() {
     FRefresh = new QAction(QStringLiteral("Refresh"), this);
@@ -180,14 +188,60 @@ void TDBObjectView::FillFolder(const QString& folderText, const QStringList& nam
     FTree->expand(FModel->index(0, 0));
 }
 
+std::shared_ptr<TUniConnection> TDBObjectView::Lister() {
+    // Raises "Connection is not open" as the end's own connection would.
+    FFactory->GetConnection()->Native();
+    if (!FLister || !SameSettings(*FLister, *FFactory->GetConnection())) {
+        // The end logged on anew: a connection of the new settings (the old one ends with its call).
+        FLister = std::make_shared<TUniConnection>();
+        FLister->AssignSettings(*FFactory->GetConnection());
+        FLister->LoginPrompt = false;
+    }
+    return FLister;
+}
+
 void TDBObjectView::RefreshTree() {
     if (FDictionary == nullptr) {
         return;
     }
-    TBusyCursor busy;
-    const QString schema = GetSchema();
-    FillFolder(TablesText, FDictionary->GetTableNames(schema), imgTable);
-    FillFolder(ViewsText, FDictionary->GetViewNames(schema), imgView);
+    std::shared_ptr<TUniConnection> lister = Lister();
+    const int generation = ++FGeneration;
+    FRefreshing = true;
+    FTree->setCursor(Qt::BusyCursor);
+    struct TNames {
+        QStringList Tables;
+        QStringList Views;
+    };
+    auto names = std::make_shared<TNames>();
+    FCalls->Run(
+        [lister, names, schema = GetSchema()] {
+            if (!lister->Connected()) {
+                lister->Disconnect();
+                lister->Connect();
+            }
+            const std::unique_ptr<TDBDictionary> dictionary =
+                TDBObjectFactory::CreateDictionary(lister.get());
+            names->Tables = dictionary->GetTableNames(schema);
+            names->Views = dictionary->GetViewNames(schema);
+        },
+        [this, generation, names](const QString& error) {
+            OnNamesRead(generation, names->Tables, names->Views, error);
+        });
+}
+
+void TDBObjectView::OnNamesRead(int generation, const QStringList& tables, const QStringList& views,
+                                const QString& error) {
+    if (generation != FGeneration || FDictionary == nullptr) {
+        return; // a newer refresh, or the end logged off meanwhile
+    }
+    FRefreshing = false;
+    FTree->unsetCursor();
+    if (!error.isEmpty()) {
+        Prompter().Error(FTree, error);
+        return;
+    }
+    FillFolder(TablesText, tables, imgTable);
+    FillFolder(ViewsText, views, imgView);
     FTree->scrollToTop();
     OnSelectionChanged();
 }
@@ -225,6 +279,9 @@ void TDBObjectView::OnSelectionChanged() {
 }
 
 void TDBObjectView::Clear() {
+    ++FGeneration;
+    FRefreshing = false;
+    FTree->unsetCursor();
     FFilling = true;
     FSchemaBox->clear();
     FFilling = false;

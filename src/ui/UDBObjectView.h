@@ -1,7 +1,9 @@
 #pragma once
 // The database tree of one end: the schema box, the root node with the "Tables" and "Views"
 // folders, and the tree's popup menu (refresh, create, drop, structure, data). The factory is
-// borrowed; the tree, label, combo box and menu belong to the main window.
+// borrowed; the tree, label, combo box and menu belong to the main window. The names are read on a
+// background thread over a connection of the view's own (a schema of thousands of tables takes the
+// server a second or more), so the window keeps answering; a newer refresh supersedes an older one.
 
 #include <QIcon>
 #include <QList>
@@ -18,8 +20,10 @@ class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
 class TDBDictionary;
+class TBackgroundCall;
 class TDBObjectFactory;
 class TSqlExecutor;
+class TUniConnection;
 
 class TDBObjectView : public QObject {
     Q_OBJECT
@@ -33,7 +37,9 @@ public:
     void SetViewDataHandler(std::function<void()> handler) { FViewData = std::move(handler); }
     void Attach(TDBObjectFactory* factory);
     void Clear();
+    // Starts reading the names; the folders are refilled when they arrive.
     void RefreshTree();
+    bool IsRefreshing() const { return FRefreshing; }
     QString GetSchema() const;
     // A table or view node, else empty.
     QString GetSelectedObject() const;
@@ -60,6 +66,9 @@ private:
     void FillFolder(const QString& folderText, const QStringList& names, int image);
     QStandardItem* SelectedItem() const;
     void SetPopupEnabled(bool enabled);
+    void OnNamesRead(int generation, const QStringList& tables, const QStringList& views,
+                     const QString& error);
+    std::shared_ptr<TUniConnection> Lister();
 
     QTreeView* FTree;
     QLabel* FSchemaLabel;
@@ -71,6 +80,10 @@ private:
     TDBObjectFactory* FFactory = nullptr;
     TDBDictionary* FDictionary = nullptr;
     std::unique_ptr<TSqlExecutor> FExecutor;
+    TBackgroundCall* FCalls;
+    std::shared_ptr<TUniConnection> FLister; // used on the background thread only
+    int FGeneration = 0;
+    bool FRefreshing = false;
     QAction* FRefresh = nullptr;
     QAction* FCreateTable = nullptr;
     QAction* FDropTable = nullptr;

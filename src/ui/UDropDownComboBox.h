@@ -8,10 +8,19 @@ class TDropDownComboBox : public QComboBox {
 public:
     using QComboBox::QComboBox;
     void showPopup() override {
+        FDeferred = false;
         Q_EMIT DropDown();
-        QComboBox::showPopup();
+        if (!FDeferred) {
+            QComboBox::showPopup();
+        }
     }
+    // Called by a DropDown handler that fills the list later: the list stays closed until the
+    // handler calls showPopup again.
+    void DeferPopup() { FDeferred = true; }
 
 Q_SIGNALS:
     void DropDown();
+
+private:
+    bool FDeferred = false;
 };

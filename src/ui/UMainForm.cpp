@@ -18,7 +18,6 @@
 #include "ui/UMdiArea.h"
 #include "ui/UPrompter.h"
 #include "ui/UVeltrixLogonForm.h"
-#include "ui/UViewDataForm.h"
 #include "ui/UWindowGeometry.h"
 
 #include <QApplication>
@@ -97,6 +96,7 @@ TMainForm::TMainForm(TDBObjectFactory* source, TDBObjectFactory* target, QWidget
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({300, 900});
+    WindowGeometry::Restore(splitter);
     setCentralWidget(splitter);
     FFormManager = std::make_unique<TDBConvertFormManager>(this, tabs, FArea);
     FWorkspace = std::make_unique<TWorkspace>(FFormManager.get());
@@ -414,9 +414,7 @@ void TMainForm::Logoff() {
 
 void TMainForm::OpenSqlWindow(bool source, bool file) {
     TDBObjectFactory* factory = source ? FSource : FTarget;
-    TDBFacade* facade = source ? FSourceFacade.get() : FTargetFacade.get();
-    const QString prefix = (source ? QStringLiteral("Source ") : QStringLiteral("Target ")) +
-                           facade->GetTypeName() + QLatin1Char(':');
+    const QString prefix = SidePrefix(source);
     FFormManager->SetFactories(FSource, FTarget);
     if (!file) {
         FFormManager->NewQuery(factory, prefix);
@@ -440,9 +438,15 @@ void TMainForm::ViewTableData(bool source) {
     }
     TDBObjectFactory* factory = view->Factory();
     const QString sql = factory->GetDictionary()->GetSelectAllSql(view->GetSchema(), object);
-    TViewDataForm form(this);
-    form.SetFactory(factory);
-    form.ShowData(sql);
+    // In an SQL window of that side, run at once, where the rows can also be edited.
+    FFormManager->SetFactories(FSource, FTarget);
+    FFormManager->ShowTableData(factory, sql, SidePrefix(source));
+}
+
+QString TMainForm::SidePrefix(bool source) const {
+    const TDBFacade* facade = source ? FSourceFacade.get() : FTargetFacade.get();
+    return (source ? QStringLiteral("Source ") : QStringLiteral("Target ")) + facade->GetTypeName() +
+           QLatin1Char(':');
 }
 
 void TMainForm::RunWizard(const QString& convertType) {
@@ -524,6 +528,7 @@ void TMainForm::FirstShow() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     WindowGeometry::Save(this);
+    WindowGeometry::Save(findChild<QSplitter*>(QStringLiteral("splMain")));
     FPager->CloseAll();
     event->accept();
 }

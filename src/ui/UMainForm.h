@@ -82,6 +82,8 @@ private:
     void OpenExceptionFile();
     void NotInThisBuild(const QString& what);
     void OpenSqlWindow(bool source, bool file);
+    // "Source MySQL:" or "Target Oracle:", the start of an SQL window's caption.
+    QString SidePrefix(bool source) const;
 
     TDBObjectFactory* FSource;
     TDBObjectFactory* FTarget;

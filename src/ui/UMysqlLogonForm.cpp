@@ -1,6 +1,5 @@
 #include "ui/UMysqlLogonForm.h"
 
-#include "core/UException.h"
 #include "dac/UUniConnection.h"
 #include "logon/UDBDictionary.h"
 #include "logon/UDBObjectFactory.h"
@@ -170,10 +169,6 @@ void TMysqlLogonForm::FormToOption(TDBLogonOption& base) {
     option.SSHOption.SSHSavePassword = chkSSHSavePassword->isChecked();
 }
 
-QStringList TMysqlLogonForm::ListDatabases() const {
-    return TDBObjectFactory::CreateDictionary(Connection())->GetSchemas();
-}
-
 std::function<void()> TMysqlLogonForm::ConnectCall() const {
     // Without a database named, the first one that is not the server's own is used.
     return [open = TDBLogonForm::ConnectCall(), connection = Connection(),
@@ -213,16 +208,30 @@ void TMysqlLogonForm::CbbDatabaseDropDown() {
     if (FListed && text == FListedFor) {
         return;
     }
-    if (!TestConnect()) {
+    // Read on the background thread; the list opens once the names have arrived.
+    auto databases = std::make_shared<QStringList>();
+    const auto list = [connection = Connection(), databases](const std::function<void()>& open) {
+        open();
+        try {
+            *databases = TDBObjectFactory::CreateDictionary(connection)->GetSchemas();
+        } catch (...) {
+            connection->Disconnect();
+            throw;
+        }
+        connection->Disconnect();
+    };
+    if (TestConnect(list, [this, databases, text](const QString& error) {
+            ShowDatabases(*databases, text, error);
+        })) {
+        cbbDatabase->DeferPopup();
+    }
+}
+
+void TMysqlLogonForm::ShowDatabases(const QStringList& databases, const QString& text, const QString& error) {
+    if (!error.isEmpty()) {
+        Prompter().Error(this, error);
         return;
     }
-    QStringList databases;
-    try {
-        databases = ListDatabases();
-    } catch (const std::exception& e) {
-        Prompter().Error(this, ExceptionMessage(e));
-    }
-    Connection()->Disconnect();
     cbbDatabase->clear();
     cbbDatabase->addItems(databases);
     const int index = databases.indexOf(text);
@@ -233,4 +242,7 @@ void TMysqlLogonForm::CbbDatabaseDropDown() {
     }
     FListedFor = cbbDatabase->currentText();
     FListed = true;
+    if (cbbDatabase->isVisible()) {
+        cbbDatabase->showPopup();
+    }
 }

@@ -29,7 +29,7 @@ private:
     QWidget* BuildSshTab();
     void ChkUseSSHClick();
     void CbbDatabaseDropDown();
-    QStringList ListDatabases() const;
+    void ShowDatabases(const QStringList& databases, const QString& text, const QString& error);
 
     QTabWidget* FTabs;
     QLineEdit* edServer;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 class TMessageBoxPrompter : public IPrompter {
@@ -20,6 +21,19 @@ public:
     }
     QString Ask(QWidget* parent, const QString& caption, const QString& prompt) override {
         return QInputDialog::getText(parent, caption, prompt);
+    }
+    TPendingChoice AskPending(QWidget* parent, const QString& text, const QString& writeText) override {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::NoButton,
+                        parent);
+        QPushButton* write = box.addButton(writeText, QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QMessageBox::Discard);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(write);
+        box.exec();
+        if (box.clickedButton() == write) {
+            return TPendingChoice::Write;
+        }
+        return box.clickedButton() == discard ? TPendingChoice::Discard : TPendingChoice::Cancel;
     }
 };
 

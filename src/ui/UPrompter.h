@@ -7,6 +7,9 @@
 
 class QWidget;
 
+// The answers to a question about changes not yet written.
+enum class TPendingChoice { Write, Discard, Cancel };
+
 class IPrompter {
 public:
     virtual ~IPrompter() = default;
@@ -16,6 +19,8 @@ public:
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
     // One line of input; cancelling gives an empty text.
     virtual QString Ask(QWidget* parent, const QString& caption, const QString& prompt) = 0;
+    // Write / Discard / Cancel about pending changes; writeText names the write button ("Post").
+    virtual TPendingChoice AskPending(QWidget* parent, const QString& text, const QString& writeText) = 0;
 };
 
 IPrompter& Prompter();

@@ -2,6 +2,7 @@
 
 #include "core/UException.h"
 #include "logon/UDataViewQuery.h"
+#include "ui/UBlockTableModel.h"
 
 TRowLoader::TRowLoader(const TUniConnection& settings) : FQuery(std::make_unique<TDataViewQuery>(settings)) {}
 
@@ -17,16 +18,12 @@ void TRowLoader::Open(int generation, const QString& sql, bool countRecords) {
 }
 
 void TRowLoader::Fetch(int generation, int maxRows) {
-    try {
-        std::vector<QStringList> rows;
-        rows.reserve(maxRows);
-        const bool more = FQuery->FetchBlock(maxRows, rows);
-        Q_EMIT BlockRead(
-            generation,
-            QList<QStringList>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())),
-            more);
-    } catch (const std::exception& e) {
-        Q_EMIT Failed(generation, ExceptionMessage(e));
+    const TBlockAnswer answer = ReadBlock(
+        maxRows, [this](int n, std::vector<QStringList>& rows) { return FQuery->FetchBlock(n, rows); });
+    if (answer.Error.isEmpty()) {
+        Q_EMIT BlockRead(generation, answer.Rows, answer.More);
+    } else {
+        Q_EMIT Failed(generation, answer.Error);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/UPanDBGrid.h"
 #include "ui/UPrompter.h"
 #include "ui/USqlResultModel.h"
+#include "ui/UWindowGeometry.h"
 
 #include "ui/UQsci.h"
 #include <QAction>
@@ -83,6 +84,7 @@ TSqlForm::TSqlForm(QWidget* parent)
     splitter->addWidget(FPanels);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
+    FSplitter = splitter;
     auto* right = new QVBoxLayout;
     right->addWidget(splitter, 1);
     right->addWidget(FStatus);
@@ -103,7 +105,11 @@ TSqlForm::TSqlForm(QWidget* parent)
     setFocusProxy(FEditor);
 }
 
-TSqlForm::~TSqlForm() = default;
+TSqlForm::~TSqlForm() {
+    if (FSplitterRestored) {
+        WindowGeometry::Save(FSplitter);
+    }
+}
 
 void TSqlForm::BuildActions() {
     auto* bar = new QToolBar(this);
@@ -258,8 +264,29 @@ void TSqlForm::AddMessage(const QString& text, bool error) {
     FMemo->append(text);
 }
 
+// A new run replaces the result: changes not yet posted are posted, dropped or keep the result.
+bool TSqlForm::SettlePendingEdits() {
+    FGrid->CommitEdit();
+    if (!FModel->HasUpdates()) {
+        return true;
+    }
+    switch (Prompter().AskPending(this, tr("The result has changes that are not posted yet."), tr("&Post"))) {
+    case TPendingChoice::Write:
+        FRunAfterPost = true;
+        Post();
+        return false;
+    case TPendingChoice::Discard:
+        FModel->CancelUpdates();
+        UpdateNavigator();
+        return true;
+    case TPendingChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TSqlForm::Run() {
-    if (FRunning || FFactory == nullptr) {
+    if (FRunning || FFactory == nullptr || !SettlePendingEdits()) {
         return;
     }
     FStarted.start();
@@ -374,8 +401,13 @@ void TSqlForm::Post() {
 
 void TSqlForm::OnUpdatesApplied(const QString& error) {
     UpdateNavigator();
+    const bool runNext = FRunAfterPost;
+    FRunAfterPost = false;
     if (error.isEmpty()) {
         FStatus->setText(tr("Changes posted."));
+        if (runNext) {
+            Run();
+        }
         return;
     }
     AddMessage(error + QLatin1Char('\n'), true); // and an empty line
@@ -418,5 +450,10 @@ void TSqlForm::OnFetchFailed(const QString& message) {
 
 void TSqlForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!FSplitterRestored) {
+        // Once laid out, so the remembered sizes are not stretched to a provisional size.
+        FSplitterRestored = true;
+        WindowGeometry::Restore(FSplitter);
+    }
     FEditor->setFocus();
 }

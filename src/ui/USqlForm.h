@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QTextEdit;
@@ -67,6 +68,7 @@ private:
     void OnUpdatesApplied(const QString& error);
     void ShowCell(const QModelIndex& index);
     void SetRunning(bool running);
+    bool SettlePendingEdits();
     void AddMessage(const QString& text, bool error);
     void OpenFileCommand();
     void FillRecentMenu();
@@ -76,6 +78,7 @@ private:
     TDBObjectFactory* FFactory = nullptr;
     QsciScintilla* FEditor;
     QStackedWidget* FPanels;
+    QSplitter* FSplitter = nullptr;
     TPanDBGrid* FGrid;
     QTextEdit* FMemo;
     QLabel* FStatus;
@@ -91,4 +94,6 @@ private:
     bool FCountRecords = false;
     bool FRunning = false;
     bool FSizeColumns = false;
+    bool FRunAfterPost = false; // a run waits for the post it asked for
+    bool FSplitterRestored = false;
 };

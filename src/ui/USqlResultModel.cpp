@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QThread>
 
-TSqlResultModel::TSqlResultModel(QObject* parent) : QAbstractTableModel(parent) {
+TSqlResultModel::TSqlResultModel(QObject* parent) : TBlockTableModel(parent) {
     qRegisterMetaType<TSqlRunOutcome>();
 }
 
@@ -23,14 +23,7 @@ void TSqlResultModel::StopWorker() {
     ++FGeneration;
     FWorker->Cancel();
     disconnect(FWorker, nullptr, this, nullptr);
-    FThread->quit();
-    if (!FThread->wait(200)) {
-        // A statement still runs on the server: let it end on its own rather than freeze the window.
-        QObject::connect(FThread, &QThread::finished, FThread, &QObject::deleteLater);
-        FThread->setParent(nullptr);
-    } else {
-        delete FThread;
-    }
+    StopThread(FThread);
     FThread = nullptr;
     FWorker = nullptr;
     FPending = false;
@@ -75,10 +68,7 @@ void TSqlResultModel::SetConnection(const TUniConnection& settings) {
 void TSqlResultModel::Clear() {
     beginResetModel();
     FUpdates.Refuse(QString());
-    FFields.clear();
-    FRows.clear();
-    FFirstRow = 0;
-    FMore = false;
+    ClearRows();
     endResetModel();
 }
 
@@ -135,41 +125,10 @@ void TSqlResultModel::OnFailed(int generation, const QString& message) {
     Q_EMIT FetchFailed(message);
 }
 
-bool TSqlResultModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && FMore && !FPending && FWorker != nullptr;
-}
-
-void TSqlResultModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) {
-        return;
-    }
-    FPending = true;
-    const int generation = FGeneration;
+void TSqlResultModel::RequestBlock(int generation, int maxRows) {
     QMetaObject::invokeMethod(
-        FWorker, [worker = FWorker, generation] { worker->Fetch(generation, BlockSize); },
+        FWorker, [worker = FWorker, generation, maxRows] { worker->Fetch(generation, maxRows); },
         Qt::QueuedConnection);
-}
-
-void TSqlResultModel::OnBlock(int generation, const QList<QStringList>& rows, bool more) {
-    if (generation != FGeneration) {
-        return;
-    }
-    FPending = false;
-    FMore = more && !FCancelled;
-    if (!rows.isEmpty()) {
-        const int first = static_cast<int>(FRows.size());
-        beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-        FRows.insert(FRows.end(), rows.begin(), rows.end());
-        endInsertRows();
-    }
-    const int excess = static_cast<int>(FRows.size()) - FMaxRowsKept;
-    if (excess > 0) {
-        beginRemoveRows({}, 0, excess - 1);
-        FRows.erase(FRows.begin(), FRows.begin() + excess);
-        FFirstRow += excess;
-        endRemoveRows();
-    }
-    Q_EMIT BlockLoaded();
 }
 
 void TSqlResultModel::Cancel() {
@@ -178,14 +137,6 @@ void TSqlResultModel::Cancel() {
     }
     FCancelled = true;
     FMore = false;
-}
-
-int TSqlResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
-}
-
-int TSqlResultModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FFields.size();
 }
 
 QVariant TSqlResultModel::data(const QModelIndex& index, int role) const {
@@ -209,16 +160,6 @@ QVariant TSqlResultModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-}
-
-QVariant TSqlResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    if (orientation == Qt::Horizontal) {
-        return section < FFields.size() ? FFields.at(section) : QVariant();
-    }
-    return QString::number(FFirstRow + section + 1);
 }
 
 Qt::ItemFlags TSqlResultModel::flags(const QModelIndex& index) const {

@@ -1,8 +1,10 @@
 #include "ui/USqlWorker.h"
 
-#include "core/UException.h"
+#include "ui/UBlockTableModel.h"
 
-TSqlWorker::TSqlWorker(const TUniConnection& settings) : FRunner(std::make_unique<TSqlRunner>(settings)) {}
+#include <QThreadPool>
+
+TSqlWorker::TSqlWorker(const TUniConnection& settings) : FRunner(std::make_shared<TSqlRunner>(settings)) {}
 
 TSqlWorker::~TSqlWorker() = default;
 
@@ -13,21 +15,18 @@ void TSqlWorker::Run(int generation, const QString& text, bool countRecords) {
 }
 
 void TSqlWorker::Fetch(int generation, int maxRows) {
-    try {
-        std::vector<QStringList> rows;
-        rows.reserve(maxRows);
-        const bool more = FRunner->FetchBlock(maxRows, rows);
-        Q_EMIT BlockRead(
-            generation,
-            QList<QStringList>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())),
-            more);
-    } catch (const std::exception& e) {
-        Q_EMIT Failed(generation, ExceptionMessage(e));
+    const TBlockAnswer answer = ReadBlock(
+        maxRows, [this](int n, std::vector<QStringList>& rows) { return FRunner->FetchBlock(n, rows); });
+    if (answer.Error.isEmpty()) {
+        Q_EMIT BlockRead(generation, answer.Rows, answer.More);
+    } else {
+        Q_EMIT Failed(generation, answer.Error);
     }
 }
 
 void TSqlWorker::Cancel() {
-    FRunner->Cancel();
+    // Interrupting the server may mean a second connection: never on the window's thread.
+    QThreadPool::globalInstance()->start([runner = FRunner] { runner->Cancel(); });
 }
 
 void TSqlWorker::Apply(int generation, TCachedUpdates updates) {

@@ -1,7 +1,7 @@
 #pragma once
 // The SQL window's runner on its worker thread: owns the window's own connection, answers each
 // request with a queued signal tagged with its generation. Cancel is the one direct call from the
-// window's thread.
+// window's thread; it returns at once and interrupts the server from a pool thread.
 
 #include "logon/UCachedUpdates.h"
 #include "ui/USqlTypes.h"
@@ -31,5 +31,6 @@ Q_SIGNALS:
     void Applied(int generation, const QString& error);
 
 private:
-    std::unique_ptr<TSqlRunner> FRunner;
+    // Shared with a cancel under way, which may outlive the worker.
+    std::shared_ptr<TSqlRunner> FRunner;
 };

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QThread>
 
-TViewDataModel::TViewDataModel(QObject* parent) : QAbstractTableModel(parent) {}
+TViewDataModel::TViewDataModel(QObject* parent) : TBlockTableModel(parent) {}
 
 TViewDataModel::~TViewDataModel() {
     StopLoader();
@@ -21,14 +21,7 @@ void TViewDataModel::StopLoader() {
     ++FGeneration; // late answers are dropped
     FLoader->Cancel();
     disconnect(FLoader, nullptr, this, nullptr);
-    FThread->quit();
-    if (!FThread->wait(200)) {
-        // A connect or count still runs: let it end on its own rather than freeze the window.
-        QObject::connect(FThread, &QThread::finished, FThread, &QObject::deleteLater);
-        FThread->setParent(nullptr);
-    } else {
-        delete FThread;
-    }
+    StopThread(FThread);
     FThread = nullptr;
     FLoader = nullptr;
     FPending = false;
@@ -37,11 +30,8 @@ void TViewDataModel::StopLoader() {
 void TViewDataModel::Open(const TUniConnection& settings, const QString& sql, bool countRecords) {
     StopLoader();
     beginResetModel();
-    FFields.clear();
-    FRows.clear();
-    FFirstRow = 0;
+    ClearRows();
     FRecordCount = -1;
-    FMore = false;
     FCancelled = false;
     FError.clear();
     endResetModel();
@@ -87,41 +77,10 @@ void TViewDataModel::OnFailed(int generation, const QString& message) {
     Q_EMIT Failed(message);
 }
 
-bool TViewDataModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && FMore && !FPending && FLoader != nullptr;
-}
-
-void TViewDataModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) {
-        return;
-    }
-    FPending = true;
-    const int generation = FGeneration;
+void TViewDataModel::RequestBlock(int generation, int maxRows) {
     QMetaObject::invokeMethod(
-        FLoader, [loader = FLoader, generation] { loader->Fetch(generation, BlockSize); },
+        FLoader, [loader = FLoader, generation, maxRows] { loader->Fetch(generation, maxRows); },
         Qt::QueuedConnection);
-}
-
-void TViewDataModel::OnBlock(int generation, const QList<QStringList>& rows, bool more) {
-    if (generation != FGeneration) {
-        return;
-    }
-    FPending = false;
-    FMore = more && !FCancelled;
-    if (!rows.isEmpty()) {
-        const int first = static_cast<int>(FRows.size());
-        beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
-        FRows.insert(FRows.end(), rows.begin(), rows.end());
-        endInsertRows();
-    }
-    const int excess = static_cast<int>(FRows.size()) - FMaxRowsKept;
-    if (excess > 0) {
-        beginRemoveRows({}, 0, excess - 1);
-        FRows.erase(FRows.begin(), FRows.begin() + excess);
-        FFirstRow += excess;
-        endRemoveRows();
-    }
-    Q_EMIT BlockLoaded();
 }
 
 void TViewDataModel::Cancel() {
@@ -130,14 +89,6 @@ void TViewDataModel::Cancel() {
     }
     FCancelled = true;
     FMore = false;
-}
-
-int TViewDataModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
-}
-
-int TViewDataModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FFields.size();
 }
 
 QVariant TViewDataModel::data(const QModelIndex& index, int role) const {
@@ -154,14 +105,4 @@ QVariant TViewDataModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-}
-
-QVariant TViewDataModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) {
-        return {};
-    }
-    if (orientation == Qt::Horizontal) {
-        return section < FFields.size() ? FFields.at(section) : QVariant();
-    }
-    return QString::number(FFirstRow + section + 1);
 }

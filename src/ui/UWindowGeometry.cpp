@@ -3,6 +3,7 @@
 #include "core/URegistryUtil.h"
 
 #include <QMainWindow>
+#include <QSplitter>
 #include <QWidget>
 
 namespace {
@@ -34,5 +35,15 @@ void Restore(QMainWindow* window) {
 void Save(const QMainWindow* window) {
     Save(static_cast<const QWidget*>(window));
     WriteRegBinary(Key, Name(window, "State"), window->saveState());
+}
+
+void Restore(QSplitter* splitter) {
+    if (RegValueExists(Key, Name(splitter, "State"))) {
+        splitter->restoreState(ReadRegBinary(Key, Name(splitter, "State")));
+    }
+}
+
+void Save(const QSplitter* splitter) {
+    WriteRegBinary(Key, Name(splitter, "State"), splitter->saveState());
 }
 } // namespace WindowGeometry

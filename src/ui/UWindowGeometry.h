@@ -4,6 +4,7 @@
 
 class QWidget;
 class QMainWindow;
+class QSplitter;
 
 namespace WindowGeometry {
 // Call before the window is shown.
@@ -12,4 +13,7 @@ void Restore(QWidget* window);
 void Save(const QWidget* window);
 void Restore(QMainWindow* window);
 void Save(const QMainWindow* window);
+// A splitter's division, shared by every window that has a splitter of that objectName.
+void Restore(QSplitter* splitter);
+void Save(const QSplitter* splitter);
 } // namespace WindowGeometry

@@ -110,6 +110,13 @@ int Run() {
     form.resize(1280, 800);
     form.show();
     form.AfterLogon();
+    // The trees fill once their names have arrived from the background.
+    QElapsedTimer filling;
+    filling.start();
+    while ((form.SourceView()->IsRefreshing() || form.TargetView()->IsRefreshing()) &&
+           filling.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     auto* tree = form.findChild<QTreeView*>(QStringLiteral("tvSource"));
     tree->expand(TablesFolder(tree));
     tree->setCurrentIndex(tree->model()->index(0, 0, TablesFolder(tree)));

@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -98,6 +99,15 @@ protected:
         Type(form, "edPassword", password);
         Find<QComboBox>(form, "cbbDatabase")->setEditText(Server.database);
     }
+    // The source's own logon dialog, filled in for the private server but pointed at port.
+    TDBLogonForm* SingleLogonTo(int port) {
+        auto* form = dynamic_cast<TDBLogonForm*>(Source->GetLogon()->GetLogonForm());
+        form->SetFormUseMode(TFormUseMode::fumSingleLogon);
+        form->show();
+        FillMysql(form, Server.password);
+        Find<QSpinBox>(form, "edPort")->setValue(port);
+        return form;
+    }
     void FillOracle(QWidget* form) {
         Find<QRadioButton>(form, "rbTcpConnect")->click();
         Type(form, "edtServer", QStringLiteral("dbhost"));
@@ -171,11 +181,7 @@ TEST_F(LogonFormsTest, ARefusedLogonShowsTheServersMessageAndKeepsWhatWasTyped) 
 TEST_F(LogonFormsTest, AServerThatNeverAnswersLeavesTheWindowWorkingAndCancelEndsTheWait) {
     TPrompterScope prompter;
     TSilentServer silent;
-    auto* form = dynamic_cast<TDBLogonForm*>(Source->GetLogon()->GetLogonForm());
-    form->SetFormUseMode(TFormUseMode::fumSingleLogon);
-    form->show();
-    FillMysql(form, Server.password);
-    Find<QSpinBox>(form, "edPort")->setValue(silent.Port());
+    TDBLogonForm* form = SingleLogonTo(silent.Port());
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
@@ -206,6 +212,25 @@ TEST_F(LogonFormsTest, AServerThatNeverAnswersLeavesTheWindowWorkingAndCancelEnd
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->result() == QDialog::Accepted; }, 20000))
         << Find<QLabel>(form, "lblConnect")->text().toStdString();
     EXPECT_TRUE(Source->GetConnection()->Connected());
+    EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
+}
+
+TEST_F(LogonFormsTest, QuittingDuringAConnectDoesNotWaitForTheServer) {
+    TPrompterScope prompter;
+    TSilentServer silent;
+    TDBLogonForm* form = SingleLogonTo(silent.Port());
+    QTest::mouseClick(Find<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.Clients() == 1; }, 5000));
+
+    // The application's end frees the logons: the one still connecting goes at once.
+    QElapsedTimer clock;
+    clock.start();
+    DBGlobalStore::SetSourceDBObjectFactory(nullptr);
+    Source.reset();
+    EXPECT_LT(clock.elapsed(), 1000);
+    // The abandoned connect ends when the server hangs up and frees its connection on its thread.
+    silent.Close();
+    QTest::qWait(300);
     EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
 }
 
@@ -328,16 +353,55 @@ TEST_F(LogonFormsTest, TheMysqlDatabaseListIsReadWhenItsTextChanged) {
     FillMysql(mysql, Server.password);
     auto* databases = Find<QComboBox>(mysql, "cbbDatabase");
     databases->showPopup();
+    QTRY_VERIFY(databases->findText(Server.database + "_b") >= 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return databases->view()->isVisible(); }, 5000))
+        << "the list opens once the names are there";
     databases->hidePopup();
     EXPECT_GE(databases->findText(Server.database), 0);
-    EXPECT_GE(databases->findText(Server.database + "_b"), 0);
     EXPECT_EQ(databases->currentText(), Server.database);
+    EXPECT_EQ(Find<QLabel>(mysql, "lblConnect")->text(), "Not Connected.");
     EXPECT_FALSE(Source->GetConnection()->Connected()) << "listing leaves the logon to Connect";
     Exec("DROP DATABASE `" + Server.database + "_b`");
     // Same text: no second listing, so the dropped database is still offered.
     databases->showPopup();
+    EXPECT_TRUE(databases->view()->isVisible());
     databases->hidePopup();
     EXPECT_GE(databases->findText(Server.database + "_b"), 0);
+    EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
+
+    // A refused listing names the server's reason and leaves the list to a later try.
+    Type(mysql, "edPassword", "not-the-password");
+    databases->setEditText(Server.database + "_c");
+    databases->showPopup();
+    QTRY_COMPARE(prompter->Messages.size(), 1);
+    EXPECT_TRUE(prompter->Messages[0].contains("Access denied")) << prompter->Messages[0].toStdString();
+    EXPECT_FALSE(databases->view()->isVisible());
+    EXPECT_TRUE(Find<QLineEdit>(mysql, "edPassword")->isEnabled());
+}
+
+TEST_F(LogonFormsTest, ListingTheDatabasesOfASilentServerLeavesTheWindowWorking) {
+    TPrompterScope prompter;
+    TSilentServer silent;
+    TVeltrixLogonForm logon(Source.get(), Target.get());
+    logon.Prepare();
+    QWidget* mysql = logon.SourceForm();
+    FillMysql(mysql, Server.password);
+    Find<QSpinBox>(mysql, "edPort")->setValue(silent.Port());
+    auto* databases = Find<QComboBox>(mysql, "cbbDatabase");
+    QElapsedTimer clock;
+    clock.start();
+    databases->showPopup();
+    EXPECT_LT(clock.elapsed(), 1000) << "the drop-down returns while the server is silent";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.Clients() == 1; }, 5000));
+    EXPECT_EQ(Find<QLabel>(mysql, "lblConnect")->text(), "Connecting ...");
+    EXPECT_FALSE(databases->isEnabled());
+    EXPECT_EQ(mysql->cursor().shape(), Qt::BusyCursor);
+    QTest::mouseClick(Find<QPushButton>(mysql, "btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(mysql, "lblConnect")->text(), "Not Connected.");
+    EXPECT_TRUE(databases->isEnabled());
+    EXPECT_FALSE(databases->view()->isVisible());
+    silent.Close();
+    QTest::qWait(200);
     EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
 }
 

@@ -109,6 +109,8 @@ TEST_F(MainFormTest, LogonEnablesTheActionsSetsTheTitleAndFillsBothTrees) {
     EXPECT_EQ(tabs->tabText(0), "MySQL (Source)");
     EXPECT_EQ(tabs->tabText(1), "Oracle (Target)");
 
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !form.SourceView()->IsRefreshing() && !form.TargetView()->IsRefreshing(); }, 20000));
     auto* source = Find<QTreeView>(&form, "tvSource");
     EXPECT_EQ(Children(source, {}), QStringList{Server.database});
     EXPECT_EQ(Children(source, source->model()->index(0, 0)), (QStringList{"Tables", "Views"}));

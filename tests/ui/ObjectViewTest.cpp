@@ -8,19 +8,28 @@
 #include "logon/mysql/UMysqlDBLogonOption.h"
 #include "ui/UCreateTableDlg.h"
 #include "ui/UDBObjectView.h"
+#include "ui/UMDIPager.h"
 #include "ui/UMainForm.h"
+#include "ui/UQsci.h"
+#include "ui/USqlForm.h"
+#include "ui/USqlResultModel.h"
 #include "ui/UViewDataForm.h"
 #include "ui/UViewDataModel.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
+#include <cstdio>
 
 class ObjectViewTest : public UiDatabaseTest {
 protected:
@@ -43,6 +52,12 @@ protected:
         View = new TDBObjectView(Tree, Label, Box, Popup, &Host);
         View->SetViewDataHandler([this] { ++ViewDataCalls; });
     }
+
+    // The names arrive from the background: waits for the refresh under way.
+    static bool Settled(TDBObjectView* view) {
+        return QTest::qWaitFor([view] { return !view->IsRefreshing(); }, 20000);
+    }
+    bool Settled() const { return Settled(View); }
 
     QStringList Folder(int row) const {
         const QModelIndex folder = Tree->model()->index(row, 0, Tree->model()->index(0, 0));
@@ -72,6 +87,8 @@ TEST_F(ObjectViewTest, SchemaSwitchRefillsTheTreeAndEmptySchemasShowEmptyFolders
     Exec("CREATE DATABASE IF NOT EXISTS `" + other + "`");
     Exec("CREATE TABLE IF NOT EXISTS `" + other + "`.`other one` (id INT)");
     View->Attach(Source.get());
+    EXPECT_TRUE(View->IsRefreshing()) << "the names are read in the background";
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Box->currentText(), Server.database);
     EXPECT_EQ(Source->GetDictionary()->CurrentSchema, Server.database);
     EXPECT_EQ(Folder(0), QStringList{"t1"});
@@ -79,12 +96,14 @@ TEST_F(ObjectViewTest, SchemaSwitchRefillsTheTreeAndEmptySchemasShowEmptyFolders
     EXPECT_TRUE(View->RefreshAction()->isEnabled());
 
     Box->setCurrentIndex(Box->findText(other));
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Tree->model()->index(0, 0).data().toString(), other);
     EXPECT_EQ(Folder(0), QStringList{"other one"});
     EXPECT_EQ(Source->GetConnection()->Database, other);
     EXPECT_EQ(Source->GetDictionary()->CurrentSchema, other);
     Exec("DROP TABLE `" + other + "`.`other one`");
     View->RefreshAction()->trigger();
+    ASSERT_TRUE(Settled());
     EXPECT_TRUE(Folder(0).isEmpty());
     EXPECT_TRUE(Folder(1).isEmpty());
     Exec("DROP DATABASE `" + other + "`");
@@ -100,6 +119,7 @@ TEST_F(ObjectViewTest, DropAsksFirstAndOnlyTablesCanBeDropped) {
     Exec("CREATE TABLE `drop \"me\"` (id INT)");
     Exec("CREATE VIEW v AS SELECT id FROM keep_me");
     View->Attach(Source.get());
+    ASSERT_TRUE(Settled());
     TPrompterScope prompter;
     Select(0, -1);
     EXPECT_FALSE(View->DropTableAction()->isEnabled()) << "a folder is no table";
@@ -117,6 +137,7 @@ TEST_F(ObjectViewTest, DropAsksFirstAndOnlyTablesCanBeDropped) {
 
     prompter->Answers = {true};
     View->DropTableAction()->trigger();
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Folder(0), QStringList{"keep_me"});
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND "
                      "table_name = 'drop \"me\"'"),
@@ -126,6 +147,7 @@ TEST_F(ObjectViewTest, DropAsksFirstAndOnlyTablesCanBeDropped) {
 TEST_F(ObjectViewTest, ALostConnectionIsReportedAndTheTreeRefreshesAfterANewLogon) {
     Exec("CREATE TABLE t1 (id INT)");
     View->Attach(Source.get());
+    ASSERT_TRUE(Settled());
     TPrompterScope prompter;
     Source->GetConnection()->Disconnect();
     View->RefreshAction()->trigger();
@@ -134,6 +156,7 @@ TEST_F(ObjectViewTest, ALostConnectionIsReportedAndTheTreeRefreshesAfterANewLogo
     OpenLogonConnection(option, *Source->GetConnection(), *Source->GetLogon()->GetSSHConnection());
     Exec("CREATE TABLE t2 (id INT)");
     View->RefreshAction()->trigger();
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Folder(0), (QStringList{"t1", "t2"}));
 }
 
@@ -144,10 +167,26 @@ TEST_F(ObjectViewTest, ViewingDataNeedsATableOrViewAndPagesThroughTheRows) {
     TPrompterScope prompter;
     TMainForm form(Source.get(), Target.get());
     form.SourceView()->Attach(Source.get());
+    ASSERT_TRUE(Settled(form.SourceView()));
     auto* tree = Find<QTreeView>(&form, "tvSource");
     tree->setCurrentIndex(tree->model()->index(0, 0));
     form.ViewTableData(true);
     EXPECT_EQ(prompter->Messages, QStringList{"Please select a MySQL table or view."});
+
+    // A table opens in an SQL window of its side, its select-all statement run at once.
+    const QModelIndex tables = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    tree->setCurrentIndex(tree->model()->index(0, 0, tables));
+    form.ViewTableData(true);
+    ASSERT_EQ(form.Pager()->PageCount(), 1);
+    const QString sql = Source->GetDictionary()->GetSelectAllSql(Server.database, "numbers");
+    EXPECT_EQ(Find<QTabBar>(&form, "tabMDI")->tabText(0), "Source MySQL: " + sql);
+    auto* sqlForm = form.Pager()->PageWindow(0)->findChild<TSqlForm*>();
+    ASSERT_NE(sqlForm, nullptr);
+    EXPECT_EQ(Find<QsciScintilla>(sqlForm, "edtSql")->text(), sql);
+    QTRY_COMPARE_WITH_TIMEOUT(sqlForm->Model()->rowCount() > 0, true, 20000);
+    EXPECT_EQ(sqlForm->Model()->index(1, 1).data().toString(), "row 2");
+    EXPECT_EQ(Find<QLabel>(sqlForm, "lblStatus")->text().section(' ', 0, 0), "1000");
+    form.Pager()->CloseAll();
 
     TViewDataForm viewer;
     viewer.SetFactory(Source.get());
@@ -203,6 +242,7 @@ TEST_F(ObjectViewTest, TheViewerKeepsOnlyTheLastRowsReadHoweverFarTheUserScrolls
 TEST_F(ObjectViewTest, CreateTableAndTableStructRunThroughTheCreateTableDialog) {
     Exec("CREATE TABLE shown (id INT NOT NULL PRIMARY KEY, name VARCHAR(40))");
     View->Attach(Source.get());
+    ASSERT_TRUE(Settled());
     TPrompterScope prompter;
     // Create Table: the empty dialog, then the outcome window, then the tree shows the new table.
     bool sawOutcome = false;
@@ -223,6 +263,7 @@ TEST_F(ObjectViewTest, CreateTableAndTableStructRunThroughTheCreateTableDialog) 
     });
     View->CreateTableAction()->trigger();
     EXPECT_TRUE(sawOutcome);
+    ASSERT_TRUE(Settled());
     EXPECT_EQ(Folder(0), (QStringList{"made_in_tree", "shown"}))
         << prompter->Messages.join('\n').toStdString();
 
@@ -238,4 +279,44 @@ TEST_F(ObjectViewTest, CreateTableAndTableStructRunThroughTheCreateTableDialog) 
     });
     View->ViewTableStructAction()->trigger();
     EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
+}
+
+// A schema of thousands of tables (named by PENDRAKE_TREE_SCHEMA; making one takes minutes, so the
+// suite does not): the longest time the window stops answering while the tree refreshes, against
+// reading the names on the window's thread.
+TEST_F(ObjectViewTest, ALargeSchemaRefreshesWithoutHoldingTheWindow) {
+    const QString schema = qEnvironmentVariable("PENDRAKE_TREE_SCHEMA");
+    if (schema.isEmpty()) {
+        GTEST_SKIP() << "set PENDRAKE_TREE_SCHEMA to a schema of many tables";
+    }
+    View->Attach(Source.get());
+    ASSERT_TRUE(Settled());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticker.start(5);
+    Box->setCurrentIndex(Box->findText(schema));
+    ASSERT_TRUE(Settled());
+    // Again with the open folder refilled.
+    Tree->expand(Tree->model()->index(0, 0, Tree->model()->index(0, 0)));
+    View->RefreshAction()->trigger();
+    ASSERT_TRUE(Settled());
+    const qint64 total = clock.elapsed();
+    ticker.stop();
+    const int tables = Tree->model()->rowCount(Tree->model()->index(0, 0, Tree->model()->index(0, 0)));
+    clock.restart();
+    const QStringList names = Source->GetDictionary()->GetTableNames(schema);
+    const qint64 onWindowThread = clock.elapsed();
+    std::printf("%d tables: refreshed twice in %lld ms, window held at most %lld ms; the names read on the "
+                "window's thread took %lld ms\n",
+                tables, static_cast<long long>(total), static_cast<long long>(longest),
+                static_cast<long long>(onWindowThread));
+    EXPECT_EQ(tables, names.size());
+    EXPECT_LT(longest, 100);
 }

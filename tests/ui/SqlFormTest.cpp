@@ -12,9 +12,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -53,6 +55,17 @@ protected:
     void RunEditor() {
         Find<QAction>(Form.get(), "actRun")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!Form->IsRunning(), 20000);
+    }
+    // The target end on the fake client.
+    void LogonOracle() {
+        auto& oracle = static_cast<TOracleDBLogonOption&>(*Target->GetLogon()->GetLogonOption());
+        oracle.Protocol = TOracleDBLogonOption::TcpConnect;
+        oracle.Server = QStringLiteral("orahost");
+        oracle.Port = QStringLiteral("1521");
+        oracle.Database = QStringLiteral("ORCL");
+        oracle.Username = QStringLiteral("SCOTT");
+        oracle.Password = QStringLiteral("tiger");
+        OpenLogonConnection(oracle, *Target->GetConnection(), *Target->GetLogon()->GetSSHConnection());
     }
     QString Memo() const { return Find<QTextEdit>(Form.get(), "memMessage")->toPlainText(); }
     QString Status() const { return Find<QLabel>(Form.get(), "lblStatus")->text(); }
@@ -261,6 +274,80 @@ TEST_F(SqlFormTest, EditsAreCachedUntilPostAndNeedAPrimaryKey) {
     EXPECT_EQ(Status(), "Only the rows of a select from one table can be edited.");
 }
 
+TEST_F(SqlFormTest, StopCancelsAStatementTheServerIsStillRunning) {
+    auto* editor = Find<QsciScintilla>(Form.get(), "edtSql");
+    editor->setText("select sleep(30)");
+    Find<QAction>(Form.get(), "actRun")->trigger();
+    const QString running =
+        "SELECT COUNT(*) FROM information_schema.processlist WHERE info LIKE '%sleep(30)%' AND info NOT LIKE "
+        "'%processlist%'";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Scalar(running) == "1"; }, 10000));
+    EXPECT_TRUE(Form->IsRunning());
+    EXPECT_FALSE(Find<QAction>(Form.get(), "actRun")->isEnabled());
+    QElapsedTimer clock;
+    clock.start();
+    Find<QAction>(Form.get(), "actStop")->trigger();
+    EXPECT_LT(clock.elapsed(), 100) << "Stop returns at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsRunning(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(Memo().split('\n').value(0), "Cancelled by the user.") << Memo().toStdString();
+    EXPECT_EQ(Scalar(running), "0");
+    // The window and its connection serve the next run.
+    EXPECT_TRUE(Find<QAction>(Form.get(), "actRun")->isEnabled());
+    RunText("select 42 as answer");
+    ASSERT_TRUE(GridShown()) << Memo().toStdString();
+    QTRY_COMPARE(Cell(0, 0), "42");
+}
+
+TEST_F(SqlFormTest, RunningAgainAsksWhatBecomesOfChangesNotPosted) {
+    Exec("CREATE TABLE k (id INT PRIMARY KEY, name VARCHAR(20))");
+    Exec("INSERT INTO k VALUES (1, 'one'), (2, 'two')");
+    TPrompterScope prompter;
+    RunText("select * from k order by id");
+    TSqlResultModel* model = Form->Model();
+    QTRY_COMPARE(model->rowCount(), 2);
+    const QString question = "The result has changes that are not posted yet. [&Post]";
+
+    // Cancel: nothing runs, the change stays.
+    ASSERT_TRUE(model->setData(model->index(0, 1), "uno", Qt::EditRole));
+    prompter->Choices = {TPendingChoice::Cancel};
+    Find<QAction>(Form.get(), "actRun")->trigger();
+    EXPECT_EQ(prompter->Messages, QStringList{question});
+    EXPECT_FALSE(Form->IsRunning());
+    EXPECT_TRUE(model->HasUpdates());
+    EXPECT_EQ(Cell(0, 1), "uno");
+
+    // Discard: the change is dropped and the text runs.
+    prompter->Choices = {TPendingChoice::Discard};
+    RunEditor();
+    QTRY_COMPARE(model->rowCount(), 2);
+    EXPECT_FALSE(model->HasUpdates());
+    EXPECT_EQ(Cell(0, 1), "one");
+    EXPECT_EQ(Scalar("SELECT name FROM k WHERE id = 1"), "one");
+
+    // Post: written first, then the text runs and shows it.
+    ASSERT_TRUE(model->setData(model->index(1, 1), "deux", Qt::EditRole));
+    prompter->Choices = {TPendingChoice::Write};
+    Find<QAction>(Form.get(), "actRun")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Scalar("SELECT name FROM k WHERE id = 2"), QString("deux"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form->IsRunning() && !model->HasUpdates() && model->rowCount() == 2, 10000);
+    QTRY_COMPARE(Cell(1, 1), "deux");
+    EXPECT_EQ(prompter->Messages.size(), 3);
+}
+
+TEST_F(SqlFormTest, TheDivisionBetweenEditorAndResultIsRemembered) {
+    auto* splitter = Find<QSplitter>(Form.get(), "splSql");
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({total / 4, total - total / 4});
+    const QList<int> chosen = splitter->sizes();
+    Form.reset();
+    Form = std::make_unique<TSqlForm>();
+    Form->SetFactory(Source.get());
+    Form->resize(900, 600);
+    Form->show();
+    QTRY_COMPARE(Find<QSplitter>(Form.get(), "splSql")->sizes(), chosen);
+}
+
 // The target window on the fake Oracle client: the script is split by Oracle's rules (a PL/SQL block
 // ends at its "/" line), a failing statement stops it with the server's message, and a query's rows
 // come into the grid.
@@ -278,14 +365,7 @@ TEST_F(SqlFormTest, TheOracleWindowSplitsScriptsByOraclesRulesAndShowsQueries) {
  {"match": "delete from dept", "error": "ORA-02292: integrity constraint (SCOTT.FK_DEPTNO) violated"}
 ]})json");
     script.close();
-    auto& oracle = static_cast<TOracleDBLogonOption&>(*Target->GetLogon()->GetLogonOption());
-    oracle.Protocol = TOracleDBLogonOption::TcpConnect;
-    oracle.Server = QStringLiteral("orahost");
-    oracle.Port = QStringLiteral("1521");
-    oracle.Database = QStringLiteral("ORCL");
-    oracle.Username = QStringLiteral("SCOTT");
-    oracle.Password = QStringLiteral("tiger");
-    OpenLogonConnection(oracle, *Target->GetConnection(), *Target->GetLogon()->GetSSHConnection());
+    LogonOracle();
     Form = std::make_unique<TSqlForm>();
     Form->SetFactory(Target.get());
     Form->show();
@@ -335,4 +415,43 @@ TEST_F(SqlFormTest, BadScriptsGiveAClearMessageAndTheWindowStaysUsable) {
     EXPECT_TRUE(Memo().startsWith("0 Affected")) << Memo().left(200).toStdString();
     RunText("select v from d order by v");
     QTRY_COMPARE(Form->Model()->rowCount(), 2);
+}
+
+// Stop in the Oracle window reaches the client's break while the statement is on its way; the run
+// then ends as cancelled.
+TEST_F(SqlFormTest, StopInTheOracleWindowBreaksTheRunningStatement) {
+    QFile script(qEnvironmentVariable("PENDRAKE_FAKEOCI_SCRIPT"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(R"json({"statements": [
+ {"match": "SYS_CONTEXT", "columns": [{"name": "CURRENT_SCHEMA", "type": "VARCHAR2", "size": 128}],
+  "rows": [["SCOTT"]]},
+ {"match": "count(*)", "columns": [{"name": "COUNT(*)", "type": "NUMBER"}], "rows": [["1"]]},
+ {"match": "select ename from emp", "columns": [{"name": "ENAME", "type": "VARCHAR2", "size": 10}],
+  "rows": [["SMITH"]]}
+]})json");
+    script.close();
+    LogonOracle();
+    // Every call to the server takes a while from here on (read when the window's connection opens).
+    Env.Set("PENDRAKE_FAKEOCI_ROUNDTRIP_US", "400000");
+    Form = std::make_unique<TSqlForm>();
+    Form->SetFactory(Target.get());
+    Form->show();
+    Find<QsciScintilla>(Form.get(), "edtSql")->setText("select ename from emp");
+    Find<QAction>(Form.get(), "actRun")->trigger();
+    QFile log(qEnvironmentVariable("PENDRAKE_FAKEOCI_LOG"));
+    const auto logged = [&log](const char* text) {
+        if (!log.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const bool found = log.readAll().contains(text);
+        log.close();
+        return found;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged("prepare select ename from emp"); }, 20000));
+    Find<QAction>(Form.get(), "actStop")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->IsRunning(); }, 10000));
+    EXPECT_TRUE(logged("\nbreak")) << "Stop reached the client";
+    EXPECT_EQ(Memo().split('\n').value(0), "Cancelled by the user.") << Memo().toStdString();
+    Env.Set("PENDRAKE_FAKEOCI_ROUNDTRIP_US", "0");
+    Form.reset();
 }

@@ -26,8 +26,9 @@
 class TScriptedPrompter : public IPrompter {
 public:
     QStringList Messages;
-    std::deque<bool> Answers;   // for Confirm; empty: OK
-    std::deque<QString> Inputs; // for Ask; empty: cancelled
+    std::deque<bool> Answers;           // for Confirm; empty: OK
+    std::deque<QString> Inputs;         // for Ask; empty: cancelled
+    std::deque<TPendingChoice> Choices; // for AskPending; empty: Cancel
     void Info(QWidget*, const QString& text) override { Messages << text; }
     void Error(QWidget*, const QString& text, const QString&) override { Messages << text; }
     bool Confirm(QWidget*, const QString& text) override {
@@ -38,6 +39,15 @@ public:
         const bool answer = Answers.front();
         Answers.pop_front();
         return answer;
+    }
+    TPendingChoice AskPending(QWidget*, const QString& text, const QString& writeText) override {
+        Messages << text + QLatin1String(" [") + writeText + QLatin1Char(']');
+        if (Choices.empty()) {
+            return TPendingChoice::Cancel;
+        }
+        const TPendingChoice choice = Choices.front();
+        Choices.pop_front();
+        return choice;
     }
     QString Ask(QWidget*, const QString& caption, const QString& prompt) override {
         Messages << caption + QLatin1String(": ") + prompt;

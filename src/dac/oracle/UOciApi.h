@@ -196,6 +196,9 @@ using TOCIDateTimeGetDate = sword (*)(void*, OCIError*, const OCIDateTime*, sb2*
 using TOCIDateTimeGetTime = sword (*)(void*, OCIError*, OCIDateTime*, ub1*, ub1*, ub1*, ub4*);
 using TOCIDateTimeGetTimeZoneOffset = sword (*)(void*, OCIError*, const OCIDateTime*, sb1*, sb1*);
 using TOCIServerRelease = sword (*)(void*, OCIError*, OraText*, ub4, ub1, ub4*);
+// Both take the service context (or the server handle) as the handle.
+using TOCIBreak = sword (*)(void*, OCIError*);
+using TOCIReset = sword (*)(void*, OCIError*);
 using TOCIServerRelease2 = sword (*)(void*, OCIError*, OraText*, ub4, ub1, ub4*, ub4);
 using TOCIClientVersion = void (*)(sword*, sword*, sword*, sword*, sword*);
 

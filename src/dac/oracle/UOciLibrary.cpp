@@ -77,6 +77,8 @@ QStringList ResolveAll(void* h, TOciApi& api) {
     Resolve(h, "OCIClientVersion", api.ClientVersion, missing);
     QStringList optional;
     Resolve(h, "OCIServerRelease2", api.ServerRelease2, optional);
+    Resolve(h, "OCIBreak", api.Break, optional);
+    Resolve(h, "OCIReset", api.Reset, optional);
     return missing;
 }
 

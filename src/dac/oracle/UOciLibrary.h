@@ -42,6 +42,8 @@ struct TOciApi {
     oci::TOCIServerRelease ServerRelease = nullptr;
     oci::TOCIClientVersion ClientVersion = nullptr;
     oci::TOCIServerRelease2 ServerRelease2 = nullptr; // optional: client 18 and later
+    oci::TOCIBreak Break = nullptr;                   // optional: Stop then waits for the statement
+    oci::TOCIReset Reset = nullptr;                   // optional
 
     QString LibraryPath;
     int ClientMajor = 0;

@@ -12,6 +12,9 @@ using namespace oci;
 
 namespace {
 
+// ORA-01013: the user requested cancel of the current operation.
+constexpr int UserBreakCode = 1013;
+
 // Errors after which the session is gone (end of file on channel, not connected, killed, timed out...).
 bool IsConnectionLost(int code) {
     static const int codes[] = {28,    1012,  1092,  2396,  3113,  3114, 3135,
@@ -69,7 +72,25 @@ void TOracleConnection::Check(sword rc) {
     if (rc == OCI_SUCCESS || rc == OCI_SUCCESS_WITH_INFO) {
         return;
     }
-    throw ErrorOf(FError, OCI_HTYPE_ERROR, rc);
+    EUniError error = ErrorOf(FError, OCI_HTYPE_ERROR, rc);
+    if (error.ErrorCode() == UserBreakCode && FApi->Reset != nullptr && FSvcCtx != nullptr) {
+        // After a break the link is set back before its next call.
+        FApi->Reset(FSvcCtx, FError);
+    }
+    throw error;
+}
+
+bool TOracleConnection::Break() {
+    if (FApi == nullptr || FApi->Break == nullptr || FSvcCtx == nullptr) {
+        return false;
+    }
+    void* error = nullptr;
+    if (FApi->HandleAlloc(FEnv, &error, OCI_HTYPE_ERROR, 0, nullptr) != OCI_SUCCESS) {
+        return false;
+    }
+    const bool done = FApi->Break(FSvcCtx, static_cast<OCIError*>(error)) == OCI_SUCCESS;
+    FApi->HandleFree(error, OCI_HTYPE_ERROR);
+    return done;
 }
 
 void TOracleConnection::RequireOpen() const {

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<IProviderLoader> CreateLoader() override;
     QStringList SplitScript(const QString& script) const override;
     void GetMetaData(const QString& kind, const TStringList& restrictions, TVirtualTable& table) override;
+    // OCIBreak with an error handle of its own: the owner's is in use by the interrupted call.
+    bool Break() override;
 
     // For the provider's statements.
     const TOciApi& Api() const { return *FApi; }

@@ -80,6 +80,14 @@ QString TMysqlDBHelper::GetTestConnectionSql() const {
     return QStringLiteral("select now()");
 }
 
+QString TMysqlDBHelper::GetSessionIdSql() const {
+    return QStringLiteral("select connection_id()");
+}
+
+QString TMysqlDBHelper::GetCancelStatementSql(qint64 sessionId) const {
+    return QStringLiteral("kill query ") + QString::number(sessionId);
+}
+
 QString TMysqlDBHelper::AddRowLimit(const QString& sql, int rowCount) const {
     return sql + QStringLiteral(" limit ") + QString::number(rowCount);
 }

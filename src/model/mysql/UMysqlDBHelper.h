@@ -20,6 +20,8 @@ public:
     bool ReadsCanonicalDateText() const override { return true; }
     bool ReadsPlainDecimals() const override { return true; }
     QString GetTestConnectionSql() const override;
+    QString GetSessionIdSql() const override;
+    QString GetCancelStatementSql(qint64 sessionId) const override;
     QString AddRowLimit(const QString& sql, int rowCount) const override;
     QString GetClobTypeName() const override;
     bool IsSimpleSelect(TUniConnection* connection, const QString& sql) const override;
