@@ -33,9 +33,6 @@ public:
     // True when the server reads a date text "yyyy-MM-dd[ HH:mm:ss]" into a date or date-time column
     // as the string-to-date function reads it with that layout.
     virtual bool ReadsCanonicalDateText() const { return false; }
-    // True when the server stores an unquoted decimal number ("-12.50", at most 65 digits) in a
-    // fixed-point column exactly as it stores the same number as a quoted text.
-    virtual bool ReadsPlainDecimals() const { return false; }
     virtual QString GetTestConnectionSql() const;
     virtual QString AddRowLimit(const QString& sql, int rowCount) const;
     virtual QString FormatDateColumn(const QString& name, const QString& format) const;
