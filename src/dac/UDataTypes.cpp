@@ -15,3 +15,19 @@ QString FieldTypeName(TFieldType type) {
     }
     return QString::fromLatin1(names[i]);
 }
+
+bool IsIntegerFieldType(TFieldType type) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftShortint:
+    case ftByte:
+    case ftLongWord:
+        return true;
+    default:
+        return false;
+    }
+}

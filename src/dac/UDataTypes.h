@@ -45,3 +45,6 @@ enum TFieldType {
 
 // "ftInteger" for ftInteger, ...
 QString FieldTypeName(TFieldType type);
+
+// The whole-number types, signed or not, of any width.
+bool IsIntegerFieldType(TFieldType type);

@@ -9,22 +9,6 @@
 
 namespace {
 
-bool IsIntegerType(TFieldType type) {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftShortint:
-    case ftByte:
-    case ftLongWord:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsFloatType(TFieldType type) {
     return type == ftFloat || type == ftCurrency || type == ftSingle || type == ftExtended || type == ftBCD ||
            type == ftFMTBcd;
@@ -98,7 +82,7 @@ void TUniParam::SetAsInteger(qint64 value) {
     FValues.front() = static_cast<qlonglong>(value);
     if (value < INT_MIN || value > INT_MAX) {
         DataType = ftLargeint;
-    } else if (!IsIntegerType(DataType)) {
+    } else if (!IsIntegerFieldType(DataType)) {
         DataType = ftInteger;
     }
 }

@@ -1,26 +1,7 @@
 #include "session/UDestBatchDBOptions.h"
 
 #include "core/UMyIniFile.h"
-
-namespace {
-const QString KeySqlFile = QStringLiteral("SaveToSqlFile");
-const QString KeySqlEncoding = QStringLiteral("SqlToSqlEncoding");
-const QString KeyStopOnError = QStringLiteral("SqlFileStopOnError");
-
-// "0" or "false" (any case) turn it off; anything else, a missing key included, leaves it on.
-bool ReadStopOnError(const TMyIniFile& ini, const QString& section) {
-    const QString text = ini.ReadString(section, KeyStopOnError).trimmed();
-    return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-}
-
-void WriteStopOnError(TMyIniFile& ini, const QString& section, bool stop) {
-    if (stop) {
-        ini.DeleteKey(section, KeyStopOnError);
-    } else {
-        ini.WriteString(section, KeyStopOnError, QStringLiteral("0"));
-    }
-}
-} // namespace
+#include "session/USqlFileKeys.h"
 
 void TDestBatchDBOptions::SaveToFile(const QString& fileName, const QString& section) {
     TMyIniFile ini(ExpandFileName(fileName));
@@ -28,22 +9,20 @@ void TDestBatchDBOptions::SaveToFile(const QString& fileName, const QString& sec
     ini.WriteString(section, QStringLiteral("LoadType"), LoadType);
     // Files of sessions that write into the database stay as they were.
     if (SqlFile.isEmpty()) {
-        ini.DeleteKey(section, KeySqlFile);
-        ini.DeleteKey(section, KeySqlEncoding);
-        ini.DeleteKey(section, KeyStopOnError);
+        TSqlFileKeys::Delete(ini, section);
     } else {
-        ini.WriteString(section, KeySqlFile, SqlFile);
-        ini.WriteString(section, KeySqlEncoding, SqlFileEncoding);
-        WriteStopOnError(ini, section, SqlFileStopOnError);
+        TSqlFileKeys{SqlFile, SqlFileEncoding, SqlFileStopOnError}.Write(ini, section);
     }
     ini.EndUpdate();
 }
 
 void TDestBatchDBOptions::LoadFromFile(const QString& fileName, const QString& section) {
     const TMyIniFile ini = OpenForRead(fileName);
-    SqlFile = ini.ReadString(section, KeySqlFile);
-    SqlFileEncoding = ini.ReadString(section, KeySqlEncoding);
-    SqlFileStopOnError = ReadStopOnError(ini, section);
+    TSqlFileKeys sqlFile;
+    sqlFile.Read(ini, section);
+    SqlFile = sqlFile.File;
+    SqlFileEncoding = sqlFile.Encoding;
+    SqlFileStopOnError = sqlFile.StopOnError;
     const QString key = QStringLiteral("LoadType");
     const QString value = ini.ReadString(section, key).trimmed();
     if (value.isEmpty()) {

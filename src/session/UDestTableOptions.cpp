@@ -1,6 +1,7 @@
 #include "session/UDestTableOptions.h"
 
 #include "core/UMyIniFile.h"
+#include "session/USqlFileKeys.h"
 
 #include <QStringList>
 
@@ -10,23 +11,6 @@ const QStringList LoadTypes = {QStringLiteral("Append"), QStringLiteral("Replace
 const QString KeyDestTable = QStringLiteral("DestTable");
 const QString KeyLoadType = QStringLiteral("LoadType");
 const QString KeyUpdateKey = QStringLiteral("UpdateKey");
-const QString KeySqlFile = QStringLiteral("SaveToSqlFile");
-const QString KeySqlEncoding = QStringLiteral("SqlToSqlEncoding");
-const QString KeyStopOnError = QStringLiteral("SqlFileStopOnError");
-
-// "0" or "false" (any case) turn it off; anything else, a missing key included, leaves it on.
-bool ReadStopOnError(const TMyIniFile& ini, const QString& section) {
-    const QString text = ini.ReadString(section, KeyStopOnError).trimmed();
-    return text != QLatin1String("0") && text.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
-}
-
-void WriteStopOnError(TMyIniFile& ini, const QString& section, bool stop) {
-    if (stop) {
-        ini.DeleteKey(section, KeyStopOnError);
-    } else {
-        ini.WriteString(section, KeyStopOnError, QStringLiteral("0"));
-    }
-}
 } // namespace
 
 int TDestTableOptions::LoadTypeToIndex(const QString& loadType) {
@@ -76,9 +60,7 @@ void TDestTableOptions::SaveToFile(const QString& fileName, const QString& secti
     if (UsesUpdateKey()) {
         ini.WriteString(section, KeyUpdateKey, UpdateKey);
     }
-    ini.WriteString(section, KeySqlFile, SqlFile);
-    ini.WriteString(section, KeySqlEncoding, SqlFileEncoding);
-    WriteStopOnError(ini, section, SqlFileStopOnError);
+    TSqlFileKeys{SqlFile, SqlFileEncoding, SqlFileStopOnError}.Write(ini, section);
     ini.EndUpdate();
 }
 
@@ -93,9 +75,11 @@ void TDestTableOptions::LoadFromFile(const QString& fileName, const QString& sec
                       QStringLiteral("the name of the destination key field, which LoadType ") + LoadType +
                           QStringLiteral(" needs"));
     }
-    SqlFile = ini.ReadString(section, KeySqlFile);
-    SqlFileEncoding = ini.ReadString(section, KeySqlEncoding);
-    SqlFileStopOnError = ReadStopOnError(ini, section);
+    TSqlFileKeys sqlFile;
+    sqlFile.Read(ini, section);
+    SqlFile = sqlFile.File;
+    SqlFileEncoding = sqlFile.Encoding;
+    SqlFileStopOnError = sqlFile.StopOnError;
 }
 
 bool TDestTableOptions::SameAs(const TDataConvertModel& other) const {

@@ -374,6 +374,11 @@ void TGridDataConverter::ConvertOneRecord() {
             Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
         }
         WriteError(message);
+        // A file that cannot be written (a full disk) takes no later row either, and the rows it
+        // held in its buffer are not in it.
+        if (dynamic_cast<const EInOutError*>(&e) != nullptr) {
+            EndItemWith(message + QStringLiteral("; the file is incomplete and the item ends here."));
+        }
     }
 }
 

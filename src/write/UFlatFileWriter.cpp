@@ -30,6 +30,8 @@ QByteArray ByteOrderMark(const QString& name) {
     }
     return {};
 }
+// Large enough that a row rarely costs a system call of its own.
+constexpr qsizetype PendingLimit = 64 * 1024;
 } // namespace
 
 TFlatFileWriter::~TFlatFileWriter() {
@@ -60,13 +62,12 @@ void TFlatFileWriter::Open() {
     BackupExistingFile();
     auto file = std::make_unique<QFile>(FileName);
     // The file starts as one line break, which stays only when nothing at all is written.
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate) || file->write("\r\n", 2) != 2 ||
-        !file->seek(0)) {
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        file->write("\r\n", 2) != 2 || !file->seek(0)) {
         throw EInOutError(QStringLiteral("Cannot create \"") + FileName + QStringLiteral("\": ") +
                           file->errorString());
     }
-    Stream = std::move(file);
-    Encoder = QStringEncoder(TextEncoding(Encoding));
+    OpenFile(std::move(file));
     WriteBytes(ByteOrderMark(Encoding));
 }
 
@@ -77,11 +78,18 @@ void TFlatFileWriter::Append() {
     }
     Close();
     auto file = std::make_unique<QFile>(FileName);
-    if (!file->open(QIODevice::ReadWrite) || !file->seek(file->size())) {
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !file->seek(file->size())) {
         throw EInOutError(QStringLiteral("Cannot open \"") + FileName + QStringLiteral("\": ") +
                           file->errorString());
     }
+    OpenFile(std::move(file));
+}
+
+void TFlatFileWriter::OpenFile(std::unique_ptr<QFile> file) {
     Stream = std::move(file);
+    Pending.clear();
+    Pending.reserve(PendingLimit);
+    FailedWrite.clear();
     Encoder = QStringEncoder(TextEncoding(Encoding));
 }
 
@@ -89,10 +97,16 @@ void TFlatFileWriter::Close() {
     if (!Stream) {
         return;
     }
+    try {
+        WritePending();
+    } catch (const std::exception&) {
+        Stream.reset();
+        throw;
+    }
     std::unique_ptr<QFile> file = std::move(Stream);
     // Cut what is left of the initial line break behind a shorter text.
     const qint64 written = file->pos();
-    if (!file->flush() || (written > 0 && !file->resize(written))) {
+    if (written > 0 && !file->resize(written)) {
         throw EInOutError(QStringLiteral("Cannot write \"") + FileName + QStringLiteral("\": ") +
                           file->errorString());
     }
@@ -103,22 +117,37 @@ void TFlatFileWriter::WriteBytes(const QByteArray& bytes) {
     if (!Stream) {
         throw EInOutError(QStringLiteral("File is not open: \"") + FileName + QLatin1Char('"'));
     }
-    // A short write sets no error (a large text goes to the file at once, and a full disk takes part of
-    // it): the rest is written again, and the failure of that attempt says why.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = Stream->write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            throw EInOutError(QStringLiteral("Cannot write \"") + FileName + QStringLiteral("\": ") +
-                              Stream->errorString());
-        }
-        done += written;
+    if (!FailedWrite.isEmpty()) {
+        throw EInOutError(FailedWrite);
+    }
+    Pending.append(bytes);
+    if (Pending.size() >= PendingLimit) {
+        WritePending();
     }
 }
 
+void TFlatFileWriter::WritePending() {
+    if (!FailedWrite.isEmpty()) {
+        throw EInOutError(FailedWrite);
+    }
+    // A short write sets no error (a full disk takes part of the text): the rest is written again,
+    // and the failure of that attempt says why.
+    for (qint64 done = 0; done < Pending.size();) {
+        const qint64 written = Stream->write(Pending.constData() + done, Pending.size() - done);
+        if (written <= 0) {
+            FailedWrite =
+                QStringLiteral("Cannot write \"") + FileName + QStringLiteral("\": ") + Stream->errorString();
+            Pending.clear();
+            throw EInOutError(FailedWrite);
+        }
+        done += written;
+    }
+    Pending.clear();
+}
+
 void TFlatFileWriter::Flush() {
-    if (Stream && !Stream->flush()) {
-        throw EInOutError(QStringLiteral("Cannot write \"") + FileName + QStringLiteral("\": ") +
-                          Stream->errorString());
+    if (Stream) {
+        WritePending();
     }
 }
 

@@ -23,15 +23,21 @@ public:
     void Append();
     virtual void Close();
     bool IsOpen() const { return Stream != nullptr; }
-    // Raises EInOutError when the file is not open or the write fails.
+    // Raises EInOutError when the file is not open or the write fails. After a failed write every
+    // further write fails with the same error: what reached the file is no longer known.
     void WriteText(const QString& text);
     // Hands what is buffered to the system; raises EInOutError when that fails (a full disk).
     void Flush();
 
 private:
     void BackupExistingFile();
+    void OpenFile(std::unique_ptr<QFile> file);
     void WriteBytes(const QByteArray& bytes);
+    void WritePending();
 
+    // Unbuffered: the writer keeps its own buffer so that a failed write reports the system's reason.
     std::unique_ptr<QFile> Stream;
+    QByteArray Pending;
+    QString FailedWrite;
     QStringEncoder Encoder;
 };

@@ -3,6 +3,7 @@
 // Oracle client, which must receive no row. The scripts are compared whole.
 
 #include "CmdLineFixture.h"
+#include "integration/TinyDisk.h"
 
 #include <QDate>
 #include <QDir>
@@ -91,8 +92,8 @@ QString Merges(const QList<QStringList>& rows) {
         text += "MERGE INTO \"SCOTT\".\"CL_ITEMS\" USING dual ON (\"ID\"=" + row.at(0) +
                 ")\nWHEN MATCHED THEN UPDATE SET \"NAME\"=" + row.at(1) + ",\"AMOUNT\"=" + row.at(2) +
                 ",\"MADE\"=" + row.at(3) +
-                "\nWHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\",\"AMOUNT\",\"MADE\")\nVALUES (" + row.join(',') +
-                ");\n";
+                "\nWHEN NOT MATCHED THEN INSERT (\"ID\",\"NAME\",\"AMOUNT\",\"MADE\")\nVALUES (" +
+                row.join(',') + ");\n";
     }
     return text;
 }
@@ -240,5 +241,34 @@ TEST_F(CmdLineSqlFileTest, ASharedScriptWhoseFirstTableFailedStillTakesTheOtherT
     // The first table that gets that far sets the shared script up: the second table's rows are in it.
     EXPECT_TRUE(entries.contains("4 records    Elapsed: T")) << entries.join('\n').toStdString();
     EXPECT_EQ(ReadBytes(script), (Header + Inserts("CL_ITEMS", ItemRows) + Commit).toUtf8());
+    EXPECT_EQ(Written(), QStringList());
+}
+
+TEST_F(CmdLineSqlFileTest, AScriptOnAFullDiskFailsTheItemAndSaysWhy) {
+    const QString folder = Path("scriptdisk");
+    TTinyDisk disk(folder, "size=32k");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root: the full-disk case was not tried";
+    }
+    disk.Fill(4 * 1024);
+    Mysql()->ExecSQL("CREATE OR REPLACE TABLE sq_many AS SELECT seq AS id, repeat('n', 20) AS name, "
+                     "0.5 AS amount, NULL AS made FROM seq_1_to_2000");
+    const QString script = folder + "/many.sql";
+    const QString file =
+        Session("many.uld", "ConvertType=TableToTable\nSourceType=Table\nDestType=Table\n" + TableSource() +
+                                "SourceTable=sq_many\nDestSchema=SCOTT\nDestTable=CL_ITEMS\nLoadType=0\n"
+                                "SaveToSqlFile=" +
+                                script.toUtf8() + "\nSqlToSqlEncoding=UTF-8\n");
+    const TRunResult r = Run({"session=" + file, LogFileParam()});
+    EXPECT_EQ(r.exitCode, 1);
+    // The system's reason, once: the first row the file cannot take ends the item.
+    const QString message = "Cannot write \"" + script + "\": No space left on device";
+    EXPECT_EQ(r.err.count("Write Data Error"), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(message)) << r.err.toStdString();
+    const QString log = LogEntries().join('\n');
+    EXPECT_TRUE(log.contains(message + "; the file is incomplete and the item ends here."))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Convert Failed")) << log.toStdString();
+    EXPECT_FALSE(log.contains("error count")) << log.toStdString();
     EXPECT_EQ(Written(), QStringList());
 }

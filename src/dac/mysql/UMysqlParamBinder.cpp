@@ -163,16 +163,10 @@ QByteArray ToBinary(const QVariant& value) {
 }
 
 TBindKind KindOfType(TFieldType type, const QVariant& sample) {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftShortint:
-    case ftByte:
-    case ftLongWord:
+    if (IsIntegerFieldType(type)) {
         return TBindKind::Int64;
+    }
+    switch (type) {
     case ftFloat:
     case ftCurrency:
     case ftSingle:
