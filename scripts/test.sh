@@ -27,8 +27,10 @@ if declare -F pendrake_sshd_start >/dev/null; then pendrake_sshd_start; fi
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
 set +e
-# Serial: integration tests share one server and some change its global settings.
-ctest --output-on-failure ${PENDRAKE_CTEST_ARGS:-}
+# Two at a time: each test process has a database of its own; the few tests that change the
+# server's global settings are marked to run alone (tests/CMakeLists.txt). PENDRAKE_CTEST_JOBS=1
+# runs them one by one.
+ctest --output-on-failure -j "${PENDRAKE_CTEST_JOBS:-2}" ${PENDRAKE_CTEST_ARGS:-}
 status=$?
 set -e
 exit $status

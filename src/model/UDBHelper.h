@@ -33,9 +33,6 @@ public:
     // True when the server reads a date text "yyyy-MM-dd[ HH:mm:ss]" into a date or date-time column
     // as the string-to-date function reads it with that layout.
     virtual bool ReadsCanonicalDateText() const { return false; }
-    // True when the server stores an unquoted decimal number ("-12.50", at most 65 digits) in a
-    // fixed-point column exactly as it stores the same number as a quoted text.
-    virtual bool ReadsPlainDecimals() const { return false; }
     virtual QString GetTestConnectionSql() const;
     // Cancelling a running statement from a second connection: the query that gives the session's
     // id, and the statement that ends what that session runs. Empty where the dialect has none (the

@@ -105,61 +105,6 @@ bool SameAsciiTextIgnoringCase(QStringView text, const QString& ascii) {
     return true;
 }
 
-// ASCII digits with an optional sign, point and exponent: the common form of a parsed number.
-bool IsAsciiPlainNumber(QStringView text) {
-    qsizetype i = !text.isEmpty() && (text.front() == u'+' || text.front() == u'-') ? 1 : 0;
-    const auto digits = [&text, &i]() {
-        const qsizetype start = i;
-        while (i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9') {
-            ++i;
-        }
-        return i - start;
-    };
-    qsizetype mantissa = digits();
-    if (i < text.size() && text.at(i) == u'.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) {
-        return false;
-    }
-    if (i < text.size() && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        ++i;
-        i += i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-') ? 1 : 0;
-        if (digits() == 0) {
-            return false;
-        }
-    }
-    return i == text.size();
-}
-
-// "-12.50": digits with an optional minus and decimal point, at most 65 digits (beyond that the
-// server takes an unquoted number for a floating-point one).
-bool IsPlainDecimal(QStringView text) {
-    qsizetype i = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
-    qsizetype digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c >= u'0' && c <= u'9') {
-            ++digits;
-        } else if (c == u'.' && !point && digits > 0 && i + 1 < text.size()) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0 && digits <= 65;
-}
-
-bool IsPlainNumber(const QString& text) {
-    if (IsAsciiPlainNumber(text)) {
-        return true; // checked without the pattern: this runs for every number written
-    }
-    static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    return plain.match(text).hasMatch();
-}
-
 // Characters that cannot stand in a parameter name: anything but ASCII letters, digits and "_" could
 // end the name early in the statement (";", ",", "=", ...) or be refused as a bind name by a client.
 // "/" is cut at afterwards.
@@ -296,7 +241,7 @@ void TSqlCreator::ClassifyFields() {
         const TFieldType type = s.FieldTypes.Type(field);
         if (IsDateTimeFieldType(type)) {
             FDateFields.insert(field.toLower());
-        } else if (IsNumericFieldType(type)) {
+        } else if (IsNumberClass(ValueClassOf(type))) {
             FNumericFields.insert(field.toLower());
         } else if (IsLobFieldType(type)) {
             FLobFields.insert(field.toLower());
@@ -591,27 +536,18 @@ QString TSqlCreator::OwnLayoutDateLiteral(int index, const QString& value, QStri
 }
 
 QString TSqlCreator::NumericLiteral(int index, const QString& value) {
-    if (IsAsciiPlainNumber(value)) {
-        // The usual value: nothing to clean up or to take for null; the number format still applies.
-        const QString number = ParseNumber(index, value, QStringLiteral("SQL"));
-        return IsPlainNumber(number) ? number : TextLiteral(number);
+    if (value.size() == kNull.size() && value == kNull) {
+        return kNull; // a null marker
     }
-    QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
-    const QString r = v.trimmed().toLower();
-    if (r.contains(QLatin1Char('('))) {
-        const int open = v.indexOf(QLatin1Char('('));
-        const int close = v.indexOf(QLatin1Char(')'), open + 1);
-        v = close < 0 ? v.mid(open + 1) : v.mid(open + 1, close - open - 1);
-    }
-    static const QStringList nulls = {
-        QStringLiteral("null"), QStringLiteral("n/a"), QStringLiteral("na"), QStringLiteral("nan"), QString(),
-        QStringLiteral("-"),    QStringLiteral("--")};
-    if (nulls.contains(r)) {
+    // The same reading as a bound number: null marks, parentheses, the column's number format.
+    const QString v = NumberSourceText(value);
+    if (v.isNull()) {
         return kNull;
     }
     const QString number = ParseNumber(index, v, QStringLiteral("SQL"));
-    // Source text that is not a plain number is never written into the statement unquoted.
-    return IsPlainNumber(number) ? number : TextLiteral(number);
+    // Source text that is no number is refused: it never reaches the statement.
+    RequireNumberText(number, LiteralOf(index).Class, number);
+    return IsUnquotedNumber(number) ? number : TextLiteral(number);
 }
 
 QString TSqlCreator::BooleanLiteral(int index, const QString& value) {
@@ -644,8 +580,8 @@ const TSqlCreator::TFieldLiteral& TSqlCreator::LiteralOf(int index) {
         if (literal.Kind == TLiteralKind::Date) {
             literal.PlainDateMask = PlainDateMask(index);
         }
-        literal.PlainDecimal = literal.Kind == TLiteralKind::Text && FHelper->ReadsPlainDecimals() &&
-                               !FTableStruct->FieldTypes.IsEmpty() && GetFieldType(index) == ftFMTBcd;
+        literal.Class =
+            FTableStruct->FieldTypes.IsEmpty() ? TValueClass::ExactNumber : ValueClassOf(GetFieldType(index));
     }
     return literal;
 }
@@ -683,7 +619,7 @@ void TSqlCreator::ValueLiteral(int index, const QString& value, QString& target,
 
 void TSqlCreator::ValueLiteralOf(int index, const QString& value, QString& target, QString& literal) {
     const QString& field = FTableStruct->FieldNames[index];
-    const QString v = value.isNull() || IsNullValue(field, value) ? kNull : value;
+    const QString v = IsNullMarkText(value) || IsNullValue(field, value) ? kNull : value;
     target = PlainExpression(index);
     const TFieldLiteral& kind = LiteralOf(index);
     switch (kind.Kind) {
@@ -700,11 +636,6 @@ void TSqlCreator::ValueLiteralOf(int index, const QString& value, QString& targe
         literal = BinaryLiteral(index, v);
         return;
     default:
-        if (kind.PlainDecimal && IsPlainDecimal(v)) {
-            // The same value as the quoted text, without the server converting a text for it.
-            literal = v;
-            return;
-        }
         // Taken as it is: a script turns the client's substitution off, so "&" needs no change.
         literal = v == kNull ? kNull : TextLiteral(v);
         return;

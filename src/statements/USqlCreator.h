@@ -7,6 +7,7 @@
 #include "dac/UDataTypes.h"
 #include "format/UNumberFormatParser.h"
 #include "format/USampleRows.h"
+#include "format/UValueClass.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -148,9 +149,8 @@ private:
         // For a date field: the layout whose valid texts the statement may take as they are
         // (see PlainDateMask); empty when every text goes through the string-to-date expression.
         QLatin1StringView PlainDateMask;
-        // For a fixed-point column of a dialect that reads plain decimal numbers as their texts:
-        // such values are written unquoted.
-        bool PlainDecimal = false;
+        // The destination column's class (exact number for a field of unknown type).
+        TValueClass Class = TValueClass::Text;
     };
     // The field's class for literals, looked up once per field (cleared when the classes change).
     const TFieldLiteral& LiteralOf(int index);

@@ -159,18 +159,17 @@ QVariant TBatchOperateExecutor::ValueOf(TFieldType type, int fieldIndex, const Q
 }
 
 QVariant TBatchOperateExecutor::NumberOf(TFieldType type, int fieldIndex, const QString& value) {
-    QString v = value.trimmed();
-    if (IsNumericNullMark(v)) {
+    const QString v = NumberSourceText(value);
+    if (v.isNull()) {
         CountNulled(fieldIndex);
         return {};
     }
-    if (v.contains(QLatin1Char('('))) {
-        v = InsideParentheses(v);
-    }
     const QString number = SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB"));
-    switch (ValueClassOf(type)) {
+    const TValueClass valueClass = ValueClassOf(type);
+    switch (valueClass) {
     case TValueClass::Integer:
         if (number.size() > 9) {
+            RequireNumberText(number, valueClass, number);
             return number;
         }
         return static_cast<qlonglong>(IntegerOfNumberText(number));

@@ -25,31 +25,6 @@ QString WithDecimalPoint(const QString& text) {
     return result.replace(separator, QLatin1Char('.'));
 }
 
-// Digits with an optional sign and an optional point between digits, short enough never to overflow
-// a double: always a valid number.
-bool IsPlainDecimal(QStringView text) {
-    if (text.size() > 300) {
-        return false;
-    }
-    qsizetype i = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+') ? 1 : 0;
-    const qsizetype intStart = i;
-    while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-        ++i;
-    }
-    if (i == intStart) {
-        return false;
-    }
-    if (i == text.size()) {
-        return true;
-    }
-    if (text.at(i) != u'.' || ++i == text.size()) {
-        return false;
-    }
-    while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-        ++i;
-    }
-    return i == text.size();
-}
 // Digits with an optional sign, at most 18 of them (never overflowing); empty for anything else.
 std::optional<qint64> PlainInteger(QStringView text) {
     qsizetype i = !text.isEmpty() && (text.front() == u'-' || text.front() == u'+') ? 1 : 0;
@@ -70,13 +45,10 @@ std::optional<qint64> PlainInteger(QStringView text) {
 
 bool TDBWriteExecutor::IsNullMarker(int fieldIndex, const QString& value) const {
     // A null text is how readers hand over a NULL; an empty text is a value of its own.
-    // Sizes first: every value of every row passes here.
-    if (value.isNull()) {
-        return true;
-    }
-    if ((value.size() == 4 && value == QLatin1String("null")) ||
-        (value.size() == 6 && value == QLatin1String("(null)"))) {
-        CountNulled(fieldIndex);
+    if (IsNullMarkText(value)) {
+        if (!value.isNull()) {
+            CountNulled(fieldIndex);
+        }
         return true;
     }
     const bool configured = fieldIndex < 0 || fieldIndex >= FieldNames.size()
@@ -171,54 +143,6 @@ void TDBWriteExecutor::AddFailedRow(const QString& row) {
     ++FailedRowCount;
 }
 
-TValueClass ValueClassOf(TFieldType type) {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftShortint:
-    case ftByte:
-    case ftLongWord:
-        return TValueClass::Integer;
-    case ftBoolean:
-        return TValueClass::Boolean;
-    case ftFloat:
-    case ftCurrency:
-    case ftSingle:
-    case ftExtended:
-        return TValueClass::Float;
-    case ftBCD:
-    case ftFMTBcd:
-    case ftLargeint:
-        return TValueClass::ExactNumber;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp:
-    case ftOraTimeStamp:
-    case ftTimeStampOffset:
-        return TValueClass::Date;
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftOraBlob:
-        return TValueClass::BinaryLob;
-    case ftMemo:
-    case ftFmtMemo:
-    case ftOraClob:
-    case ftWideMemo:
-        return TValueClass::TextLob;
-    default:
-        return TValueClass::Text;
-    }
-}
-
-bool IsNumericNullMark(const QString& trimmed) {
-    return trimmed.isEmpty() || trimmed == QLatin1String("-") || trimmed == QLatin1String("--") ||
-           trimmed.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
-}
-
 bool BooleanOfText(const QString& text) {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
@@ -227,15 +151,6 @@ bool BooleanOfText(const QString& text) {
     bool ok = false;
     const double number = WithDecimalPoint(t).toDouble(&ok);
     return ok && number != 0;
-}
-
-QString InsideParentheses(const QString& text) {
-    const int open = text.indexOf(QLatin1Char('('));
-    if (open < 0) {
-        return text;
-    }
-    const int close = text.indexOf(QLatin1Char(')'), open + 1);
-    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
 }
 
 qint64 IntegerOfNumberText(const QString& text) {
@@ -251,12 +166,9 @@ qint64 IntegerOfNumberText(const QString& text) {
 }
 
 double FloatOfNumberText(const QString& text) {
-    bool ok = false;
-    const double value = WithDecimalPoint(text.trimmed()).toDouble(&ok);
-    if (!ok) {
-        throw Exception(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    }
-    return value;
+    const QString number = WithDecimalPoint(text.trimmed());
+    RequireNumberText(number, TValueClass::Float, text); // the conversion would take "nan" and "inf"
+    return number.toDouble();
 }
 
 int SignificantDigits(QStringView number) {
@@ -284,13 +196,7 @@ int SignificantDigits(QStringView number) {
 
 QString ExactNumberText(const QString& text, int maxDigits) {
     const QString number = WithDecimalPoint(text.trimmed());
-    if (!IsPlainDecimal(number)) {
-        bool ok = false;
-        number.toDouble(&ok);
-        if (!ok) {
-            throw Exception(QStringLiteral("'%1' is not a valid number").arg(text));
-        }
-    }
+    RequireNumberText(number, TValueClass::ExactNumber, text);
     if (maxDigits > 0 && number.size() > maxDigits) {
         const int digits = SignificantDigits(number);
         if (digits > maxDigits) {

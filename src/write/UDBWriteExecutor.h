@@ -2,6 +2,7 @@
 
 #include "core/UObject.h"
 #include "dac/UDataTypes.h"
+#include "format/UValueClass.h"
 
 #include <QList>
 #include <QPair>
@@ -78,21 +79,8 @@ private:
     std::vector<int> FEmptyCounts;
 };
 
-// How a destination column's value text is bound.
-enum class TValueClass { Integer, Boolean, Float, ExactNumber, Date, BinaryLob, TextLob, Text };
-
-// Integer class: smallint, integer, word, autoincrement (and the other small integer kinds); float
-// class: float, currency, single, extended; BCD, formatted BCD and large integers are numbers too,
-// but kept as exact texts so that no digit is lost to floating point; date class: date, time,
-// date-time and time stamps; large objects; everything else is text.
-TValueClass ValueClassOf(TFieldType type);
-
-// The numeric null marks: the empty text, "-", "--" and "N/A" (any case), after trimming.
-bool IsNumericNullMark(const QString& trimmed);
 // True for "True" (any case) or a number other than 0; false for anything else.
 bool BooleanOfText(const QString& text);
-// The text between the first "(" and the next ")" when the text holds a "(": "(1,234)" -> "1,234".
-QString InsideParentheses(const QString& text);
 // Number texts in the database form of TSqlCreator::ParseNumber (process decimal separator).
 qint64 IntegerOfNumberText(const QString& text);
 double FloatOfNumberText(const QString& text);

@@ -152,18 +152,17 @@ void TOneByOneExecutor::BindValue(TUniParam* param, TFieldType type, int fieldIn
 
 void TOneByOneExecutor::BindNumber(TUniParam* param, TFieldType type, int fieldIndex, const QString& value) {
     param->DataType = type;
-    QString v = value.trimmed();
-    if (IsNumericNullMark(v)) {
+    const QString v = NumberSourceText(value);
+    if (v.isNull()) {
         CountNulled(fieldIndex);
         return;
     }
-    if (v.contains(QLatin1Char('('))) {
-        v = InsideParentheses(v);
-    }
     const QString number = SqlCreator->ParseNumber(fieldIndex, v, QStringLiteral("DB"));
-    switch (ValueClassOf(type)) {
+    const TValueClass valueClass = ValueClassOf(type);
+    switch (valueClass) {
     case TValueClass::Integer:
         if (number.size() > 9) {
+            RequireNumberText(number, valueClass, number);
             param->SetAsString(number);
         } else {
             param->SetAsInteger(IntegerOfNumberText(number));

@@ -68,9 +68,10 @@ protected:
 
     // The id of the connection running a statement that starts with prefix, or 0.
     qint64 ConnectionRunning(TUniConnection& mysql, const QString& prefix) const {
+        // Only this test process's database: tests running beside it run the same statements.
         const QString id = Scalar(mysql, "SELECT COALESCE(MAX(id), 0) FROM information_schema.processlist "
                                          "WHERE info LIKE '" +
-                                             prefix + "%' AND id <> CONNECTION_ID()");
+                                             prefix + "%' AND id <> CONNECTION_ID() AND db = DATABASE()");
         return id.toLongLong();
     }
 

@@ -40,7 +40,7 @@ protected:
 
     // Every row handed over is in the table or reported, not both; the writer's count of lost rows
     // is the number reported.
-    void ExpectAccounted(const TRunResult& run) {
+    void ExpectAccounted(const TConvertRun& run) {
         const std::set<int> written = TableIds();
         const std::set<int> bad = BadIds(run.BadFile);
         for (int id = 1; id <= run.Rows; ++id) {
@@ -76,7 +76,7 @@ TEST_F(WriteFaultsMysqlTest, KilledSessionEndsTheLoopWithEveryRowAccounted) {
             QThread::msleep(50);
             SourceConnection.ExecSQL(QStringLiteral("kill ") + session);
         };
-        const TRunResult run = Run(writer, kSource);
+        const TConvertRun run = Run(writer, kSource);
         BeforeRow = nullptr;
         EXPECT_TRUE(run.LinkLost);
         EXPECT_GE(run.Rows, kKillAt);
@@ -106,7 +106,7 @@ TEST_F(WriteFaultsMysqlTest, TableRefusingEveryRowReportsEveryRow) {
         TModeWriter writer{QString::fromLatin1(mode)};
         writer.SetConnection(&Connection());
         writer.SetTableStruct(target.get());
-        const TRunResult run = Run(writer, kSource);
+        const TConvertRun run = Run(writer, kSource);
         EXPECT_FALSE(run.LinkLost);
         EXPECT_EQ(run.Rows, kRows);
         ExpectAccounted(run);

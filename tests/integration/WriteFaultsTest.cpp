@@ -6,8 +6,10 @@
 // OracleArrayDML=0). The batching strategies meet the same faults writer by writer.
 
 #include "CmdLineFixture.h"
+#include "ConverterRun.h"
 #include "model/UTableStruct.h"
 #include "support/FakeOciLog.h"
+#include "support/MemoryDataReader.h"
 #include "support/ScopedEnv.h"
 #include "write/UUniDBWriter.h"
 
@@ -340,14 +342,8 @@ private:
     QString FMode;
 };
 
-struct TStrategyRun {
-    int handed = 0;         // rows given to the writer
-    std::set<int> reported; // ids of the rows the writer reported lost
-    bool linkLost = false;
-};
-
-// The batching strategies over the fake Oracle client, fed by a loop that records failures as the
-// conversion loop does and ends when the link is gone.
+// The batching strategies over the fake Oracle client, fed by the product's row loop, which ends when
+// the link is gone.
 class WriteFaultsStrategiesTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -367,7 +363,7 @@ protected:
         }
     }
 
-    TStrategyRun Run(const QString& mode, const QByteArray& script) {
+    TConvertRun Run(const QString& mode, const QByteArray& script) {
         QFile file(Dir.filePath("script.json"));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(script);
@@ -382,49 +378,28 @@ protected:
         TStrategyWriter writer(mode);
         writer.SetConnection(&connection);
         writer.SetTableStruct(&Struct);
-        TStrategyRun run;
-        auto record = [&](int current) {
-            if (!writer.FailedRowsInText()) {
-                EXPECT_TRUE(run.reported.insert(current).second) << current;
-                return;
-            }
-            static const QRegularExpression id(QStringLiteral("^\"?(\\d+)\"?,"));
-            int rows = 0;
-            for (const QString& line : writer.GetFailedRows().split(QStringLiteral("\r\n"))) {
-                if (const auto m = id.match(line); m.hasMatch()) {
-                    ++rows;
-                    EXPECT_TRUE(run.reported.insert(m.captured(1).toInt()).second)
-                        << "twice: " << m.captured(1).toInt();
-                }
-            }
-            EXPECT_EQ(rows, writer.GetFailedRowCount());
-        };
-        writer.BeforeWork();
+        QList<QStringList> rows;
         for (int id = 1; id <= SourceRows; ++id) {
-            ++run.handed;
-            writer.BeginRecord();
-            writer.SetValue(0, QString::number(id));
-            writer.SetValue(1, QStringLiteral("n%1").arg(id));
-            try {
-                writer.Write();
-            } catch (const std::exception&) {
-                record(id);
-            }
-            if (writer.IsConnectionLost()) {
-                break;
-            }
+            rows.append({QString::number(id), QStringLiteral("n%1").arg(id)});
         }
-        try {
-            writer.AfterWork();
-        } catch (const std::exception&) {
-            if (writer.FailedRowsInText()) {
-                record(0);
-            }
-        }
-        run.linkLost = writer.IsConnectionLost();
+        TMemoryDataReader reader({QStringLiteral("ID"), QStringLiteral("NAME")}, rows);
+        reader.BadFileName = Dir.filePath(mode + QStringLiteral(".bad.csv"));
+        const TConvertRun run = RunConverter(reader, writer);
         connection.Disconnect();
         ExpectNoFakeViolations(Dir.filePath("oci.log"));
         return run;
+    }
+
+    // The ids of the rows in a bad-row file; an id listed twice fails.
+    static std::set<int> ReportedIds(const QByteArray& badFile) {
+        static const QRegularExpression id(QStringLiteral("^\\x{FEFF}?\"(\\d+)\","));
+        std::set<int> ids;
+        for (const QString& line : QString::fromUtf8(badFile).split(QStringLiteral("\r\n"))) {
+            if (const auto m = id.match(line); m.hasMatch()) {
+                EXPECT_TRUE(ids.insert(m.captured(1).toInt()).second) << "twice: " << m.captured(1).toInt();
+            }
+        }
+        return ids;
     }
 
     // The ids of the rows a commit covered, from the client's call log (ids are the all-digit binds).
@@ -495,15 +470,17 @@ TEST_F(WriteFaultsStrategiesTest, BatchesOfARefusedCommitOrLostLinkAreReportedWh
     for (int m = 0; m < 2; ++m) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(modes[m]) + ", " + c.name);
-            const TStrategyRun run = Run(QString::fromLatin1(modes[m]), c.script);
+            const TConvertRun run = Run(QString::fromLatin1(modes[m]), c.script);
             const std::set<int> committed = CommittedIds();
-            EXPECT_EQ(run.linkLost, c.lost);
-            EXPECT_EQ(run.handed, c.handed[m]);
+            const std::set<int> reported = ReportedIds(run.BadFile);
+            EXPECT_EQ(run.LinkLost, c.lost);
+            EXPECT_EQ(run.Rows, c.handed[m]);
             EXPECT_EQ(static_cast<int>(committed.size()), c.committed[m]);
-            for (int id = 1; id <= run.handed; ++id) {
-                EXPECT_NE(committed.count(id), run.reported.count(id)) << "row " << id;
+            for (int id = 1; id <= run.Rows; ++id) {
+                EXPECT_NE(committed.count(id), reported.count(id)) << "row " << id;
             }
-            EXPECT_EQ(static_cast<int>(committed.size() + run.reported.size()), run.handed);
+            EXPECT_EQ(static_cast<int>(committed.size() + reported.size()), run.Rows);
+            EXPECT_EQ(run.LostRows, static_cast<int>(reported.size()));
         }
     }
 }

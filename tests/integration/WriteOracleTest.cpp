@@ -1,11 +1,13 @@
 // The Oracle writer against the fake Oracle client: what it prepares, binds and commits.
 
+#include "ConverterRun.h"
 #include "core/UConfigIni.h"
 #include "core/UException.h"
 #include "dac/UUniConnection.h"
 #include "model/UTableStruct.h"
 #include "plugin/UDBConvertObjectFactory.h"
 #include "support/FakeOciLog.h"
+#include "support/MemoryDataReader.h"
 #include "support/ScopedEnv.h"
 #include "support/TestEnv.h"
 #include "write/UUniDBWriter.h"
@@ -106,110 +108,97 @@ private:
     TTempConfigHome Home;
 };
 
-TEST_F(WriteOracleTest, ArraysOfAThousandRowsCommittedAfterEach) {
-    MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""},
-                {"NAME", ftString, "VARCHAR2(40)", ""},
-                {"MADE", ftDateTime, "DATE", "YYYY-MM-DD HH24:MI:SS"}},
-               "Append");
-    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
-    writer->BeforeWork();
-    EXPECT_EQ(writer->GetWriteMode(), QStringLiteral("batch_operate"));
-    const char* dates[] = {"N/A", "-", "", " 2020-01-02 03:04:05 "};
-    for (int row = 1; row <= 2500; ++row) {
-        writer->BeginRecord();
-        writer->SetValue(0, QString::number(row));
-        writer->SetValue(1, QStringLiteral("n%1").arg(row));
-        writer->SetValue(2, QString::fromLatin1(dates[(row - 1) % 4]));
-        writer->Write();
-    }
-    writer->AfterWork();
-
-    const QStringList log = LogFrom(QStringLiteral("prepare insert into"));
-    ASSERT_FALSE(log.isEmpty());
-    QStringList steps; // executions and commits in order
+namespace {
+// Executions and commits in order, a run of equal executions as one entry: "execute iters=1 x1000".
+QStringList ExecutionSteps(const QStringList& log) {
+    QStringList steps;
+    int repeats = 0;
     for (const QString& line : log) {
-        EXPECT_FALSE(line.startsWith(QLatin1String("prepare")) && line != log[0]) << line.toStdString();
-        EXPECT_FALSE(line.startsWith(QLatin1String("violation")) || line == QLatin1String("rollback"))
-            << line.toStdString();
-        if (line.startsWith(QLatin1String("execute")) || line == QLatin1String("commit")) {
-            steps.append(line);
+        if (!line.startsWith(QLatin1String("execute")) && line != QLatin1String("commit")) {
+            continue;
         }
+        const QString last = steps.isEmpty() ? QString() : steps.last().section(QStringLiteral(" x"), 0, 0);
+        if (line != QLatin1String("commit") && line == last) {
+            steps.last() = line + QStringLiteral(" x") + QString::number(++repeats);
+            continue;
+        }
+        repeats = 1;
+        steps.append(line == QLatin1String("commit") ? line : line + QStringLiteral(" x1"));
     }
-    EXPECT_EQ(steps,
-              QStringList({"execute iters=1000 batch-errors", "commit", "execute iters=1000 batch-errors",
-                           "commit", "execute iters=500 batch-errors", "commit"}));
-    const QStringList expected = {
-        "execute iters=1000 batch-errors",
-        "bind 0 :P_ID_0 1",
-        "bind 0 :P_NAME_0 'n1'",
-        "bind 0 :P_MADE_0 NULL",
-        "bind 1 :P_ID_0 2",
-        "bind 1 :P_NAME_0 'n2'",
-        "bind 1 :P_MADE_0 NULL",
-        "bind 2 :P_ID_0 3",
-        "bind 2 :P_NAME_0 'n3'",
-        "bind 2 :P_MADE_0 NULL",
-        "bind 3 :P_ID_0 4",
-        "bind 3 :P_NAME_0 'n4'",
-        "bind 3 :P_MADE_0 '2020-01-02 03:04:05'",
-    };
-    EXPECT_EQ(log.mid(1, expected.size()), expected);
-    // The last array's elements are those of rows 2001-2500.
-    EXPECT_TRUE(log.contains(QStringLiteral("bind 499 :P_ID_0 2500")));
+    return steps;
 }
+} // namespace
 
-TEST_F(WriteOracleTest, OneRowPerStatementCommittedEveryThousandRows) {
+// 2500 rows through the row loop, in arrays of a thousand (the default) or one statement per row
+// (OracleArrayDML=0): a commit after each thousand rows and at the end; "N/A", "-" and "" are null dates.
+TEST_F(WriteOracleTest, RowsCommittedEveryThousandInArraysOrOneByOne) {
     MakeStruct({{"ID", ftInteger, "NUMBER(10)", ""},
                 {"NAME", ftString, "VARCHAR2(40)", ""},
                 {"MADE", ftDateTime, "DATE", "YYYY-MM-DD HH24:MI:SS"}},
                "Append");
-    const TOneByOneConfig oneByOne;
-    std::unique_ptr<TUniDBWriter> writer = CreateWriter();
-    ASSERT_EQ(writer->ClassName(), QStringLiteral("TOracleWriter"));
-    writer->BeforeWork();
-    EXPECT_EQ(writer->GetWriteMode(), QStringLiteral("one_by_one"));
-    const char* dates[] = {"N/A", "-", "", " 2020-01-02 03:04:05 "};
-    for (int row = 1; row <= 2500; ++row) {
-        writer->BeginRecord();
-        writer->SetValue(0, QString::number(row));
-        writer->SetValue(1, QStringLiteral("n%1").arg(row));
-        writer->SetValue(2, QString::fromLatin1(dates[(row - 1) % 4]));
-        writer->Write();
-    }
-    writer->AfterWork();
-
-    const QStringList log = LogFrom(QStringLiteral("prepare insert into"));
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_EQ(log[0],
-              QStringLiteral("prepare insert into \"SCOTT\".\"T1\" (\"ID\",\"NAME\",\"MADE\") \\r\\n  values "
-                             "(:p_ID_0,:p_NAME_0,to_date(:p_MADE_0,'YYYY-MM-DD HH24:MI:SS')) "));
-    // Executions and commits in order: a commit after the 1000th and 2000th row and one at the end.
-    QList<int> commitsAfter;
-    int executes = 0;
-    for (const QString& line : log) {
-        EXPECT_FALSE(line.startsWith(QLatin1String("prepare")) && line != log[0]) << line.toStdString();
-        EXPECT_FALSE(line.startsWith(QLatin1String("violation")) || line == QLatin1String("rollback"))
-            << line.toStdString();
-        if (line == QLatin1String("execute iters=1")) {
-            ++executes;
-        } else if (line == QLatin1String("commit")) {
-            commitsAfter.append(executes);
-        }
-    }
-    EXPECT_EQ(executes, 2500);
-    EXPECT_EQ(commitsAfter, QList<int>({1000, 2000, 2500}));
-    // The binds of the first four rows: "N/A", "-" and "" are null dates.
-    const QStringList expected = {
-        "execute iters=1",       "bind 0 :P_ID_0 1",
-        "bind 0 :P_NAME_0 'n1'", "bind 0 :P_MADE_0 NULL",
-        "execute iters=1",       "bind 0 :P_ID_0 2",
-        "bind 0 :P_NAME_0 'n2'", "bind 0 :P_MADE_0 NULL",
-        "execute iters=1",       "bind 0 :P_ID_0 3",
-        "bind 0 :P_NAME_0 'n3'", "bind 0 :P_MADE_0 NULL",
-        "execute iters=1",       "bind 0 :P_ID_0 4",
-        "bind 0 :P_NAME_0 'n4'", "bind 0 :P_MADE_0 '2020-01-02 03:04:05'",
+    const QString insert =
+        QStringLiteral("prepare insert into \"SCOTT\".\"T1\" (\"ID\",\"NAME\",\"MADE\") \\r\\n  "
+                       "values (:p_ID_0,:p_NAME_0,to_date(:p_MADE_0,'YYYY-MM-DD HH24:MI:SS')) ");
+    const struct {
+        bool arrays;
+        const char* mode;
+        QStringList steps;
+        QStringList firstBinds; // after the prepare line
+        const char* alsoLogged;
+    } cases[] = {
+        {true,
+         "batch_operate",
+         {"execute iters=1000 batch-errors x1", "commit", "execute iters=1000 batch-errors x1", "commit",
+          "execute iters=500 batch-errors x1", "commit"},
+         {"execute iters=1000 batch-errors", "bind 0 :P_ID_0 1", "bind 0 :P_NAME_0 'n1'",
+          "bind 0 :P_MADE_0 NULL", "bind 1 :P_ID_0 2", "bind 1 :P_NAME_0 'n2'", "bind 1 :P_MADE_0 NULL",
+          "bind 2 :P_ID_0 3", "bind 2 :P_NAME_0 'n3'", "bind 2 :P_MADE_0 NULL", "bind 3 :P_ID_0 4",
+          "bind 3 :P_NAME_0 'n4'", "bind 3 :P_MADE_0 '2020-01-02 03:04:05'"},
+         "bind 499 :P_ID_0 2500"}, // the last array's elements are those of rows 2001-2500
+        {false,
+         "one_by_one",
+         {"execute iters=1 x1000", "commit", "execute iters=1 x1000", "commit", "execute iters=1 x500",
+          "commit"},
+         {"execute iters=1", "bind 0 :P_ID_0 1", "bind 0 :P_NAME_0 'n1'", "bind 0 :P_MADE_0 NULL",
+          "execute iters=1", "bind 0 :P_ID_0 2", "bind 0 :P_NAME_0 'n2'", "bind 0 :P_MADE_0 NULL",
+          "execute iters=1", "bind 0 :P_ID_0 3", "bind 0 :P_NAME_0 'n3'", "bind 0 :P_MADE_0 NULL",
+          "execute iters=1", "bind 0 :P_ID_0 4", "bind 0 :P_NAME_0 'n4'",
+          "bind 0 :P_MADE_0 '2020-01-02 03:04:05'"},
+         "bind 0 :P_ID_0 2500"},
     };
-    EXPECT_EQ(log.mid(1, expected.size()), expected);
+    const char* dates[] = {"N/A", "-", "", " 2020-01-02 03:04:05 "};
+    QList<QStringList> rows;
+    for (int row = 1; row <= 2500; ++row) {
+        rows.append({QString::number(row), QStringLiteral("n%1").arg(row),
+                     QString::fromLatin1(dates[(row - 1) % 4])});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ExpectNoFakeViolations(FDir.filePath(QStringLiteral("oci.log")));
+        QFile::remove(FDir.filePath(QStringLiteral("oci.log")));
+        std::unique_ptr<TOneByOneConfig> oneByOne(c.arrays ? nullptr : new TOneByOneConfig);
+        std::unique_ptr<TUniDBWriter> writer = CreateWriter();
+        ASSERT_EQ(writer->ClassName(), QStringLiteral("TOracleWriter"));
+        TMemoryDataReader reader({QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("MADE")},
+                                 rows);
+        reader.BadFileName = FDir.filePath(QStringLiteral("t1.bad.csv"));
+
+        const TConvertRun run = RunConverter(reader, *writer);
+
+        EXPECT_EQ(run.Errors, 0) << run.Messages.join('\n').toStdString();
+        EXPECT_EQ(run.Rows, 2500);
+        EXPECT_EQ(writer->GetWriteMode(), QLatin1String(c.mode));
+        const QStringList log = LogFrom(QStringLiteral("prepare insert into"));
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_EQ(log[0], insert);
+        for (const QString& line : log) {
+            EXPECT_FALSE(line.startsWith(QLatin1String("prepare")) && line != log[0]) << line.toStdString();
+            EXPECT_FALSE(line == QLatin1String("rollback")) << line.toStdString();
+        }
+        EXPECT_EQ(ExecutionSteps(log), c.steps);
+        EXPECT_EQ(log.mid(1, c.firstBinds.size()), c.firstBinds);
+        EXPECT_TRUE(log.contains(QLatin1String(c.alsoLogged)));
+    }
 }
 
 TEST_F(WriteOracleTest, BfileColumnsAreRefusedBeforeAnyWork) {
@@ -257,22 +246,22 @@ TEST_F(WriteOracleTest, ValueTextsBecomeTypedBindsOrNulls) {
         QFile::remove(FDir.filePath(QStringLiteral("oci.log")));
         std::unique_ptr<TOneByOneConfig> oneByOne(arrays ? nullptr : new TOneByOneConfig);
         std::unique_ptr<TUniDBWriter> writer = CreateWriter();
-        writer->BeforeWork();
+        QList<QStringList> values;
         QStringList expected;
+        QStringList refusals;
         for (const auto& row : rows) {
-            try {
-                writer->BeginRecord();
-                for (int c = 0; c < 4; ++c) {
-                    writer->SetValue(c, QString::fromUtf8(row.values[c]));
-                }
-                writer->Write();
-            } catch (const Exception& e) {
-                EXPECT_EQ(e.Message(), QString::fromUtf8(row.binds[arrays]));
-                continue;
+            values.append(QStringList());
+            for (const char* value : row.values) {
+                values.last().append(QString::fromUtf8(value));
             }
-            expected.append(QString::fromUtf8(row.binds[arrays]));
+            const QString outcome = QString::fromUtf8(row.binds[arrays]);
+            (outcome.contains(QLatin1String("SetValue")) ? refusals : expected).append(outcome);
         }
-        writer->AfterWork();
+        TMemoryDataReader reader({"ID", "QTY", "AMOUNT", "NAME"}, values);
+        reader.BadFileName = FDir.filePath(QStringLiteral("t1.bad.csv"));
+        const TConvertRun run = RunConverter(reader, *writer);
+        EXPECT_EQ(run.Messages, refusals);
+        EXPECT_EQ(run.LostRows, refusals.size());
 
         // The elements of each execution, in order.
         QStringList written;

@@ -51,7 +51,7 @@ TEST_F(WriteReplaceTest, ReplaceDeletesWhenTheUserMayNotTruncate) {
     writer.SetConnection(&Limited);
     writer.SetTableStruct(target.get());
 
-    const TRunResult result = Run(writer, kSource);
+    const TConvertRun result = Run(writer, kSource);
 
     EXPECT_EQ(result.Errors, 0) << result.Messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(TableRows(kTarget), TableRows(kSource));
@@ -89,7 +89,7 @@ TEST_F(WriteReplaceTest, ZeroSourceRowsStillEmptyTheTableInEveryMode) {
         TModeWriter writer(mode);
         writer.SetConnection(&Connection());
         writer.SetTableStruct(target.get());
-        const TRunResult result = Run(writer, kSource);
+        const TConvertRun result = Run(writer, kSource);
         EXPECT_EQ(result.Rows, 0) << mode.toStdString();
         EXPECT_EQ(result.Errors, 0) << mode.toStdString() << result.Messages.join('\n').toStdString();
         EXPECT_EQ(Count(kTarget), QStringLiteral("0")) << mode.toStdString();

@@ -65,7 +65,7 @@ TEST_F(WriteStrategiesTest, OneByOneCommitsEveryIntervalAndTheRestAtFinish) {
         // Rows 1-50 committed at the interval (plus the row the target held); 51-90 still open.
         EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst"), &observer), QStringLiteral("51"));
     };
-    const TRunResult result = Run(*writer, kSource);
+    const TConvertRun result = Run(*writer, kSource);
 
     EXPECT_FALSE(Connection().InTransaction());
     EXPECT_EQ(result.Errors, 1);
@@ -90,7 +90,7 @@ TEST_F(WriteStrategiesTest, ValuesArrayRetriesTheRefusedBatchRowByRow) {
     writer.SetTableStruct(target.get());
 
     const int insertsBefore = ComInsert();
-    const TRunResult result = Run(writer, kSource);
+    const TConvertRun result = Run(writer, kSource);
 
     // Batches of 100, 100 and 50; the second one again row by row.
     EXPECT_EQ(ComInsert() - insertsBefore, 3 + 100);
@@ -136,7 +136,7 @@ TEST_F(WriteStrategiesTest, BatchStrategiesReportEachRefusedBatchOnceWithItsOwnR
         writer.SetConnection(&Connection());
         writer.SetTableStruct(target.get());
 
-        const TRunResult result = Run(writer, kSource);
+        const TConvertRun result = Run(writer, kSource);
 
         ASSERT_EQ(result.Messages.size(), c.lostPerReport.size()) << result.Messages.join('\n').toStdString();
         int lost = 0;
@@ -168,7 +168,7 @@ TEST_F(WriteStrategiesTest, SimpleUpsertUpdatesInsertsAndGoesOnAfterAFailedRow) 
     writer.SetConnection(&Connection());
     writer.SetTableStruct(target.get());
 
-    const TRunResult result = Run(writer, kSource);
+    const TConvertRun result = Run(writer, kSource);
 
     // Row 20 (an update) and row 50 (an insert) break the check; the rows after them are written.
     EXPECT_EQ(result.Errors, 2);
@@ -183,81 +183,88 @@ TEST_F(WriteStrategiesTest, SimpleUpsertUpdatesInsertsAndGoesOnAfterAFailedRow) 
     EXPECT_EQ(DataLines(result.BadFile), 2);
 }
 
-TEST_F(WriteStrategiesTest, BatchOperateBindsArraysOfAThousand) {
-    MakeSource(kSource, 2500, {.NullNumbers = true, .BinaryBlobs = true});
-    MakeTable(kTarget);
-    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
-    TModeWriter writer(QStringLiteral("batch_operate"));
-    writer.SetConnection(&Connection());
-    writer.SetTableStruct(target.get());
+// Array binding in arrays of a thousand, bulk loads of two thousand rows: every row arrives.
+TEST_F(WriteStrategiesTest, BatchStrategiesCopyEveryRow) {
+    const struct {
+        const char* mode;
+        int rows;
+        TSourceFill source;
+    } cases[] = {
+        {"batch_operate", 2500, {.NullNumbers = true, .BinaryBlobs = true}},
+        {"loader", 4500, {.NullNumbers = false, .BinaryBlobs = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        MakeSource(kSource, c.rows, c.source);
+        MakeTable(kTarget);
+        auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+        TModeWriter writer(QString::fromLatin1(c.mode));
+        writer.SetConnection(&Connection());
+        writer.SetTableStruct(target.get());
 
-    const TRunResult result = Run(writer, kSource);
+        const TConvertRun result = Run(writer, kSource);
 
-    EXPECT_EQ(result.Errors, 0) << result.Messages.join(QLatin1Char('\n')).toStdString();
-    ExpectCopiedExcept(QString());
-    EXPECT_TRUE(result.BadFile.isEmpty());
-    EXPECT_FALSE(Connection().InTransaction());
+        EXPECT_EQ(result.Errors, 0) << result.Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(result.ItemFailure.isEmpty()) << result.ItemFailure.toStdString();
+        ExpectCopiedExcept(QString());
+        EXPECT_TRUE(result.BadFile.isEmpty());
+        EXPECT_FALSE(Connection().InTransaction());
+    }
 }
 
-TEST_F(WriteStrategiesTest, BatchOperateRollsARefusedBatchBackAndReportsAllItsRows) {
-    MakeSource(kSource, 2500, {});
-    MakeTargetHolding({1500});
-    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
-    TModeWriter writer(QStringLiteral("batch_operate"));
-    writer.SetConnection(&Connection());
-    writer.SetTableStruct(target.get());
+// A refused array or load is rolled back whole and all its rows are reported; a NULL number outside
+// it stays NULL.
+TEST_F(WriteStrategiesTest, BatchStrategiesRollARefusedBatchBackAndReportAllItsRows) {
+    const struct {
+        const char* mode;
+        int rows;
+        bool nullNumbers;
+        int held;             // the row the target holds already, which refuses its batch
+        int first, last;      // the refused batch
+        const char* message;  // how the refusal starts, before the database name; null: not checked
+        QByteArrayList lines; // in the bad-row file
+    } cases[] = {
+        {"batch_operate",
+         2500,
+         true,
+         1500,
+         1001,
+         2000,
+         nullptr,
+         {"\r\n\"1001\",\"\",", "\r\n\"2000\",\"6000\","}},
+        {"loader", 4500, false, 2100, 2001, 4000, "load into `", {"\r\n\"2001\",\"6003\","}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        MakeSource(kSource, c.rows, {.NullNumbers = c.nullNumbers});
+        Exec(QStringLiteral("update wsrc set qty = null where id = 7"));
+        MakeTargetHolding({c.held});
+        auto target = TargetStruct(kTarget, QStringLiteral("Append"));
+        TModeWriter writer(QString::fromLatin1(c.mode));
+        writer.SetConnection(&Connection());
+        writer.SetTableStruct(target.get());
 
-    const TRunResult result = Run(writer, kSource);
+        const TConvertRun result = Run(writer, kSource);
 
-    EXPECT_EQ(result.Errors, 1);
-    EXPECT_EQ(result.LostRows, 1000);
-    EXPECT_EQ(DataLines(result.BadFile), 1000);
-    EXPECT_TRUE(result.BadFile.contains("\r\n\"1001\",\"\","));
-    EXPECT_TRUE(result.BadFile.contains("\r\n\"2000\",\"6000\","));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id between 1001 and 2000")),
-              QStringLiteral("1"));
-    const QString kept = QStringLiteral("id not between 1001 and 2000");
-    EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
-    EXPECT_FALSE(Connection().InTransaction());
-}
-
-TEST_F(WriteStrategiesTest, LoaderLoadsInBatchesOfTwoThousand) {
-    MakeSource(kSource, 4500, {.NullNumbers = false, .BinaryBlobs = true});
-    MakeTable(kTarget);
-    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
-    TModeWriter writer(QStringLiteral("loader"));
-    writer.SetConnection(&Connection());
-    writer.SetTableStruct(target.get());
-
-    const TRunResult result = Run(writer, kSource);
-
-    EXPECT_EQ(result.Errors, 0) << result.Messages.join(QLatin1Char('\n')).toStdString();
-    ExpectCopiedExcept(QString());
-    EXPECT_FALSE(Connection().InTransaction());
-}
-
-TEST_F(WriteStrategiesTest, LoaderRollsARefusedLoadBackAndFailsRowsWithoutNumbers) {
-    MakeSource(kSource, 4500, {.NullNumbers = false});
-    Exec(QStringLiteral("update wsrc set qty = null where id = 7"));
-    MakeTargetHolding({2100});
-    auto target = TargetStruct(kTarget, QStringLiteral("Append"));
-    TModeWriter writer(QStringLiteral("loader"));
-    writer.SetConnection(&Connection());
-    writer.SetTableStruct(target.get());
-
-    const TRunResult result = Run(writer, kSource);
-
-    // Row 7's NULL stays NULL. Rows 2001-4000: one refused load, of which only the held row is there.
-    ASSERT_EQ(result.Errors, 1);
-    EXPECT_TRUE(result.Messages[0].startsWith(QStringLiteral("load into `") + Database + "`.`wdst`\r\n"));
-    EXPECT_EQ(result.LostRows, 2000);
-    EXPECT_EQ(DataLines(result.BadFile), 2000);
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id between 2001 and 4000")),
-              QStringLiteral("1"));
-    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id = 7 and qty is null")),
-              QStringLiteral("1"));
-    const QString kept = QStringLiteral("id not between 2001 and 4000");
-    EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
+        const int batch = c.last - c.first + 1;
+        ASSERT_EQ(result.Errors, 1) << result.Messages.join(QLatin1Char('\n')).toStdString();
+        if (c.message != nullptr) {
+            EXPECT_TRUE(result.Messages[0].startsWith(QLatin1String(c.message) + Database + "`.`wdst`\r\n"))
+                << result.Messages[0].toStdString();
+        }
+        EXPECT_EQ(result.LostRows, batch);
+        EXPECT_EQ(DataLines(result.BadFile), batch);
+        for (const QByteArray& line : c.lines) {
+            EXPECT_TRUE(result.BadFile.contains(line)) << line.toStdString();
+        }
+        const QString range = QStringLiteral("id between %1 and %2").arg(c.first).arg(c.last);
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where ") + range), QStringLiteral("1"));
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from wdst where id = 7 and qty is null")),
+                  QStringLiteral("1"));
+        const QString kept = QStringLiteral("not (") + range + QLatin1Char(')');
+        EXPECT_EQ(TableRows(kTarget, kept), TableRows(kSource, kept));
+        EXPECT_FALSE(Connection().InTransaction());
+    }
 }
 
 // A refused load lists its own rows with their texts exactly, also when rows abandoned at SetValue
@@ -273,7 +280,7 @@ TEST_F(WriteStrategiesTest, ARefusedLoadListsTheTextsOfItsOwnRowsBetweenAbandone
     writer.SetConnection(&Connection());
     writer.SetTableStruct(target.get());
 
-    const TRunResult result = Run(writer, kSource);
+    const TConvertRun result = Run(writer, kSource);
 
     TUniDBReader source;
     source.SetConnection(&SourceConnection);
@@ -313,7 +320,7 @@ TEST_F(WriteStrategiesTest, LoaderReadsDatesInTheColumnsChosenFormat) {
     writer.SetConnection(&Connection());
     writer.SetTableStruct(target.get());
 
-    const TRunResult result = Run(writer, kSource);
+    const TConvertRun result = Run(writer, kSource);
 
     // Every row with a made value is refused; the five without one are copied whole.
     EXPECT_EQ(result.Errors, 25);

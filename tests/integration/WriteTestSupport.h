@@ -1,9 +1,9 @@
 #pragma once
 // Writers against the private MariaDB: a database of its own per test process, source tables made by
-// SQL, the real reader over them, and a row loop that records failures the way the conversion loop
-// does (the row itself, or the writer's failed rows for batching writers) into a real bad-row file.
+// SQL, the real reader over them, and the product's row loop between them, which records failures
+// into a real bad-row file.
 
-#include "core/UException.h"
+#include "ConverterRun.h"
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
 #include "logon/UDBObjectFactory.h"
@@ -12,7 +12,6 @@
 #include "statements/UDBTableStruct.h"
 #include "support/TempDocuments.h"
 #include "support/TestEnv.h"
-#include "write/UBadFileCreator.h"
 #include "write/UUniDBWriter.h"
 
 #include <QCoreApplication>
@@ -29,15 +28,6 @@ public:
 
 private:
     QString FMode;
-};
-
-struct TRunResult {
-    int Rows = 0;     // rows handed to the writer
-    int Errors = 0;   // failed SetValue / Write / AfterWork calls
-    int LostRows = 0; // rows those failures lost, as the writer counts them
-    QStringList Messages;
-    QByteArray BadFile;    // the bad-row file's bytes; empty when none was left
-    bool LinkLost = false; // the loop ended because the writer lost its connection
 };
 
 class WriteTest : public testing::Test {
@@ -107,7 +97,7 @@ protected:
                     QStringLiteral(" order by id"));
     }
 
-    struct TSourceOptions {
+    struct TSourceFill {
         bool NullNumbers = true;  // NULLs in the integer and float columns
         bool BinaryBlobs = false; // blob bytes outside ASCII (only for binding strategies)
     };
@@ -122,7 +112,7 @@ protected:
                  "stamp timestamp null default null, photo blob null) engine=InnoDB"));
     }
 
-    void MakeSource(const QString& table, int rows, TSourceOptions options) {
+    void MakeSource(const QString& table, int rows, TSourceFill options) {
         MakeTable(table);
         if (rows == 0) {
             return;
@@ -156,90 +146,15 @@ protected:
         return s;
     }
 
-    // The conversion loop in small: every source row through the writer, failures recorded.
-    TRunResult Run(TUniDBWriter& writer, const QString& sourceTable) {
-        TTempDocuments documents;
-        TRunResult result;
+    // Every source row through the writer in the product's row loop.
+    TConvertRun Run(TDataWriter& writer, const QString& sourceTable) {
+        TTempDocuments documents; // the bad-row file goes there
         TUniDBReader reader;
         reader.SetConnection(&SourceConnection);
         reader.SourceType = QStringLiteral("Table");
         reader.TableName = sourceTable;
         reader.Sql = QStringLiteral("select * from ") + sourceTable + QStringLiteral(" order by id");
-        reader.Open();
-        TBadFileCreator bad;
-        bad.DoAfterDataReaderOpen(&reader);
-        bad.StartCreate();
-        writer.BeforeWork();
-        if (reader.GetRecordCount() > 0) {
-            reader.GotoIndex(1);
-        }
-        for (; reader.HasNext(); reader.Next()) {
-            if (BeforeRow) {
-                BeforeRow(result.Rows + 1);
-            }
-            ++result.Rows;
-            ConvertOneRecord(writer, reader, bad, result);
-            if (writer.IsConnectionLost()) {
-                result.LinkLost = true; // nothing more can be written: the loop ends here
-                break;
-            }
-        }
-        if (BeforeAfterWork) {
-            BeforeAfterWork();
-        }
-        try {
-            writer.AfterWork();
-        } catch (const std::exception& e) {
-            if (writer.FailedRowsInText()) {
-                Record(writer, bad, result, e);
-            } else {
-                // No rows of its own: the last commit over a link already lost, say.
-                ++result.Errors;
-                result.Messages.append(ExceptionMessage(e));
-            }
-        }
-        result.LinkLost = result.LinkLost || writer.IsConnectionLost();
-        bad.EndCreate();
-        QFile file(bad.FileName());
-        if (file.open(QIODevice::ReadOnly)) {
-            result.BadFile = file.readAll();
-        }
-        reader.Close();
-        return result;
-    }
-
-    static void ConvertOneRecord(TUniDBWriter& writer, TUniDBReader& reader, TBadFileCreator& bad,
-                                 TRunResult& result) {
-        writer.BeginRecord();
-        for (int c = 0; c < reader.GetFieldCount(); ++c) {
-            try {
-                writer.SetValue(c, reader.FilteredValue(c));
-            } catch (const std::exception& e) {
-                ++result.Errors;
-                ++result.LostRows;
-                result.Messages.append(ExceptionMessage(e));
-                bad.WriteCurrentRow();
-                return;
-            }
-        }
-        try {
-            writer.Write();
-        } catch (const std::exception& e) {
-            Record(writer, bad, result, e);
-            if (!writer.FailedRowsInText()) {
-                bad.WriteCurrentRow();
-            }
-        }
-    }
-
-    static void Record(TUniDBWriter& writer, TBadFileCreator& bad, TRunResult& result,
-                       const std::exception& e) {
-        ++result.Errors;
-        result.LostRows += writer.GetFailedRowCount();
-        result.Messages.append(ExceptionMessage(e));
-        if (writer.FailedRowsInText()) {
-            bad.WriteText(writer.GetFailedRows());
-        }
+        return RunConverter(reader, writer, {BeforeRow, BeforeAfterWork});
     }
 
     TMysqlTestServer Server;

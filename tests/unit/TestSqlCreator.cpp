@@ -196,7 +196,7 @@ TEST(SqlCreator, StructuresWithoutTypesClassifyByDateFormatsAndNumericFields) {
 struct LiteralCase {
     int field;
     const char* value;
-    const char* literal; // what stands in the values list where the field's expression stood
+    const char* literal; // what stands in the values list where the field's expression stood; null: refused
 };
 
 // Writes the literal of one value into the insert statement and returns the values list.
@@ -209,6 +209,19 @@ QString ExpectedValues(const Target& t, int field, const char* literal) {
     QStringList values = t.creator.ValueExpressions();
     values[field] = Q(literal);
     return values.join(QLatin1Char(','));
+}
+
+template <size_t N> void ExpectLiterals(Target& t, const LiteralCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        t.creator.Prepare();
+        if (c.literal == nullptr) {
+            EXPECT_THROW(ValuesAfter(t, c.field, c.value), std::exception) << c.field << ": " << c.value;
+            continue;
+        }
+        EXPECT_EQ(ValuesAfter(t, c.field, c.value).toStdString(),
+                  ExpectedValues(t, c.field, c.literal).toStdString())
+            << c.field << ": " << c.value;
+    }
 }
 
 const std::initializer_list<FieldSpec> kLiteralFields = {
@@ -225,18 +238,20 @@ TEST(SqlCreator, OracleLiterals) {
         {0, "(123)", "123"},
         {0, "1,234", "1234"},
         {0, "N/A", "null"},
-        {0, "nan", "null"},
+        {0, "nan", nullptr},
+        {0, "NA", nullptr},
         {0, "--", "null"},
         {0, "", "null"},
-        // source text that is no number stays inside a literal
-        {0, "1) from dual; drop table t", "'1) from dual; drop table t'"},
+        // source text that is no number never reaches the statement
+        {0, "1) from dual; drop table t", nullptr},
         {0, "(1) from dual; drop table t", "1"},
-        {0, "1; drop table t", "'1; drop table t'"},
+        {0, "1; drop table t", nullptr},
         {1, "O'Brien", "'O''Brien'"},
         // taken as it is: a script turns substitution off
         {1, "R&D '&x", "'R&D ''&x'"},
         {1, "null", "null"},
         {1, "NULL", "'NULL'"},
+        {1, "(null)", "null"},
         {2, "2020-01-31 10:00:00", "to_date('2020-01-31 10:00:00','YYYY-MM-DD HH24:MI:SS')"},
         {2, "0000-00-00 00:00:00.0", "null"},
         {2, " 1900-01-01 ", "null"},
@@ -248,21 +263,18 @@ TEST(SqlCreator, OracleLiterals) {
         {3, "", "null"},
         {4, "(NONE)", "null"},
         {4, "line\r\nbreak", "'line'||CHR(13)||CHR(10)||'break'"},
-        // a plain decimal is unquoted, so that the session's decimal character does not matter
+        // a number is unquoted, so that the session's decimal character does not matter
         {5, "-0012.50", "-0012.50"},
-        {5, "1,5", "'1,5'"},
+        {5, "1,5", "1.5"},
+        {5, "N/A", "null"},
+        {5, "", "null"},
         // a date field whose sample showed no layout: each value with its own
         {6, "2024-05-06 07:08:09", "to_date('2024-05-06 07:08:09','YYYY-MM-DD HH24:MI:SS')"},
         {6, "31/12/1999", "to_date('31/12/1999','DD/MM/YYYY')"},
         {6, "", "null"},
         {6, "not a date", "'not a date'"},
     };
-    for (const auto& c : cases) {
-        t.creator.Prepare();
-        EXPECT_EQ(ValuesAfter(t, c.field, c.value).toStdString(),
-                  ExpectedValues(t, c.field, c.literal).toStdString())
-            << c.field << ": " << c.value;
-    }
+    ExpectLiterals(t, cases);
 }
 
 TEST(SqlCreator, MysqlLiterals) {
@@ -276,21 +288,22 @@ TEST(SqlCreator, MysqlLiterals) {
                        {"AMOUNT", ftFMTBcd, "", ""}});
     const LiteralCase cases[] = {
         {1, "O'Brien", "'O\\'Brien'"},
-        // a plain decimal goes into a fixed-point column unquoted; anything else stays a text
+        // a number goes into a fixed-point column unquoted, read as a bound number is read
         {6, "-0012.50", "-0012.50"},
         {6, "7", "7"},
         {6, "12345678901234567890123456789012345678901234567890123456789012345",
          "12345678901234567890123456789012345678901234567890123456789012345"},
         {6, "123456789012345678901234567890123456789012345678901234567890123456",
          "'123456789012345678901234567890123456789012345678901234567890123456'"},
-        {6, "1e5", "'1e5'"},
-        {6, "+1", "'+1'"},
-        {6, "1.", "'1.'"},
-        {6, ".5", "'.5'"},
-        {6, "1.2.3", "'1.2.3'"},
-        {6, " 1", "' 1'"},
-        {6, "1,5", "'1,5'"},
-        {6, "1 or 1=1", "'1 or 1=1'"},
+        {6, "1e5", "1e5"},
+        {6, "+1", "+1"},
+        {6, "1.", "1."},
+        {6, ".5", ".5"},
+        {6, "1.2.3", nullptr},
+        {6, " 1", "1"},
+        {6, "1,5", "1.5"},
+        {6, "1 or 1=1", nullptr},
+        {6, "inf", nullptr},
         {6, "null", "null"},
         {1, "back\\slash", "'back\\\\slash'"},
         // a valid text in the very layout of the field's function goes in as it is
@@ -309,12 +322,7 @@ TEST(SqlCreator, MysqlLiterals) {
         {3, "1900-01-01 00:00:00", "null"},
         {0, "(7)", "7"},
     };
-    for (const auto& c : cases) {
-        t.creator.Prepare();
-        EXPECT_EQ(ValuesAfter(t, c.field, c.value).toStdString(),
-                  ExpectedValues(t, c.field, c.literal).toStdString())
-            << c.field << ": " << c.value;
-    }
+    ExpectLiterals(t, cases);
 }
 
 TEST(SqlCreator, LiteralsTouchOnlyTheirOwnParameter) {

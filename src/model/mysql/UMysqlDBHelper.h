@@ -18,7 +18,6 @@ public:
     bool HasStringToDateFunction() const override;
     QString GetStringToDateFunction(TFieldType fieldType) const override;
     bool ReadsCanonicalDateText() const override { return true; }
-    bool ReadsPlainDecimals() const override { return true; }
     QString GetTestConnectionSql() const override;
     QString GetSessionIdSql() const override;
     QString GetCancelStatementSql(qint64 sessionId) const override;

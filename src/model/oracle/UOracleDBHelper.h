@@ -16,7 +16,6 @@ public:
     bool HasStringToDateFunction() const override;
     QString GetStringToDateFunction(TFieldType fieldType) const override;
     // An unquoted number does not depend on the session's decimal character, as a quoted one does.
-    bool ReadsPlainDecimals() const override { return true; }
     QString GetTestConnectionSql() const override;
     QString AddRowLimit(const QString& sql, int rowCount) const override;
     QString FormatDateColumn(const QString& name, const QString& format) const override;
