@@ -22,23 +22,6 @@ bool IsBinaryLob(TFieldType type) {
     return type == ftBlob || type == ftGraphic || type == ftOraBlob;
 }
 
-bool IsIntegerType(TFieldType type) {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftLongWord:
-    case ftShortint:
-    case ftByte:
-    case ftBoolean:
-        return true;
-    default:
-        return false;
-    }
-}
-
 TOracleBindKind KindOfValue(const QVariant& value, bool textLob, bool binaryLob) {
     switch (value.typeId()) {
     case QMetaType::QString:
@@ -90,7 +73,8 @@ TOracleBindKind KindOf(const TUniParam& param, int first, int count) {
     if (binaryLob || param.DataType == ftBytes || param.DataType == ftVarBytes) {
         return TOracleBindKind::Binary;
     }
-    return IsIntegerType(param.DataType) ? TOracleBindKind::Integer : TOracleBindKind::Text;
+    return IsIntegerFieldType(param.DataType) || param.DataType == ftBoolean ? TOracleBindKind::Integer
+                                                                             : TOracleBindKind::Text;
 }
 
 QString TextOf(const QVariant& value) {
