@@ -12,7 +12,7 @@ namespace fake {
 
 namespace {
 
-struct TypeSpec {
+struct TypeRule {
     Kind kind;
     bool national;
     bool sized;      // takes (n)
@@ -20,8 +20,8 @@ struct TypeSpec {
     int maxSize;
 };
 
-const std::map<QString, TypeSpec>& Specs() {
-    static const std::map<QString, TypeSpec> specs = {
+const std::map<QString, TypeRule>& Specs() {
+    static const std::map<QString, TypeRule> rules = {
         {"VARCHAR2", {Kind::Varchar, false, true, 0, 4000}},
         {"VARCHAR", {Kind::Varchar, false, true, 0, 4000}},
         {"NVARCHAR2", {Kind::Varchar, true, true, 0, 2000}},
@@ -47,7 +47,7 @@ const std::map<QString, TypeSpec>& Specs() {
         {"INTERVAL", {Kind::IntervalDs, false, false, 0, 0}},
         {"ROWID", {Kind::Rowid, false, false, 0, 0}},
     };
-    return specs;
+    return rules;
 }
 
 ErrorRecord Error(int code, const QString& message) {
@@ -170,18 +170,18 @@ std::optional<CatColumn> ParseColumnType(const QString& text, ErrorRecord& error
     if (it == Specs().end()) {
         return Fail(error, 902, "invalid datatype");
     }
-    const TypeSpec& spec = it->second;
+    const TypeRule& known = it->second;
     CatColumn c;
-    c.kind = spec.kind;
-    c.national = spec.national;
-    if (spec.sized) {
-        if (args.isEmpty() && spec.defaultSize == 0) {
+    c.kind = known.kind;
+    c.national = known.national;
+    if (known.sized) {
+        if (args.isEmpty() && known.defaultSize == 0) {
             return Fail(error, 906, "missing left parenthesis");
         }
         QStringList parts = args.split(' ', Qt::SkipEmptyParts);
-        c.size = parts.isEmpty() ? spec.defaultSize : parts.first().toInt();
-        c.charUnit = spec.national || (parts.size() > 1 && parts.at(1) == "CHAR");
-        if (c.size < 1 || c.size > spec.maxSize) {
+        c.size = parts.isEmpty() ? known.defaultSize : parts.first().toInt();
+        c.charUnit = known.national || (parts.size() > 1 && parts.at(1) == "CHAR");
+        if (c.size < 1 || c.size > known.maxSize) {
             return Fail(error, 910, "specified length too long for its datatype");
         }
         return c;

@@ -41,13 +41,7 @@ class MainFormTest : public UiDatabaseTest {
 protected:
     // Connects both ends as the logon dialogs do.
     void ConnectBoth() {
-        auto& mysql = static_cast<TMysqlDBLogonOption&>(*Source->GetLogon()->GetLogonOption());
-        mysql.Server = Server.host;
-        mysql.Port = QString::number(Server.port);
-        mysql.Username = Server.user;
-        mysql.Password = Server.password;
-        mysql.Database = Server.database;
-        OpenLogonConnection(mysql, *Source->GetConnection(), *Source->GetLogon()->GetSSHConnection());
+        ConnectSource();
         auto& oracle = static_cast<TOracleDBLogonOption&>(*Target->GetLogon()->GetLogonOption());
         oracle.Protocol = TOracleDBLogonOption::TcpConnect;
         oracle.Server = "dbhost";

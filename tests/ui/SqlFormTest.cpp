@@ -28,13 +28,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        auto& mysql = static_cast<TMysqlDBLogonOption&>(*Source->GetLogon()->GetLogonOption());
-        mysql.Server = Server.host;
-        mysql.Port = QString::number(Server.port);
-        mysql.Username = Server.user;
-        mysql.Password = Server.password;
-        mysql.Database = Server.database;
-        OpenLogonConnection(mysql, *Source->GetConnection(), *Source->GetLogon()->GetSSHConnection());
+        ConnectSource();
         Form = std::make_unique<TSqlForm>();
         Form->SetFactory(Source.get());
         Form->resize(900, 600);

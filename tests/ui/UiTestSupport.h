@@ -6,7 +6,9 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
 #include "logon/UDBGlobalStore.h"
+#include "logon/UDBLogon.h"
 #include "logon/UDBObjectFactory.h"
+#include "logon/mysql/UMysqlDBLogonOption.h"
 #include "support/FakeOciLog.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
@@ -134,6 +136,17 @@ protected:
         Admin.Database = Server.database;
         Admin.Connect();
         DropAllTables();
+    }
+
+    // Logs the MySQL side on to the private server, as its logon dialog does.
+    void ConnectSource() {
+        auto& mysql = static_cast<TMysqlDBLogonOption&>(*Source->GetLogon()->GetLogonOption());
+        mysql.Server = Server.host;
+        mysql.Port = QString::number(Server.port);
+        mysql.Username = Server.user;
+        mysql.Password = Server.password;
+        mysql.Database = Server.database;
+        OpenLogonConnection(mysql, *Source->GetConnection(), *Source->GetLogon()->GetSSHConnection());
     }
 
     // The test database is shared by the tests of this process: each starts without tables or views.
