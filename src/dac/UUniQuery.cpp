@@ -4,6 +4,7 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniError.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <climits>
 
@@ -125,6 +126,63 @@ void TUniParam::LoadFromBytes(const QByteArray& value, TFieldType lobType) {
 
 void TUniParam::SetValueCount(int count) {
     FValues.resize(count < 1 ? 1 : count);
+    if (!FTextRefs.empty()) {
+        FTextRefs.resize(FValues.size());
+        FTextItems = 0;
+        for (const TTextRef& ref : FTextRefs) {
+            FTextItems += ref.Start >= 0 ? 1 : 0;
+        }
+    }
+}
+
+void TUniParam::Clear() {
+    FValues.assign(FValues.size(), QVariant());
+    FTextRefs.assign(FTextRefs.size(), TTextRef{});
+    FTextItems = 0;
+    FTextUsed = 0;
+}
+
+void TUniParam::ClearItems(int first, int end) {
+    for (int i = first; i < end; ++i) {
+        DropTextItem(i);
+        if (FValues[i].isValid()) { // most elements of a text column hold none
+            FValues[i] = QVariant();
+        }
+    }
+}
+
+void TUniParam::SetItemText(int index, QStringView text) {
+    if (FValues[index].isValid()) {
+        FValues[index] = QVariant();
+    }
+    if (FTextRefs.size() != FValues.size()) {
+        FTextRefs.resize(FValues.size());
+    }
+    TTextRef& ref = FTextRefs[static_cast<size_t>(index)];
+    if (ref.Start < 0) {
+        ++FTextItems;
+    }
+    const qsizetype need = FTextUsed + text.size() * 3; // UTF-8 takes at most 3 bytes per UTF-16 unit
+    if (static_cast<qsizetype>(FTextBytes.size()) < need) {
+        FTextBytes.resize(static_cast<size_t>(std::max(need, static_cast<qsizetype>(FTextBytes.size()) * 2)));
+    }
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char* start = FTextBytes.data() + FTextUsed;
+    const qsizetype size = encoder.appendToBuffer(start, text) - start;
+    ref = {FTextUsed, size};
+    FTextUsed += size;
+}
+
+QString TUniParam::TextItemString(int index) const {
+    const QByteArrayView bytes = TextItem(index);
+    return bytes.isEmpty() ? QStringLiteral("") : QString::fromUtf8(bytes); // empty, not null
+}
+
+void TUniParam::DropTextRef(TTextRef& ref) {
+    ref = {};
+    if (--FTextItems == 0) {
+        FTextUsed = 0; // the room is reused by the next batch
+    }
 }
 
 // ---- TUniField ----
@@ -367,10 +425,8 @@ void TUniQuery::ClearExecutedItems(int iterations, int offset) {
         if (param->ValueCount() <= 1) {
             continue;
         }
-        const int end = std::min(param->ValueCount(), offset + std::max(iterations, 1));
-        for (int i = std::max(offset, 0); i < end; ++i) {
-            param->ClearItem(i);
-        }
+        param->ClearItems(std::max(offset, 0),
+                          std::min(param->ValueCount(), offset + std::max(iterations, 1)));
     }
 }
 

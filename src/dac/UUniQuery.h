@@ -15,7 +15,10 @@ class TUniQuery;
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput };
 
 // A named parameter: one value, or ValueCount elements for array binding. A null element is an
-// invalid QVariant. Values are QString, qlonglong, double, bool, QDateTime or QByteArray.
+// invalid QVariant. Values are QString, qlonglong, double, bool, QDateTime or QByteArray. Array
+// elements may instead be given as text items (SetItemText): their UTF-8 form is kept in one buffer
+// of the parameter, so that a batch of texts is not a batch of separate allocations that live until it
+// runs; Item() gives such an element as a QString.
 class TUniParam {
 public:
     explicit TUniParam(QString name) : Name(std::move(name)) {}
@@ -27,8 +30,8 @@ public:
     // are bound in that set, so that characters the database set lacks are not lost on the way.
     bool National = false;
 
-    void Clear() { FValues.assign(FValues.size(), QVariant()); }
-    bool IsNull() const { return !FValues.front().isValid(); }
+    void Clear();
+    bool IsNull() const { return !FValues.front().isValid() && !IsTextItem(0); }
     const QVariant& Value() const { return FValues.front(); }
 
     // Each setter also sets DataType unless it is already a compatible large-object type.
@@ -46,12 +49,51 @@ public:
     // Array binding.
     void SetValueCount(int count);
     int ValueCount() const { return static_cast<int>(FValues.size()); }
-    void SetItem(int index, const QVariant& value) { FValues[index] = value; }
-    void ClearItem(int index) { FValues[index] = QVariant(); }
-    const QVariant& Item(int index) const { return FValues[index]; }
+    void SetItem(int index, const QVariant& value) {
+        DropTextItem(index);
+        FValues[index] = value;
+    }
+    // A text element, kept as UTF-8 (an unpaired surrogate becomes the replacement character, as
+    // QString::toUtf8 makes it).
+    void SetItemText(int index, QStringView text);
+    void ClearItem(int index) {
+        DropTextItem(index);
+        FValues[index] = QVariant();
+    }
+    // Elements [first, end) become null.
+    void ClearItems(int first, int end);
+    QVariant Item(int index) const {
+        return IsTextItem(index) ? QVariant(TextItemString(index)) : FValues[index];
+    }
+    bool IsTextItem(int index) const {
+        return FTextItems > 0 && FTextRefs[static_cast<size_t>(index)].Start >= 0;
+    }
+    // The UTF-8 bytes of a text element; valid until the parameter's elements change.
+    QByteArrayView TextItem(int index) const {
+        const TTextRef& ref = FTextRefs[static_cast<size_t>(index)];
+        return {FTextBytes.data() + ref.Start, ref.Size};
+    }
+    // The value element (not a text element); an invalid QVariant for null and for text elements.
+    const QVariant& ValueItem(int index) const { return FValues[index]; }
 
 private:
+    struct TTextRef {
+        qsizetype Start = -1; // -1: not a text element
+        qsizetype Size = 0;
+    };
+    void DropTextItem(int index) {
+        if (IsTextItem(index)) {
+            DropTextRef(FTextRefs[static_cast<size_t>(index)]);
+        }
+    }
+    void DropTextRef(TTextRef& ref);
+    QString TextItemString(int index) const;
+
     std::vector<QVariant> FValues{QVariant()};
+    std::vector<TTextRef> FTextRefs; // per element once a text element was set
+    std::vector<char> FTextBytes;    // grows, never shrinks: a batch reuses the last one's room
+    qsizetype FTextUsed = 0;         // bytes of FTextBytes in use
+    int FTextItems = 0;              // text elements set
 };
 
 // A column of the open cursor; values are those of the current row.

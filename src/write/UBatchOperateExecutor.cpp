@@ -118,7 +118,13 @@ void TBatchOperateExecutor::SetValue(int, int fieldIndex, const QString& value) 
     Kept.Append(value);
     TUniParam* param = Params.at(fieldIndex);
     try {
-        param->SetItem(RowsInBatch, ValueOf(FieldTypes[fieldIndex], fieldIndex, value));
+        const QVariant element = ValueOf(FieldTypes[fieldIndex], fieldIndex, value);
+        if (element.typeId() == QMetaType::QString) {
+            // Kept as UTF-8 in the parameter: the text object goes now, not when the batch has run.
+            param->SetItemText(RowsInBatch, *static_cast<const QString*>(element.constData()));
+        } else {
+            param->SetItem(RowsInBatch, element);
+        }
     } catch (const std::exception& e) {
         param->ClearItem(RowsInBatch);
         RaiseSetValueError(fieldIndex, e);

@@ -83,6 +83,43 @@ TEST(TUniQueryParams, SettersChooseTheTypeButKeepALargeObjectType) {
     EXPECT_EQ(param.DataType, ftBlob);
 }
 
+// Array elements given as texts: kept as UTF-8 beside the other elements, overwritten and cleared
+// element by element, and read back as the texts they were.
+TEST(TUniQueryParams, TextElementsSitBesideValueElements) {
+    TUniParam param("p");
+    param.SetValueCount(4);
+    param.SetItemText(0, u"Gr\u00FC\u00DFe");
+    param.SetItem(1, qlonglong(42));
+    param.SetItemText(2, u"");
+    EXPECT_TRUE(param.IsTextItem(0));
+    EXPECT_EQ(param.TextItem(0), QByteArrayView("Gr\xC3\xBC\xC3\x9F"
+                                                "e"));
+    EXPECT_EQ(param.Item(0).toString(), QStringView(u"Gr\u00FC\u00DFe").toString());
+    EXPECT_FALSE(param.IsTextItem(1));
+    EXPECT_EQ(param.Item(1).toLongLong(), 42);
+    EXPECT_TRUE(param.Item(2).isValid()); // an empty text is a value, not a null element
+    EXPECT_TRUE(param.Item(2).toString().isEmpty());
+    EXPECT_FALSE(param.Item(3).isValid());
+
+    param.SetItem(0, qlonglong(7)); // a value replaces a text, and the other way round
+    param.SetItemText(1, u"x");
+    EXPECT_FALSE(param.IsTextItem(0));
+    EXPECT_EQ(param.Item(0).toLongLong(), 7);
+    EXPECT_EQ(param.Item(1).toString(), "x");
+
+    param.ClearItems(0, 2);
+    EXPECT_FALSE(param.Item(0).isValid());
+    EXPECT_FALSE(param.Item(1).isValid());
+    EXPECT_TRUE(param.IsTextItem(2));
+    param.ClearItem(2);
+    param.SetItemText(3, u"again"); // the room of the cleared texts is used again
+    EXPECT_EQ(param.Item(3).toString(), "again");
+    param.Clear();
+    for (int i = 0; i < param.ValueCount(); ++i) {
+        EXPECT_FALSE(param.Item(i).isValid()) << i;
+    }
+}
+
 TEST(SplitMysqlScript, SplitsAtTheDelimiterOutsideQuotesAndComments) {
     struct Case {
         QString script;

@@ -268,19 +268,17 @@ void Resize(TBindColumn& column, int count) {
 // versions, the server's reading of a date text does not.
 void FillColumn(TBindColumn& column, const TUniParam& param, int offset, int count, bool asText,
                 bool forArray) {
-    const QVariant* sample = nullptr;
-    for (int i = 0; i < count && sample == nullptr; ++i) {
-        if (param.Item(offset + i).isValid()) {
-            sample = &param.Item(offset + i);
-        }
+    QVariant sample;
+    for (int i = 0; i < count && !sample.isValid(); ++i) {
+        sample = param.Item(offset + i);
     }
-    column.Kind = asText ? TBindKind::Text : KindOfType(param.DataType, sample ? *sample : QVariant());
+    column.Kind = asText ? TBindKind::Text : KindOfType(param.DataType, sample);
     if (column.Kind == TBindKind::Time && forArray) {
         column.Kind = TBindKind::Text;
     }
     Resize(column, count);
     for (int i = 0; i < count; ++i) {
-        const QVariant& value = param.Item(offset + i);
+        const QVariant value = param.Item(offset + i);
         if (!value.isValid()) {
             column.Indicators[i] = STMT_INDICATOR_NULL;
             column.Nulls[i] = 1;

@@ -56,11 +56,13 @@ TOracleBindKind KindOf(const TUniParam& param, int first, int count) {
     bool found = false;
     TOracleBindKind kind = TOracleBindKind::Text;
     for (int i = first; i < first + count; ++i) {
-        const QVariant& value = param.Item(i);
-        if (!value.isValid()) {
+        const QVariant& value = param.ValueItem(i);
+        if (!value.isValid() && !param.IsTextItem(i)) {
             continue;
         }
-        const TOracleBindKind k = KindOfValue(value, textLob, binaryLob);
+        const TOracleBindKind k = param.IsTextItem(i)
+                                      ? (binaryLob ? TOracleBindKind::Binary : TOracleBindKind::Text)
+                                      : KindOfValue(value, textLob, binaryLob);
         if (found && k != kind) {
             return TOracleBindKind::Text;
         }
@@ -104,8 +106,20 @@ struct TElementBytes {
     bool IsRaw = false;
 };
 
-TElementBytes ElementBytes(const QVariant& value, QString& scratch) {
-    TElementBytes result;
+// Element i of param; false for a null element.
+bool ElementBytes(const TUniParam& param, int i, QString& scratch, TElementBytes& result) {
+    result = {};
+    if (param.IsTextItem(i)) {
+        const QByteArrayView bytes = param.TextItem(i); // UTF-8 already
+        result.Raw = bytes.data();
+        result.RawSize = bytes.size();
+        result.IsRaw = true;
+        return true;
+    }
+    const QVariant& value = param.ValueItem(i);
+    if (!value.isValid()) {
+        return false;
+    }
     if (value.typeId() == QMetaType::QByteArray) {
         const auto* bytes = static_cast<const QByteArray*>(value.constData());
         result.Raw = bytes->constData();
@@ -117,7 +131,7 @@ TElementBytes ElementBytes(const QVariant& value, QString& scratch) {
         scratch = TextOf(value);
         result.Text = scratch;
     }
-    return result;
+    return true;
 }
 
 // Exact UTF-8 size of text (an unpaired surrogate counts as the 3-byte replacement character).
@@ -162,12 +176,11 @@ qsizetype WriteTo(const TElementBytes& e, char* dst) {
 qsizetype MaxBytes(const TUniParam& param, int first, int count, qsizetype limit) {
     qsizetype result = 0;
     QString scratch;
+    TElementBytes e;
     for (int i = first; i < first + count; ++i) {
-        const QVariant& value = param.Item(i);
-        if (!value.isValid()) {
+        if (!ElementBytes(param, i, scratch, e)) {
             continue;
         }
-        const TElementBytes e = ElementBytes(value, scratch);
         const qsizetype bound = e.IsRaw ? e.RawSize : e.Text.size() * 3;
         result = std::max(result, bound <= limit ? bound : SizeOf(e));
     }
@@ -239,12 +252,11 @@ void TOracleBind::FillText(const TUniParam& param, int first, int count, qsizety
     FDty = SQLT_CHR;
     Resize(count, static_cast<std::size_t>(maxBytes));
     QString scratch;
+    TElementBytes e;
     for (int i = 0; i < count; ++i) {
-        const QVariant& value = param.Item(first + i);
-        FInd[i] = value.isValid() ? OCI_IND_NOTNULL : OCI_IND_NULL;
-        FLen[i] = value.isValid()
-                      ? static_cast<ub4>(WriteTo(ElementBytes(value, scratch), &FData[i * FValueSize]))
-                      : 0;
+        const bool present = ElementBytes(param, first + i, scratch, e);
+        FInd[i] = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
+        FLen[i] = present ? static_cast<ub4>(WriteTo(e, &FData[i * FValueSize])) : 0;
     }
 }
 
@@ -252,7 +264,7 @@ void TOracleBind::FillInteger(const TUniParam& param, int first, int count) {
     FDty = SQLT_INT;
     Resize(count, sizeof(qint64));
     for (int i = 0; i < count; ++i) {
-        const QVariant& value = param.Item(first + i);
+        const QVariant& value = param.ValueItem(first + i); // text elements make the kind Text
         const qint64 number =
             value.typeId() == QMetaType::Bool ? (value.toBool() ? 1 : 0) : value.toLongLong();
         std::memcpy(&FData[i * FValueSize], &number, sizeof(number));
@@ -265,7 +277,7 @@ void TOracleBind::FillDate(const TUniParam& param, int first, int count) {
     FDty = SQLT_DAT;
     Resize(count, 7);
     for (int i = 0; i < count; ++i) {
-        const QVariant& value = param.Item(first + i);
+        const QVariant& value = param.ValueItem(first + i); // text elements make the kind Text
         FInd[i] = value.isValid() ? OCI_IND_NOTNULL : OCI_IND_NULL;
         FLen[i] = 7;
         if (!value.isValid()) {
@@ -295,15 +307,15 @@ void TOracleBind::FillLobs(const TUniParam& param, int first, int count) {
     FLobs.assign(static_cast<std::size_t>(count), nullptr);
     const TOciApi& api = FLobConnection->Api();
     QString scratch;
+    TElementBytes element;
     for (int i = 0; i < count; ++i) {
-        const QVariant& value = param.Item(first + i);
-        FInd[i] = value.isValid() ? OCI_IND_NOTNULL : OCI_IND_NULL;
+        const bool present = ElementBytes(param, first + i, scratch, element);
+        FInd[i] = present ? OCI_IND_NOTNULL : OCI_IND_NULL;
         FLen[i] = sizeof(OCILobLocator*);
         std::memset(&FData[i * FValueSize], 0, FValueSize);
-        if (!value.isValid()) {
+        if (!present) {
             continue;
         }
-        const TElementBytes element = ElementBytes(value, scratch);
         const QByteArray bytes =
             element.IsRaw ? QByteArray::fromRawData(element.Raw, element.RawSize) : element.Text.toUtf8();
         OCILobLocator* lob = nullptr;
