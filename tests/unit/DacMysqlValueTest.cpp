@@ -47,14 +47,47 @@ TEST(MysqlValues, TextsNullsAndDateTimes) {
          {}},
         {Kind::Number, "-0.5", false, "-0.5", {}},
     };
+    QString reused; // one text through every case, as a row loop reads a column
     for (const Case& c : cases) {
         const unsigned long length = static_cast<unsigned long>(c.raw.size());
         EXPECT_EQ(MysqlValueIsNull(c.kind, c.raw.constData(), length), c.null) << c.raw.constData();
         EXPECT_EQ(MysqlValueAsString(c.kind, c.raw.constData(), length), c.text) << c.raw.constData();
+        MysqlValueIntoString(c.kind, c.raw.constData(), length, reused);
+        EXPECT_EQ(reused, c.text) << c.raw.constData();
+        EXPECT_EQ(reused.isNull(), c.null) << c.raw.constData();
         if (c.kind == Kind::Date || c.kind == Kind::DateTime || c.kind == Kind::Time) {
             EXPECT_EQ(MysqlValueAsDateTime(c.kind, c.raw.constData(), length), c.dateTime)
                 << c.raw.constData();
         }
     }
     EXPECT_TRUE(MysqlValueIsNull(Kind::Text, nullptr, 0));
+}
+
+// Reading into a reused text: a copy taken of an earlier value keeps it, every decoding matches the
+// one-off conversion (non-ASCII, a byte-order mark, invalid UTF-8, empty, NULL, long values).
+TEST(MysqlValues, ReusedTextKeepsEarlierCopiesAndDecodesAlike) {
+    const QByteArray raws[] = {"12345",
+                               "M\xC3\xBCller",
+                               "\xEF\xBB\xBF"
+                               "bom",
+                               "bad \xC3( and \xFF",
+                               "cut \xE2\x82",
+                               "\xF0\x9F\x98\x80 four bytes",
+                               "",
+                               "abc",
+                               QByteArray(3000, 'x'),
+                               "y"};
+    QString reused;
+    MysqlValueIntoString(Kind::Text, "first", 5, reused);
+    const QString kept = reused;
+    for (const QByteArray& raw : raws) {
+        MysqlValueIntoString(Kind::Text, raw.constData(), static_cast<unsigned long>(raw.size()), reused);
+        EXPECT_EQ(reused, QString::fromUtf8(raw)) << raw.left(20).constData();
+        EXPECT_FALSE(reused.isNull());
+    }
+    EXPECT_EQ(kept, "first");
+    MysqlValueIntoString(Kind::Text, nullptr, 0, reused);
+    EXPECT_TRUE(reused.isNull());
+    MysqlValueIntoString(Kind::Number, "7", 1, reused);
+    EXPECT_EQ(reused, "7");
 }

@@ -470,7 +470,12 @@ bool TMysqlStatement::IsInvalidDate(int field) const {
 }
 
 QString TMysqlStatement::AsString(int field) const {
-    return MysqlValueAsString(FKinds[field], Data(field), Length(field));
+    if (FTexts.size() != FKinds.size()) {
+        FTexts.assign(FKinds.size(), QString());
+    }
+    QString& text = FTexts[static_cast<size_t>(field)];
+    MysqlValueIntoString(FKinds[field], Data(field), Length(field), text);
+    return text;
 }
 
 QByteArray TMysqlStatement::AsBytes(int field) const {

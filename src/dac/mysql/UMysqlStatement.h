@@ -85,6 +85,7 @@ private:
     unsigned long* FRowLengths = nullptr;
     std::vector<TFieldDef> FFields;
     std::vector<TMysqlValueKind> FKinds;
+    mutable std::vector<QString> FTexts; // per column: the room of its last value text, reused
     std::unique_ptr<TMysqlParamBinder> FBinder;
     std::unique_ptr<TMysqlFetchBuffers> FBuffers;
     qint64 FRowsAffected = 0;

@@ -1,5 +1,8 @@
 #include "dac/mysql/UMysqlTypes.h"
 
+#include <QStringDecoder>
+#include <cstring>
+
 #include <mysql.h>
 
 namespace {
@@ -215,6 +218,42 @@ QString MysqlValueAsString(TMysqlValueKind kind, const char* data, unsigned long
     default:
         return QString::fromLatin1(data, static_cast<qsizetype>(length));
     }
+}
+
+namespace {
+bool IsAscii(const char* data, qsizetype size) {
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i) {
+        any |= static_cast<unsigned char>(data[i]);
+    }
+    return (any & 0x8080808080808080ULL) == 0;
+}
+} // namespace
+
+void MysqlValueIntoString(TMysqlValueKind kind, const char* data, unsigned long length, QString& text) {
+    // Longer values get a text of their own, so that the room kept stays small; UTF-8 beyond ASCII is
+    // decoded as it always is.
+    constexpr unsigned long kMaxReused = 1024;
+    if (kind == TMysqlValueKind::Bit || length > kMaxReused || MysqlValueIsNull(kind, data, length) ||
+        (kind == TMysqlValueKind::Text && !IsAscii(data, static_cast<qsizetype>(length)))) {
+        text = MysqlValueAsString(kind, data, length);
+        return;
+    }
+    const auto size = static_cast<qsizetype>(length);
+    if (text.isDetached()) {
+        text.resize(size); // keeps its room
+    } else {
+        text = QString(size, Qt::Uninitialized);
+    }
+    // Latin-1, which ASCII is too: one character per byte, as QString::fromLatin1 makes them.
+    QStringDecoder decoder(QStringDecoder::Latin1, QStringConverter::Flag::Stateless);
+    decoder.appendToBuffer(text.data(), QByteArrayView(data, size));
 }
 
 QByteArray MysqlValueAsBytes(TMysqlValueKind kind, const char* data, unsigned long length) {

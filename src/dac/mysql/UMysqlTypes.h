@@ -23,6 +23,9 @@ bool MysqlValueIsNull(TMysqlValueKind kind, const char* data, unsigned long leng
 // Numbers and dates as the server writes them ("yyyy-MM-dd hh:mm:ss[.ffffff]"), BIT as its unsigned
 // decimal value, binaries one character per byte (QString::toLatin1 gives the bytes back).
 QString MysqlValueAsString(TMysqlValueKind kind, const char* data, unsigned long length);
+// MysqlValueAsString into text, in text's own room when nothing else shares it and the value is short
+// ASCII: a row loop reads every value of every row, and most then need no allocation.
+void MysqlValueIntoString(TMysqlValueKind kind, const char* data, unsigned long length, QString& text);
 QByteArray MysqlValueAsBytes(TMysqlValueKind kind, const char* data, unsigned long length);
 // Wall-clock value as a UTC QDateTime (no zone shift, millisecond precision); a TIME is counted from
 // 1899-12-30 00:00. Invalid for values that are no date.
