@@ -178,9 +178,11 @@ Iteration ScriptIteration(const Stmt* stmt) {
     const ub4 perRow = static_cast<ub4>(stmt->script.value("rowCount").toInt(IsDml(stmt->stmtType) ? 1 : 0));
     const qint64 first = stmt->iterationsSoFar;
     return [rowErrors, perRow, first](ub4 i, ub4& changed) -> std::optional<ErrorRecord> {
-        const QString key = QString::number(first + i);
-        if (!rowErrors.isEmpty() && rowErrors.contains(key)) {
-            return ParseError(rowErrors.value(key).toString());
+        if (!rowErrors.isEmpty()) { // the key text only where the script names refused rows
+            const QString key = QString::number(first + i);
+            if (rowErrors.contains(key)) {
+                return ParseError(rowErrors.value(key).toString());
+            }
         }
         changed = perRow;
         return std::nullopt;
