@@ -1,7 +1,6 @@
 #include "dac/mysql/UMysqlTypes.h"
 
 #include <QStringDecoder>
-#include <cstring>
 
 #include <mysql.h>
 
@@ -221,39 +220,71 @@ QString MysqlValueAsString(TMysqlValueKind kind, const char* data, unsigned long
 }
 
 namespace {
-bool IsAscii(const char* data, qsizetype size) {
-    quint64 any = 0;
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// Well-formed UTF-8 into out (room for size units): one- to three-byte sequences without overlong
+// forms or surrogates. Anything else, and what a decoder might treat specially (byte-order marks,
+// noncharacters, four-byte sequences), gives -1: the library decodes those.
+qsizetype DecodePlainUtf8(const unsigned char* in, qsizetype size, char16_t* out) {
+    if (size >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
+        return -1;
+    }
+    qsizetype n = 0;
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word = 0;
-        std::memcpy(&word, data + i, 8);
-        any |= word;
+    while (i < size) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            out[n++] = b;
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < size && IsContinuation(in[i + 1])) {
+            out[n++] = static_cast<char16_t>(((b & 0x1F) << 6) | (in[i + 1] & 0x3F));
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF && i + 2 < size && IsContinuation(in[i + 1]) &&
+                   IsContinuation(in[i + 2])) {
+            const char16_t c =
+                static_cast<char16_t>(((b & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) | (in[i + 2] & 0x3F));
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFEFF ||
+                c >= 0xFFFE) {
+                return -1;
+            }
+            out[n++] = c;
+            i += 3;
+        } else {
+            return -1;
+        }
     }
-    for (; i < size; ++i) {
-        any |= static_cast<unsigned char>(data[i]);
-    }
-    return (any & 0x8080808080808080ULL) == 0;
+    return n;
 }
 } // namespace
 
 void MysqlValueIntoString(TMysqlValueKind kind, const char* data, unsigned long length, QString& text) {
-    // Longer values get a text of their own, so that the room kept stays small; UTF-8 beyond ASCII is
-    // decoded as it always is.
+    // Longer values get a text of their own, so that the room kept stays small.
     constexpr unsigned long kMaxReused = 1024;
-    if (kind == TMysqlValueKind::Bit || length > kMaxReused || MysqlValueIsNull(kind, data, length) ||
-        (kind == TMysqlValueKind::Text && !IsAscii(data, static_cast<qsizetype>(length)))) {
+    if (kind == TMysqlValueKind::Bit || length > kMaxReused || MysqlValueIsNull(kind, data, length)) {
         text = MysqlValueAsString(kind, data, length);
         return;
     }
     const auto size = static_cast<qsizetype>(length);
     if (text.isDetached()) {
-        text.resize(size); // keeps its room
+        text.resize(size); // keeps its room; UTF-8 never takes more UTF-16 units than bytes
     } else {
         text = QString(size, Qt::Uninitialized);
     }
-    // Latin-1, which ASCII is too: one character per byte, as QString::fromLatin1 makes them.
-    QStringDecoder decoder(QStringDecoder::Latin1, QStringConverter::Flag::Stateless);
-    decoder.appendToBuffer(text.data(), QByteArrayView(data, size));
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    if (kind != TMysqlValueKind::Text) {
+        // Latin-1: one character per byte, as QString::fromLatin1 makes them.
+        QStringDecoder decoder(QStringDecoder::Latin1, QStringConverter::Flag::Stateless);
+        decoder.appendToBuffer(text.data(), QByteArrayView(data, size));
+        return;
+    }
+    const qsizetype units = DecodePlainUtf8(in, size, reinterpret_cast<char16_t*>(text.data()));
+    if (units < 0) {
+        text = QString::fromUtf8(data, size); // decoded as it always is
+        return;
+    }
+    text.truncate(units);
 }
 
 QByteArray MysqlValueAsBytes(TMysqlValueKind kind, const char* data, unsigned long length) {
