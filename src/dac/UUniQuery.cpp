@@ -166,9 +166,16 @@ void TUniParam::SetItemText(int index, QStringView text) {
     if (static_cast<qsizetype>(FTextBytes.size()) < need) {
         FTextBytes.resize(static_cast<size_t>(std::max(need, static_cast<qsizetype>(FTextBytes.size()) * 2)));
     }
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     char* start = FTextBytes.data() + FTextUsed;
-    const qsizetype size = encoder.appendToBuffer(start, text) - start;
+    qsizetype size = 0;
+    while (size < text.size() && text[size].unicode() < 0x80) { // ASCII is its own UTF-8
+        start[size] = static_cast<char>(text[size].unicode());
+        ++size;
+    }
+    if (size < text.size()) {
+        static thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        size = encoder.appendToBuffer(start + size, text.mid(size)) - start;
+    }
     ref = {FTextUsed, size};
     FTextUsed += size;
 }

@@ -53,8 +53,7 @@ public:
         DropTextItem(index);
         FValues[index] = value;
     }
-    // A text element, kept as UTF-8 (an unpaired surrogate becomes the replacement character, as
-    // QString::toUtf8 makes it).
+    // A text element, kept as UTF-8 (an unpaired surrogate becomes the replacement character).
     void SetItemText(int index, QStringView text);
     void ClearItem(int index) {
         DropTextItem(index);

@@ -2,6 +2,7 @@
 #include "dac/UUniQuery.h"
 #include "dac/mysql/UMysqlScriptSplitter.h"
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +118,16 @@ TEST(TUniQueryParams, TextElementsSitBesideValueElements) {
     param.Clear();
     for (int i = 0; i < param.ValueCount(); ++i) {
         EXPECT_FALSE(param.Item(i).isValid()) << i;
+    }
+    // The bytes are those of a stateless UTF-8 encoder, also past an ASCII start and for a lone
+    // surrogate (which becomes the replacement character).
+    const QString texts[] = {"plain", QStringView(u"ab\u00E9\u5C71\U0001F600z").toString(),
+                             QString(u'x') + QChar(0xD800) + QString(u'y'), QString(2000, u'\u00FC')};
+    for (const QString& text : texts) {
+        param.SetItemText(1, text);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const QByteArray utf8 = encoder.encode(text);
+        EXPECT_EQ(param.TextItem(1), QByteArrayView(utf8)) << text.left(10).toStdString();
     }
 }
 
