@@ -2,6 +2,8 @@
 
 #include "core/UException.h"
 
+#include <algorithm>
+
 namespace {
 bool IsAsciiDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
@@ -84,8 +86,9 @@ QString NumberSourceText(const QString& value) {
     if (IsNumericNullMark(trimmed)) {
         return {};
     }
-    const qsizetype open = trimmed.indexOf(u'(');
-    if (open < 0) {
+    // By hand: the general search costs more than the rest of a short number's checks.
+    const qsizetype open = std::find(trimmed.begin(), trimmed.end(), u'(') - trimmed.begin();
+    if (open == trimmed.size()) {
         return trimmed.size() == value.size() ? value : trimmed.toString(); // no copy for most values
     }
     const qsizetype close = trimmed.indexOf(u')', open + 1);
