@@ -391,3 +391,25 @@ TEST_F(CmdLineParallelTest, WorkspaceSessionsWritingOneTableRunInTheirOrder) {
     EXPECT_LT(first("pt2"), last("pt0"));
     EXPECT_EQ(BoundNames().at("pt1").size(), Rows(1));
 }
+
+TEST_F(CmdLineParallelTest, WorkspaceOfFewerSessionsThanWorkersSharesTheRestWithinEach) {
+    // Two sessions on four workers: each converts its tables on two, four logons in all.
+    const QStringList files = {Session({"pt0", "pt1", "pt2", "pt3"}, "a.ula"),
+                               Session({"pt4", "pt5", "pt6", "pt7"}, "b.ula")};
+    WriteFile("w.txt", WorkspaceText(files));
+    const TRunResult r =
+        Run({"workspace=" + Path("w.txt"), "session=" + files[0], LogFileParam(), "parallel=4"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto bound = BoundNames();
+    ASSERT_EQ(bound.size(), static_cast<std::size_t>(Tables));
+    for (int t = 0; t < Tables; ++t) {
+        EXPECT_EQ(bound.at(QStringLiteral("pt%1").arg(t)).size(), Rows(t)) << t;
+    }
+    EXPECT_EQ(FakeCalls(QStringLiteral("logon user=")).size(), 4u);
+    const QStringList log = LogEntries();
+    EXPECT_EQ(log.count("Converting on 2 workers"), 2) << log.join('\n').toStdString();
+    // The second session's lines follow the first's whole summary.
+    const qsizetype firstTable = log.lastIndexOf(QRegularExpression("pt3 +Success +420 .*"));
+    ASSERT_GE(firstTable, 0) << log.join('\n').toStdString();
+    EXPECT_LT(firstTable, log.indexOf("[info]\t" + files[1]));
+}
