@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 const QString SourceSection = QStringLiteral("SourceDB");
@@ -348,23 +349,7 @@ void TDBConvertCmdLineProcessor::RunWorkspaceOnWorkers(const QStringList& files)
     const auto run = [this, &files, itemWorkers](int index, TSessionLog& log) {
         RunSession(files.at(index), log, itemWorkers);
     };
-    const auto ended = [this, &files](int index, TSessionLog& log) {
-        std::unique_ptr<TOutputer> outputer;
-        for (TSessionLog::TEntry& entry : log.TakeEntries()) {
-            if (entry.Kind != TSessionLog::TEntry::Lines) {
-                ApplySessionEntry(entry);
-                continue;
-            }
-            if (!outputer) {
-                outputer = TConvertSessionCmdHandler(SessionObjectFactory(), Console())
-                               .CreateOutputer(files.at(index), LogFile());
-            }
-            TBufferedConvertOutputer::Replay(entry.Records, *outputer,
-                                             [](std::uint8_t level, const QString& text) {
-                                                 TLog::GetLogger(QStringLiteral("cmdline"))->Log(level, text);
-                                             });
-        }
-    };
+    const auto ended = [this, &files](int index, TSessionLog& log) { WriteSessionLog(files.at(index), log); };
     const auto skipped = [this, &files](int index) { LogNotRun(files.at(index)); };
     const double started = TConvertStatus::TickCount();
     const auto progress = [&](int running, int endedSessions, qint64 rows) {
@@ -374,6 +359,25 @@ void TDBConvertCmdLineProcessor::RunWorkspaceOnWorkers(const QStringList& files)
     };
     runner.Run(run, ended, skipped, progress);
     Console()->EndProgress();
+}
+
+void TDBConvertCmdLineProcessor::WriteSessionLog(const QString& file, TSessionLog& log) {
+    std::unique_ptr<TOutputer> outputer;
+    const auto logLine = [](std::uint8_t level, const QString& text) {
+        TLog::GetLogger(QStringLiteral("cmdline"))->Log(level, text);
+    };
+    for (TSessionLog::TEntry& entry : log.TakeEntries()) {
+        if (entry.Kind != TSessionLog::TEntry::Lines) {
+            ApplySessionEntry(entry);
+            continue;
+        }
+        // The session's report goes where it would have gone had the session run alone.
+        if (!outputer) {
+            outputer =
+                TConvertSessionCmdHandler(SessionObjectFactory(), Console()).CreateOutputer(file, LogFile());
+        }
+        TBufferedConvertOutputer::Replay(entry.Records, *outputer, logLine);
+    }
 }
 
 void TDBConvertCmdLineProcessor::ApplySessionEntry(TSessionLog::TEntry& entry) {
@@ -420,7 +424,7 @@ void TDBConvertCmdLineProcessor::RunSession(const QString& file, TSessionLog& lo
     handler.SetWorkerCount(workers);
     handler.SetChunkRows(FChunkRows);
     bool succeeded = false;
-    QString escaped;
+    std::optional<QString> escaped;
     try {
         succeeded = handler.RunSession(file, LogFile());
     } catch (const std::exception& e) {
@@ -428,10 +432,10 @@ void TDBConvertCmdLineProcessor::RunSession(const QString& file, TSessionLog& lo
     }
     // The session's own report comes before what the run says of it.
     log.KeepReport();
-    if (!escaped.isEmpty()) {
+    if (escaped) {
         // A session that cannot even be loaded fails alone; the next one of a workspace still runs.
-        log.Error(escaped);
-        log.Report(file, handler.ItemResults(), handler.Stopped(), escaped);
+        log.Error(*escaped);
+        log.Report(file, handler.ItemResults(), handler.Stopped(), *escaped);
         return;
     }
     log.Report(file, handler.ItemResults(), handler.Stopped());

@@ -53,6 +53,8 @@ private:
     void RunSession();
     // One session, its items on workers; what it reports goes to log.
     void RunSession(const QString& file, TSessionLog& log, int workers);
+    // What a session run beside others left, into the log, the console and the report.
+    void WriteSessionLog(const QString& file, TSessionLog& log);
     void ApplySessionEntry(TSessionLog::TEntry& entry);
     void RunSqlFile();
     TDBObjectFactory* SqlTargetFactory() const;
