@@ -413,3 +413,40 @@ TEST_F(CmdLineParallelTest, WorkspaceOfFewerSessionsThanWorkersSharesTheRestWith
     ASSERT_GE(firstTable, 0) << log.join('\n').toStdString();
     EXPECT_LT(firstTable, log.indexOf("[info]\t" + files[1]));
 }
+
+TEST_F(CmdLineParallelTest, WorkspaceWorkerThatCannotLogOnIsReportedAndTheOthersRunEverySession) {
+    // A MySQL user with two connections at most: the run's and the second worker's; the third fails.
+    auto mysql = Mysql();
+    mysql->ExecSQL("DROP USER IF EXISTS pd_two@'%'");
+    mysql->ExecSQL("CREATE USER pd_two@'%' IDENTIFIED BY 'two' WITH MAX_USER_CONNECTIONS 2");
+    mysql->ExecSQL("GRANT ALL ON `" + Server.database + "`.* TO pd_two@'%'");
+    QStringList files;
+    for (int t = 0; t < 4; ++t) {
+        files.append(Session({QStringLiteral("pt%1").arg(t)}, QStringLiteral("s%1.ula").arg(t)));
+    }
+    WriteFile("w.txt", WorkspaceText(files));
+    QStringList params = OracleParams();
+    params << "mysql_server=" + Server.host << "mysql_port=" + QString::number(Server.port)
+           << "mysql_username=pd_two"
+           << "mysql_password=two"
+           << "mysql_database=" + Server.database;
+    const TRunResult r =
+        Run(params + QStringList{"workspace=" + Path("w.txt"), LogFileParam(), "parallel=3"});
+    mysql->ExecSQL("DROP USER pd_two@'%'");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList log = LogEntries();
+    const QString text = log.join('\n');
+    EXPECT_EQ(log.filter(QRegularExpression("^\\[warn\\]\\tWorker 3 of 3 could not open its connections: .*"
+                                            "max_user_connections"))
+                  .size(),
+              1)
+        << text.toStdString();
+    EXPECT_TRUE(log.contains("[info]\tRunning the sessions on 2 workers")) << text.toStdString();
+    const auto bound = BoundNames();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(bound.count(QStringLiteral("pt%1").arg(t)) ? bound.at(QStringLiteral("pt%1").arg(t)).size()
+                                                             : 0,
+                  Rows(t))
+            << t;
+    }
+}
