@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -312,8 +313,11 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     TStringList lines;
     lines.SetText(LoadTextFile(FWorkspaceFile));
     const QStringList files = lines.Items();
-    if (FWorkerCount > 1 && files.size() > 1) {
-        RunWorkspaceOnWorkers(files);
+    // Lines naming no file (an empty one) fail at once: they need no worker.
+    const auto runnable = std::count_if(files.begin(), files.end(),
+                                        [](const QString& file) { return QFileInfo(file).isFile(); });
+    if (FWorkerCount > 1 && runnable > 1) {
+        RunWorkspaceOnWorkers(files, static_cast<int>(runnable));
         return;
     }
     // Each session runs whatever happened to the ones before it.
@@ -331,14 +335,14 @@ void TDBConvertCmdLineProcessor::LogNotRun(const QString& file) {
     LogError(QStringLiteral("session file: ") + file + QStringLiteral(" not run: the run was stopped."));
 }
 
-void TDBConvertCmdLineProcessor::RunWorkspaceOnWorkers(const QStringList& files) {
+void TDBConvertCmdLineProcessor::RunWorkspaceOnWorkers(const QStringList& files, int runnable) {
     std::vector<QStringList> targets;
     targets.reserve(static_cast<std::size_t>(files.size()));
     for (const QString& file : files) {
         targets.push_back(QFileInfo(file).isFile() ? SessionWriteTargets(file) : QStringList());
     }
     // Fewer sessions than workers: each session's items share the workers left over.
-    const int sessionWorkers = qMin(FWorkerCount, static_cast<int>(files.size()));
+    const int sessionWorkers = qMin(FWorkerCount, runnable);
     const int itemWorkers = FWorkerCount / sessionWorkers;
     // The session types are registered on first use: here, before the workers share them.
     static_cast<void>(SessionObjectFactory()->SessionExtensions());

@@ -47,8 +47,9 @@ private:
     bool LogonDestination(const QString& reason);
     void ReadSqlTarget();
     void RunWorkspace();
-    // The sessions of the workspace on the workers, each reported whole in the workspace's order.
-    void RunWorkspaceOnWorkers(const QStringList& files);
+    // The sessions of the workspace on the workers, each reported whole in the workspace's order;
+    // runnable: how many of the files exist.
+    void RunWorkspaceOnWorkers(const QStringList& files, int runnable);
     void LogNotRun(const QString& file);
     void RunSession();
     // One session, its items on workers; what it reports goes to log.

@@ -393,13 +393,15 @@ TEST_F(CmdLineParallelTest, WorkspaceSessionsWritingOneTableRunInTheirOrder) {
 }
 
 TEST_F(CmdLineParallelTest, WorkspaceOfFewerSessionsThanWorkersSharesTheRestWithinEach) {
-    // Two sessions on four workers: each converts its tables on two, four logons in all.
+    // Two sessions on four workers: each converts its tables on two, four logons in all. The lines
+    // naming no file need no worker.
     const QStringList files = {Session({"pt0", "pt1", "pt2", "pt3"}, "a.ula"),
                                Session({"pt4", "pt5", "pt6", "pt7"}, "b.ula")};
-    WriteFile("w.txt", WorkspaceText(files));
+    WriteFile("w.txt", WorkspaceText({files[0], QString(), Path("gone.ula"), files[1]}));
     const TRunResult r =
         Run({"workspace=" + Path("w.txt"), "session=" + files[0], LogFileParam(), "parallel=4"});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("session file: " + Path("gone.ula") + " not exists.")) << r.err.toStdString();
     const auto bound = BoundNames();
     ASSERT_EQ(bound.size(), static_cast<std::size_t>(Tables));
     for (int t = 0; t < Tables; ++t) {
