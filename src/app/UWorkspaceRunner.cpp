@@ -113,10 +113,7 @@ int TWorkspaceRunner::Open(const std::function<void(const QString&)>& report) {
             worker->Connections = TWorkerConnections::OpenLikeCurrent();
             FWorkers.push_back(std::move(worker));
         } catch (const std::exception& e) {
-            report(QStringLiteral("Worker %1 of %2 could not open its connections: %3")
-                       .arg(i + 1)
-                       .arg(FWanted)
-                       .arg(ExceptionMessage(e)));
+            report(TWorkerConnections::OpenFailure(i + 1, FWanted, e));
         }
     }
     return static_cast<int>(FWorkers.size());

@@ -86,10 +86,7 @@ int TParallelItemRunner::Open(const TReport& report) {
             worker->Executor->StartWorker(worker->Session.get(), &worker->Outputer, &FStopped, FChunkRows);
             FWorkers.push_back(std::move(worker));
         } catch (const std::exception& e) {
-            report(QStringLiteral("Worker %1 of %2 could not open its connections: %3")
-                       .arg(i + 1)
-                       .arg(FWanted)
-                       .arg(ExceptionMessage(e)));
+            report(TWorkerConnections::OpenFailure(i + 1, FWanted, e));
         }
     }
     return static_cast<int>(FWorkers.size());

@@ -1,6 +1,7 @@
 #include "session/UWorkerConnections.h"
 
 #include "core/UConfigIni.h"
+#include "core/UException.h"
 #include "core/UFormatSettings.h"
 #include "dac/UUniConnection.h"
 #include "logon/UDBGlobalStore.h"
@@ -110,4 +111,11 @@ void TWorkerConnections::TScope::Use(const TWorkerConnections* connections) {
     DBGlobalStore::SetThreadDBObjectFactories(connections->FSourceRef, connections->FDestRef);
     DBConvertGlobalStore::SetThreadConvertObjectFactories(connections->FSourceConvertRef,
                                                           connections->FDestConvertRef);
+}
+
+QString TWorkerConnections::OpenFailure(int worker, int workers, const std::exception& e) {
+    return QStringLiteral("Worker %1 of %2 could not open its connections: %3")
+        .arg(worker)
+        .arg(workers)
+        .arg(ExceptionMessage(e));
 }

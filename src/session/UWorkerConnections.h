@@ -3,6 +3,8 @@
 // its own when the run's logon uses one), and the scope in which a thread's sessions, options and
 // converters reach them instead of the run's.
 
+#include <QString>
+#include <exception>
 #include <memory>
 
 class TDBConvertObjectFactory;
@@ -23,6 +25,8 @@ public:
     static std::unique_ptr<TWorkerConnections> BorrowCurrent();
     // Reads the settings read on first use, before several threads share them.
     static void ReadSharedSettings();
+    // What the run reports when worker `worker` (1-based) of `workers` could not log on.
+    static QString OpenFailure(int worker, int workers, const std::exception& e);
 
     // While it lives, this thread gets the connections given (none: the run's own stay).
     class TScope {
