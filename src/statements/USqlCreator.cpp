@@ -8,6 +8,7 @@
 #include "format/UDateFormatParser.h"
 #include "model/UDBHelper.h"
 #include "model/UFieldTypeUtil.h"
+#include "model/UNationalColumns.h"
 #include "model/UTableStruct.h"
 
 #include <QRegularExpression>
@@ -482,12 +483,16 @@ QString TSqlCreator::TextLiteral(const QString& value) const {
 }
 
 QString TSqlCreator::DateLiteral(int index, const QString& value, QString& target) {
-    const QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
-    const QStringView r = QStringView(v).trimmed();
-    if (IsEmptyDate(r)) {
+    QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
+    if (IsEmptyDate(QStringView(v).trimmed())) {
         target = FValueExpressions.value(index);
         return kNull;
     }
+    if (TDateFormatParser::HasNoLayout(DateFormatOf(FTableStruct->FieldNames[index]))) {
+        // A time alone on the day the bound path gives it, not on a day the server picks.
+        v = FTableStruct->DateFormatParser()->WithDayForTime(v);
+    }
+    const QStringView r = QStringView(v).trimmed();
     // The server's clock in any case, e.g. "SYSDATE"; lowered only when the size fits.
     const QString now = FHelper->GetCurrentDateTimeSql();
     if (!now.isEmpty() && r.size() == now.size() && r.toString().toLower() == now) {
@@ -582,6 +587,7 @@ const TSqlCreator::TFieldLiteral& TSqlCreator::LiteralOf(int index) {
         }
         literal.Class =
             FTableStruct->FieldTypes.IsEmpty() ? TValueClass::ExactNumber : ValueClassOf(GetFieldType(index));
+        literal.National = literal.Kind == TLiteralKind::Text && IsNationalTextType(GetFieldTypeName(index));
     }
     return literal;
 }
@@ -637,7 +643,7 @@ void TSqlCreator::ValueLiteralOf(int index, const QString& value, QString& targe
         return;
     default:
         // Taken as it is: a script turns the client's substitution off, so "&" needs no change.
-        literal = v == kNull ? kNull : TextLiteral(v);
+        literal = v == kNull ? kNull : kind.National ? FHelper->NationalTextLiteral(v) : TextLiteral(v);
         return;
     }
 }
