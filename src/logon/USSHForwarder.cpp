@@ -28,6 +28,16 @@ constexpr int MaxIdleReads = 64;
 bool WouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
+
+// OpenSSH's server leaves Nagle on for connections without a terminal, so a second small packet
+// (a channel's confirmation, the answer after a window change) waits until the first one is
+// acknowledged; with our kernel's delayed acknowledgement that costs 40 ms each time. Acknowledging
+// at once (and sending one still pending) before the thread sleeps keeps those packets moving. The
+// kernel drops the setting again when we send, so it is renewed before every wait.
+void AckPromptly(int fd) {
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
 } // namespace
 
 // A ring buffer between a socket and a channel: filled at the back, drained from the front, with
@@ -135,6 +145,9 @@ void TSSHForwarder::Run() {
         for (const auto& forward : FForwards) {
             const short events = Events(*forward);
             fds.push_back({events != 0 ? forward->Fd : -1, events, 0});
+        }
+        if (!busy) {
+            AckPromptly(ssh_get_fd(FSession));
         }
         if (poll(fds.data(), fds.size(), busy ? 0 : PollIntervalMs) < 0 && errno != EINTR) {
             RecordError(QStringLiteral("The SSH tunnel stopped: poll failed."));
