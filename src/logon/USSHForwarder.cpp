@@ -153,7 +153,11 @@ void TSSHForwarder::Run() {
             RecordError(QStringLiteral("The SSH tunnel stopped: poll failed."));
             break;
         }
-        if (fds[0].revents != 0 || !PumpSession()) {
+        if (fds[0].revents != 0) {
+            ForwardLastBytes();
+            break;
+        }
+        if (!PumpSession()) {
             break;
         }
         busy = StepAll(fds);
@@ -164,6 +168,19 @@ void TSSHForwarder::Run() {
     // Not alive before the local connections close, so whoever sees them closed also sees why.
     FAlive = false;
     CloseAll();
+}
+
+// Passes on what local clients sent just before the tunnel was told to stop, typically a database
+// client's goodbye: without it the server counts the session as broken off.
+void TSSHForwarder::ForwardLastBytes() {
+    for (const auto& forward : FForwards) {
+        // A few rounds: the last bytes, then the end of the client's stream.
+        for (int round = 0; round < 4 && forward->Open && !forward->EofSent; ++round) {
+            if (!LocalToChannel(*forward, POLLIN)) {
+                break;
+            }
+        }
+    }
 }
 
 // Moves bytes of every forward and drops the finished ones. True when one of them may have more to
