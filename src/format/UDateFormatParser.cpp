@@ -41,6 +41,28 @@ bool IsPlainDateText(const QString& value) {
     });
 }
 
+// "hh:mm:ss" within one day, optionally with a dot and up to nine fraction digits.
+bool IsTimeOfDayText(QStringView v) {
+    const auto digit = [&v](int i) { return v[i] >= u'0' && v[i] <= u'9'; };
+    if (v.size() < 8 || v.size() == 9 || v.size() > 18 || v[2] != u':' || v[5] != u':') {
+        return false;
+    }
+    for (int i : {0, 1, 3, 4, 6, 7}) {
+        if (!digit(i)) {
+            return false;
+        }
+    }
+    if (v.size() > 8 && v[8] != u'.') {
+        return false;
+    }
+    for (int i = 9; i < v.size(); ++i) {
+        if (!digit(i)) {
+            return false;
+        }
+    }
+    return v.left(2).toInt() < 24 && v.mid(3, 2).toInt() < 60 && v.mid(6, 2).toInt() < 60;
+}
+
 bool IsExcelMask(const QString& mask) {
     return mask.compare(QLatin1String("Excel DateTime"), Qt::CaseInsensitive) == 0 ||
            mask.compare(QLatin1String("Excel Date"), Qt::CaseInsensitive) == 0 ||
@@ -241,7 +263,21 @@ const TDateFormatParser::TColumnMask& TDateFormatParser::MaskOfColumnFormat(cons
     return *it;
 }
 
-QString TDateFormatParser::ConvertValue(const QString& value, const QString& columnFormat) {
+bool TDateFormatParser::HasNoLayout(const QString& columnFormat) {
+    const QString trimmed = columnFormat.trimmed();
+    return trimmed.isEmpty() || SameText(trimmed, "auto detect");
+}
+
+QString TDateFormatParser::WithDayForTime(const QString& value) const {
+    if (!TimeNeedsDay() || !IsTimeOfDayText(value)) {
+        return value;
+    }
+    return QStringLiteral("1900-01-01 ") + value;
+}
+
+QString TDateFormatParser::ConvertValue(const QString& text, const QString& columnFormat) {
+    // The bound value is read by the session's date format, which wants a day.
+    const QString value = HasNoLayout(columnFormat) ? WithDayForTime(text) : text;
     FCurrentValue = value;
     if (value.isEmpty()) {
         return value;

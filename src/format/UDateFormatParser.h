@@ -35,12 +35,18 @@ public:
     // fit. The result carries Qt::UTC only so that no daylight-saving gap can shift its fields.
     QDateTime ParseDateTime(const QString& value, const QString& mask);
     QString GetIsoDbFormat(const QString& format);
+    // A time of day ("hh:mm:ss", fractions allowed) for a column without a layout of its own, on the
+    // day a time-only mask parses to (1 January 1900) where the destination's date columns need a
+    // day; any other text unchanged.
+    QString WithDayForTime(const QString& value) const;
+    static bool HasNoLayout(const QString& columnFormat);
 
     // Virtual operations, in this order.
 protected:
     virtual void InitSupportedMasks() {}
     virtual void FixValue() {}
     virtual void AfterConvert() {}
+    virtual bool TimeNeedsDay() const { return false; }
 
 public:
     virtual QString MaskToDbFormat(const QString& mask) { return mask; }

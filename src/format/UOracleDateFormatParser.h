@@ -16,6 +16,8 @@ protected:
     void InitSupportedMasks() override;
     void FixValue() override;
     void AfterConvert() override;
+    // A DATE or TIMESTAMP holds no time without a day.
+    bool TimeNeedsDay() const override { return true; }
 
 private:
     void ReplaceSysdate();

@@ -482,12 +482,16 @@ QString TSqlCreator::TextLiteral(const QString& value) const {
 }
 
 QString TSqlCreator::DateLiteral(int index, const QString& value, QString& target) {
-    const QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
-    const QStringView r = QStringView(v).trimmed();
-    if (IsEmptyDate(r)) {
+    QString v = LineBreaksToBlanks(RemoveAmpersandQuote(value));
+    if (IsEmptyDate(QStringView(v).trimmed())) {
         target = FValueExpressions.value(index);
         return kNull;
     }
+    if (TDateFormatParser::HasNoLayout(DateFormatOf(FTableStruct->FieldNames[index]))) {
+        // A time alone on the day the bound path gives it, not on a day the server picks.
+        v = FTableStruct->DateFormatParser()->WithDayForTime(v);
+    }
+    const QStringView r = QStringView(v).trimmed();
     // The server's clock in any case, e.g. "SYSDATE"; lowered only when the size fits.
     const QString now = FHelper->GetCurrentDateTimeSql();
     if (!now.isEmpty() && r.size() == now.size() && r.toString().toLower() == now) {

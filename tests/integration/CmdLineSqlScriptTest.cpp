@@ -242,7 +242,8 @@ QByteArray ExpectedScript() {
               longText +
               ",HEXTORAW('00FF7F80'),HEXTORAW('DEADBEEF'),pd_lob_15\n,to_date('2024-02-29','YYYY-MM-DD'),"
               "to_date('2024-01-02 03:04:05','YYYY-MM-DD HH24:MI:SS'),"
-              "to_timestamp('2038-01-19 03:14:07','YYYY-MM-DD HH24:MI:SS'),to_date('12:34:56','HH24:MI:SS'),"
+              "to_timestamp('2038-01-19 03:14:07','YYYY-MM-DD HH24:MI:SS'),to_date('1900-01-01 "
+              "12:34:56','YYYY-MM-DD HH24:MI:SS'),"
               "2024,'b&c') ;\n  DBMS_LOB.FREETEMPORARY(pd_lob_15);\nEND;\n/\n";
     // Row 2: zero dates and NULLs; the empty text stays '' (Oracle stores NULL for both).
     script +=

@@ -123,7 +123,7 @@ protected:
 } // namespace
 
 // A table like the one Pendrake creates, with types that hold every value of the fixture: DOUBLE in
-// BINARY_DOUBLE and TIME in VARCHAR2 (see the last test).
+// BINARY_DOUBLE and TIME in VARCHAR2 (the last test shows what the created one keeps).
 const char* const SoundTable =
     "CREATE TABLE ALL_TYPES (ID NUMBER NOT NULL, TI NUMBER, TU NUMBER, SI NUMBER, MI NUMBER, I NUMBER, "
     "IU NUMBER, BI NUMBER, BU NUMBER, DE NUMBER(20,6), FL NUMBER, DB BINARY_DOUBLE, BT NUMBER(3), BO NUMBER, "
@@ -213,18 +213,20 @@ void OracleGoldenTest::ExpectGoldenTable() {
     EXPECT_EQ(stored.keys(), expected.keys());
 }
 
-TEST_F(OracleGoldenTest, TheTableCreatedForTheFixtureRefusesRowsItCannotHold) {
-    // Found by the catalog, left for a change of the type mapping: TIME becomes DATE (a time alone is no
-    // date: every time value is refused) and DOUBLE becomes NUMBER (1e300 overflows).
+TEST_F(OracleGoldenTest, TheTableItCreatesKeepsTimesOfDayAndRefusesWhatItCannotHold) {
+    // TIME becomes DATE: a time of day is stored on 1 January 1900; a time beyond one day (MySQL keeps
+    // -838:59:59) and a DOUBLE beyond NUMBER's range (1e300) are refused and reported.
     const TRunResult r = RunSession();
     EXPECT_EQ(r.exitCode, 1);
     const QString log = LogEntries().join("\n");
     for (const char* refusal :
-         {"ORA-01843: not a valid month: \"1\"",
-          "ORA-01858: a non-numeric character was found where a numeric was expected: \"2\"",
-          "ORA-01841: (full) year must be between -4713 and +9999, and not be 0: \"4\"",
+         {"ORA-01858: a non-numeric character was found where a numeric was expected: \"2\"",
           "ORA-01426: numeric overflow: \"5\""}) {
         EXPECT_TRUE(log.contains(QString::fromUtf8(refusal))) << refusal << "\n" << log.toStdString();
     }
-    EXPECT_TRUE(log.contains("Rows read: 5, written: 1, refused: 4, not converted: 0")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Rows read: 5, written: 3, refused: 2, not converted: 0")) << log.toStdString();
+    ConnectOracle();
+    const QMap<QString, QStringList> stored = StoredColumns();
+    EXPECT_EQ(stored.value("ID"), QStringList({"1", "3", "4"}));
+    EXPECT_EQ(stored.value("TM"), QStringList({"1900-01-01 23:59:59", "<null>", "1900-01-01 00:00:00"}));
 }

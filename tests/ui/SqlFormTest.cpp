@@ -245,8 +245,9 @@ TEST_F(SqlFormTest, EditsAreCachedUntilPostAndNeedAPrimaryKey) {
     EXPECT_EQ(Scalar("SELECT name FROM k WHERE id = 2"), "two");
     post->trigger();
     QTRY_COMPARE(Scalar("SELECT name FROM k WHERE id = 2"), "deux");
-    QTRY_VERIFY(!post->isEnabled());
-    EXPECT_EQ(Status(), "Changes posted.");
+    // Post is disabled as soon as it is pressed; the status follows when the write has ended.
+    QTRY_COMPARE(Status(), "Changes posted.");
+    EXPECT_FALSE(post->isEnabled());
 
     // A value the server refuses: the message in red, the change still pending, nothing written.
     EXPECT_TRUE(model->setData(model->index(0, 2), "not a number", Qt::EditRole));

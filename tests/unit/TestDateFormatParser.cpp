@@ -167,6 +167,15 @@ TEST(DateFormatParser, OracleValueCleanUps) {
         {"EXCEL TIME", "abc", "00:00:00"},
         {"detect per record", "43000", "2017-09-22"},
         {"detect per record", "2009-03-01", "2009-03-01"},
+        // a time alone, read by the session's date format, is given the day a time-only mask parses to
+        {"", "23:59:59", "1900-01-01 23:59:59"},
+        {"Auto Detect", "00:00:00", "1900-01-01 00:00:00"},
+        {"", "12:34:56.5", "1900-01-01 12:34:56.5"},
+        // outside one day, or under a format of the column's own: left for the server to judge
+        {"", "-838:59:59", "-838:59:59"},
+        {"", "24:00:00", "24:00:00"},
+        {"", "12:34", "12:34"},
+        {"HH24:MI:SS", "23:59:59", "23:59:59"},
     };
     TFormatSettingsScope locale(PointLocale());
     TOracleDateFormatParser parser;
@@ -192,6 +201,8 @@ TEST(DateFormatParser, MysqlValueCleanUps) {
         {"ISODate", R"(ISODate("2012-12-19T06:01:17.171"))", "2012-12-19T06:01:17.171"},
         {"%w, %d %M %Y", "Sun, 01 Mar 2009", "01 mar 2009"},
         {"Excel DateTime", "43000.25", "2017-09-22 06:00:00"},
+        // a TIME column takes a time alone
+        {"", "23:59:59", "23:59:59"},
     };
     TFormatSettingsScope locale(PointLocale());
     TMysqlDateFormatParser parser;
