@@ -6,10 +6,12 @@
 #include "session/UConvertSessionExecutor.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TCmdLineConsole;
 class TConvertSessionObjectFactory;
+class TOutputer;
 
 class TConvertSessionCmdHandler : public TObject {
     PD_CLASS(TConvertSessionCmdHandler)
@@ -26,6 +28,11 @@ public:
     void SetWorkerCount(int workers) { FWorkerCount = workers; }
     // Rows of a key range of a large table on several workers (0: tables are not split).
     void SetChunkRows(qint64 rows) { FChunkRows = rows; }
+    // The session reports into outputer (borrowed) instead of the log file and the console: a session
+    // run beside others keeps its report until its turn comes.
+    void SetOutputer(TOutputer* outputer) { FOutputer = outputer; }
+    // The outputer a session run reports into: the log file, and the console when there is one.
+    std::unique_ptr<TOutputer> CreateOutputer(const QString& sessionFile, const QString& logFile) const;
     const QStringList& FailedItems() const { return FFailedItems; }
     // Items of the last session run.
     int ItemCount() const { return FItemCount; }
@@ -36,6 +43,7 @@ public:
 private:
     TConvertSessionObjectFactory* FSessionObjectFactory;
     TCmdLineConsole* FConsole;
+    TOutputer* FOutputer = nullptr;
     QStringList FFailedItems;
     int FItemCount = 0;
     int FWorkerCount = 1;

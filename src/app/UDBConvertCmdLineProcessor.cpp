@@ -5,8 +5,10 @@
 #include "app/UCmdLineConsole.h"
 #include "app/UConvertSessionCmdHandler.h"
 #include "app/UPasswordParams.h"
+#include "app/UWorkspaceRunner.h"
 #include "core/UConfigIni.h"
 #include "core/UException.h"
+#include "core/ULog.h"
 #include "core/UMyIniFile.h"
 #include "core/UStopSignal.h"
 #include "core/UStringList.h"
@@ -14,11 +16,15 @@
 #include "logon/UDBObjectFactory.h"
 #include "logon/USqlExecutor.h"
 #include "session/UConvertSessionObjectFactory.h"
+#include "session/UConvertStatus.h"
+#include "session/UOutputer.h"
 #include "session/USessionFileUtil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 namespace {
 const QString SourceSection = QStringLiteral("SourceDB");
@@ -306,11 +312,18 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     LogInfo(FWorkspaceFile);
     TStringList lines;
     lines.SetText(LoadTextFile(FWorkspaceFile));
+    const QStringList files = lines.Items();
+    // Lines naming no file (an empty one) fail at once: they need no worker.
+    const auto runnable = std::count_if(files.begin(), files.end(),
+                                        [](const QString& file) { return QFileInfo(file).isFile(); });
+    if (FWorkerCount > 1 && runnable > 1) {
+        RunWorkspaceOnWorkers(files, static_cast<int>(runnable));
+        return;
+    }
     // Each session runs whatever happened to the ones before it.
-    for (const QString& line : lines.Items()) {
+    for (const QString& line : files) {
         if (StopSignalReceived()) {
-            LogError(QStringLiteral("session file: ") + line +
-                     QStringLiteral(" not run: the run was stopped."));
+            LogNotRun(line);
             continue;
         }
         FSessionFile = line;
@@ -318,44 +331,132 @@ void TDBConvertCmdLineProcessor::RunWorkspace() {
     }
 }
 
+void TDBConvertCmdLineProcessor::LogNotRun(const QString& file) {
+    LogError(QStringLiteral("session file: ") + file + QStringLiteral(" not run: the run was stopped."));
+}
+
+void TDBConvertCmdLineProcessor::RunWorkspaceOnWorkers(const QStringList& files, int runnable) {
+    std::vector<QStringList> targets;
+    targets.reserve(static_cast<std::size_t>(files.size()));
+    for (const QString& file : files) {
+        targets.push_back(QFileInfo(file).isFile() ? SessionWriteTargets(file) : QStringList());
+    }
+    // Fewer sessions than workers: each session's items share the workers left over.
+    const int sessionWorkers = qMin(FWorkerCount, runnable);
+    const int itemWorkers = FWorkerCount / sessionWorkers;
+    // The session types are registered on first use: here, before the workers share them.
+    static_cast<void>(SessionObjectFactory()->SessionExtensions());
+    TWorkspaceRunner runner(sessionWorkers, std::move(targets));
+    const int workers =
+        runner.Open([](const QString& text) { TLog::GetLogger(QStringLiteral("cmdline"))->Warn(text); });
+    LogInfo(QStringLiteral("Running the sessions on %1 workers").arg(workers));
+    const auto run = [this, &files, itemWorkers](int index, TSessionLog& log) {
+        RunSession(files.at(index), log, itemWorkers);
+    };
+    const auto ended = [this, &files](int index, TSessionLog& log) { WriteSessionLog(files.at(index), log); };
+    const auto skipped = [this, &files](int index) { LogNotRun(files.at(index)); };
+    const double started = TConvertStatus::TickCount();
+    const auto progress = [&](int running, int endedSessions, qint64 rows) {
+        Console()->ProgressLine(TCmdLineConsole::RunProgressText(running, endedSessions,
+                                                                 static_cast<int>(files.size()), rows,
+                                                                 TConvertStatus::TickCount() - started));
+    };
+    runner.Run(run, ended, skipped, progress);
+    Console()->EndProgress();
+}
+
+void TDBConvertCmdLineProcessor::WriteSessionLog(const QString& file, TSessionLog& log) {
+    std::unique_ptr<TOutputer> outputer;
+    const auto logLine = [](std::uint8_t level, const QString& text) {
+        TLog::GetLogger(QStringLiteral("cmdline"))->Log(level, text);
+    };
+    for (TSessionLog::TEntry& entry : log.TakeEntries()) {
+        if (entry.Kind != TSessionLog::TEntry::Lines) {
+            ApplySessionEntry(entry);
+            continue;
+        }
+        // The session's report goes where it would have gone had the session run alone.
+        if (!outputer) {
+            outputer =
+                TConvertSessionCmdHandler(SessionObjectFactory(), Console()).CreateOutputer(file, LogFile());
+        }
+        TBufferedConvertOutputer::Replay(entry.Records, *outputer, logLine);
+    }
+}
+
+void TDBConvertCmdLineProcessor::ApplySessionEntry(TSessionLog::TEntry& entry) {
+    switch (entry.Kind) {
+    case TSessionLog::TEntry::Info:
+        LogInfo(entry.Text);
+        break;
+    case TSessionLog::TEntry::Error:
+        LogError(entry.Text);
+        break;
+    case TSessionLog::TEntry::ConsoleError:
+        Console()->ErrorLine(entry.Text);
+        break;
+    case TSessionLog::TEntry::Failed:
+        MarkFailed();
+        break;
+    case TSessionLog::TEntry::Report:
+        FReport->AddSession(entry.File, entry.Items, entry.Stopped, entry.Text);
+        break;
+    case TSessionLog::TEntry::Lines:
+        break; // only sessions run beside others keep their report
+    }
+}
+
 void TDBConvertCmdLineProcessor::RunSession() {
-    if (!QFileInfo(FSessionFile).isFile()) {
-        LogError(QStringLiteral("session file: ") + FSessionFile + QStringLiteral(" not exists."));
-        FReport->AddSession(FSessionFile, {}, false, QStringLiteral("not found"));
+    TSessionLog log([this](TSessionLog::TEntry& entry) { ApplySessionEntry(entry); });
+    RunSession(FSessionFile, log, FWorkerCount);
+}
+
+void TDBConvertCmdLineProcessor::RunSession(const QString& file, TSessionLog& log, int workers) {
+    if (!QFileInfo(file).isFile()) {
+        log.Error(QStringLiteral("session file: ") + file + QStringLiteral(" not exists."));
+        log.Report(file, {}, false, QStringLiteral("not found"));
         return;
     }
-    LogInfo(FSessionFile);
-    if (!SessionObjectFactory()->IsSessionFile(FSessionFile)) {
-        LogError(QStringLiteral("invalid session file: ") + FSessionFile);
-        FReport->AddSession(FSessionFile, {}, false, QStringLiteral("not a session file"));
+    log.Info(file);
+    if (!SessionObjectFactory()->IsSessionFile(file)) {
+        log.Error(QStringLiteral("invalid session file: ") + file);
+        log.Report(file, {}, false, QStringLiteral("not a session file"));
         return;
     }
-    TConvertSessionCmdHandler handler(SessionObjectFactory(), Console());
-    handler.SetWorkerCount(FWorkerCount);
+    TConvertSessionCmdHandler handler(SessionObjectFactory(), log.Buffer() != nullptr ? nullptr : Console());
+    handler.SetOutputer(log.Buffer());
+    handler.SetWorkerCount(workers);
     handler.SetChunkRows(FChunkRows);
+    bool succeeded = false;
+    std::optional<QString> escaped;
     try {
-        const bool succeeded = handler.RunSession(FSessionFile, LogFile());
-        FReport->AddSession(FSessionFile, handler.ItemResults(), handler.Stopped());
-        // A session that converts nothing was not what its caller asked for.
-        if (handler.ItemCount() == 0) {
-            LogError(QStringLiteral("no item to convert in session file: ") + FSessionFile);
-            return;
-        }
-        if (succeeded) {
-            return;
-        }
+        succeeded = handler.RunSession(file, LogFile());
     } catch (const std::exception& e) {
+        escaped = ExceptionMessage(e);
+    }
+    // The session's own report comes before what the run says of it.
+    log.KeepReport();
+    if (escaped) {
         // A session that cannot even be loaded fails alone; the next one of a workspace still runs.
-        LogError(ExceptionMessage(e));
-        FReport->AddSession(FSessionFile, handler.ItemResults(), handler.Stopped(), ExceptionMessage(e));
+        log.Error(*escaped);
+        log.Report(file, handler.ItemResults(), handler.Stopped(), *escaped);
         return;
     }
-    MarkFailed();
-    const QString prefix = QStringLiteral("error: session ") + FSessionFile;
-    Console()->ErrorLine(handler.FailedItems().isEmpty()
-                             ? prefix + QStringLiteral(" did not run to its end")
-                             : prefix + QStringLiteral(": failed or partly converted: ") +
-                                   handler.FailedItems().join(QStringLiteral(", ")));
+    log.Report(file, handler.ItemResults(), handler.Stopped());
+    // A session that converts nothing was not what its caller asked for.
+    if (handler.ItemCount() == 0) {
+        log.Error(QStringLiteral("no item to convert in session file: ") + file);
+        return;
+    }
+    if (succeeded) {
+        return;
+    }
+    log.Failed();
+    const QString prefix = QStringLiteral("error: session ") + file;
+    log.ConsoleError(handler.FailedItems().isEmpty()
+                         ? prefix + QStringLiteral(" did not run to its end")
+                         : prefix + QStringLiteral(": failed or partly converted: ") +
+                               handler.FailedItems().join(QStringLiteral(", ")));
 }
 
 TDBObjectFactory* TDBConvertCmdLineProcessor::SqlTargetFactory() const {

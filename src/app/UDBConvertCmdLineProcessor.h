@@ -4,6 +4,7 @@
 // session, or an SQL script file.
 
 #include "app/UCmdLineProcessor.h"
+#include "app/UWorkspaceRunner.h"
 
 #include <memory>
 
@@ -46,7 +47,16 @@ private:
     bool LogonDestination(const QString& reason);
     void ReadSqlTarget();
     void RunWorkspace();
+    // The sessions of the workspace on the workers, each reported whole in the workspace's order;
+    // runnable: how many of the files exist.
+    void RunWorkspaceOnWorkers(const QStringList& files, int runnable);
+    void LogNotRun(const QString& file);
     void RunSession();
+    // One session, its items on workers; what it reports goes to log.
+    void RunSession(const QString& file, TSessionLog& log, int workers);
+    // What a session run beside others left, into the log, the console and the report.
+    void WriteSessionLog(const QString& file, TSessionLog& log);
+    void ApplySessionEntry(TSessionLog::TEntry& entry);
     void RunSqlFile();
     TDBObjectFactory* SqlTargetFactory() const;
     QString ReportPath() const;

@@ -28,6 +28,8 @@ const TUsageEntry Parameters[] = {
     {"logfile=FILE", "append the run's log to FILE"},
     {"report=FILE.json, report=log",
      "write a JSON account of the run (items, rows, errors, exit status) to FILE, or beside the log file"},
+    {"parallel=N", "convert the tables of a many-tables session and the sessions of a workspace on N "
+                   "workers at once, 1 to 64 (default: Parallel in config.ini, else 1)"},
     {"mysql_server=, mysql_port=, mysql_username=, mysql_password=, mysql_database=",
      "log on to MySQL from parameters instead of the session's SourceDB section"},
     {"oracle_database=HOST:PORT:SID, oracle_username=, oracle_password=, oracle_mode=",

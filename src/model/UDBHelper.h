@@ -65,6 +65,9 @@ public:
     virtual QString ScriptText(const QString& sql) const { return sql; }
     // The literal of a text value in a script: quoted and escaped.
     virtual QString ScriptTextLiteral(const QString& text) const;
+    // The literal of a text value for a column of the national character set: one whose characters
+    // do not pass through the database character set on their way.
+    virtual QString NationalTextLiteral(const QString& text) const { return ScriptTextLiteral(text); }
     // Whether a date value in a script needs its layout stated (the session's default is unknown).
     virtual bool ScriptDatesNeedFormat() const { return false; }
     // Whether binary values go into a script as bytes (ScriptBinaryLiteral) rather than as texts.

@@ -40,7 +40,8 @@ void TBufferedConvertOutputer::OnStart(TConvertStatus& status) {
 }
 
 void TBufferedConvertOutputer::OnEnd(TConvertStatus& status) {
-    FRows.store(status.ConvertedRows, std::memory_order_relaxed);
+    FEndedRows.fetch_add(status.ConvertedRows, std::memory_order_relaxed);
+    FRows.store(0, std::memory_order_relaxed);
     KeepStatus(TRecord::End, status);
 }
 
@@ -48,18 +49,31 @@ void TBufferedConvertOutputer::OnProgress(TConvertStatus& status) {
     FRows.store(status.ConvertedRows, std::memory_order_relaxed);
 }
 
+void TBufferedConvertOutputer::KeepLog(std::uint8_t level, const QString& text) {
+    Keep(TRecord::Log, text);
+    FRecords.back().Level = level;
+}
+
 std::vector<TBufferedConvertOutputer::TRecord> TBufferedConvertOutputer::TakeRecords() {
     FRows.store(0, std::memory_order_relaxed);
+    FEndedRows.store(0, std::memory_order_relaxed);
     return std::exchange(FRecords, {});
 }
 
-void TBufferedConvertOutputer::Replay(std::vector<TRecord>& records, TOutputer& target) {
+void TBufferedConvertOutputer::Replay(std::vector<TRecord>& records, TOutputer& target, const TLogLine& log) {
     auto* events = dynamic_cast<TConvertOutputer*>(&target);
     TConvertStatus texts;
     for (TRecord& record : records) {
         switch (record.Kind) {
         case TRecord::Line:
             target.Output(record.Text);
+            break;
+        case TRecord::Log:
+            if (log) {
+                log(record.Level, record.Text);
+            } else {
+                target.Output(record.Text);
+            }
             break;
         case TRecord::Error:
             if (events != nullptr) {

@@ -1,21 +1,15 @@
 #include "session/UParallelItemRunner.h"
 
-#include "core/UConfigIni.h"
 #include "core/UException.h"
-#include "core/UFormatSettings.h"
 #include "core/ULog.h"
 #include "core/UStopSignal.h"
-#include "dac/UUniConnection.h"
 #include "logon/UDBGlobalStore.h"
-#include "logon/UDBLogon.h"
-#include "logon/UDBLogonOption.h"
 #include "logon/UDBObjectFactory.h"
-#include "plugin/UDBConvertGlobalStore.h"
-#include "plugin/UDBConvertObjectFactory.h"
 #include "session/UConvertSession.h"
 #include "session/UConvertSessionObjectFactory.h"
 #include "session/UIterativeConverter.h"
 #include "session/UKeyRangePlan.h"
+#include "session/UWorkerConnections.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -26,69 +20,17 @@
 
 namespace {
 constexpr auto ProgressInterval = std::chrono::milliseconds(250);
-
-// A second logon to the place main is logged on to, through a tunnel of its own when main uses one.
-std::unique_ptr<TDBObjectFactory> OpenLike(const TDBObjectFactory& main) {
-    auto factory = std::make_unique<TDBObjectFactory>(main.GetDBType());
-    const TUniConnection& settings = *main.GetConnection();
-    if (!settings.Connected()) {
-        return factory; // the run does without this end (an SQL script session)
-    }
-    TDBLogon& logon = *factory->GetLogon();
-    const TDBLogonOption& option = *main.GetLogon()->GetLogonOption();
-    if (option.UseSSH) {
-        OpenLogonConnection(option, *factory->GetConnection(), *logon.GetSSHConnection());
-        // The run may have switched its schema since it logged on.
-        logon.SetDatabase(settings.Database);
-    } else {
-        factory->GetConnection()->AssignSettings(settings);
-        factory->GetConnection()->Connect();
-    }
-    return factory;
-}
-
-std::unique_ptr<TDBConvertObjectFactory> ConvertFactoryFor(const TDBObjectFactory* factory) {
-    auto convert = std::make_unique<TDBConvertObjectFactory>();
-    if (factory != nullptr) {
-        convert->SetConnection(factory->GetConnection());
-    }
-    return convert;
-}
 } // namespace
 
 struct TParallelItemRunner::TWorker {
-    // Declared in the order they are built; freed the other way round.
-    std::unique_ptr<TDBObjectFactory> Source;
-    std::unique_ptr<TDBObjectFactory> OwnedDest;
-    TDBObjectFactory* Dest = nullptr;
-    std::unique_ptr<TDBConvertObjectFactory> SourceConvert;
-    std::unique_ptr<TDBConvertObjectFactory> DestConvert;
+    // Declared in the order they are built; freed the other way round. The first worker borrows the
+    // run's connections.
+    std::unique_ptr<TWorkerConnections> Connections;
     std::unique_ptr<TConvertSession> Session;
     TBufferedConvertOutputer Outputer;
     std::unique_ptr<TConvertSessionExecutor> Executor;
     std::thread Thread;
     std::atomic<bool> Busy{false};
-
-    bool OwnConnections() const { return Source != nullptr || Dest != nullptr; }
-    // While it lives, this thread's session options and converters reach this worker's connections.
-    struct TStores {
-        explicit TStores(const TWorker& w) : Own(w.OwnConnections()) {
-            if (Own) {
-                DBGlobalStore::SetThreadDBObjectFactories(w.Source.get(), w.Dest);
-                DBConvertGlobalStore::SetThreadConvertObjectFactories(w.SourceConvert.get(),
-                                                                      w.DestConvert.get());
-            }
-        }
-        ~TStores() {
-            if (Own) {
-                DBGlobalStore::SetThreadDBObjectFactories(nullptr, nullptr);
-                DBConvertGlobalStore::SetThreadConvertObjectFactories(nullptr, nullptr);
-            }
-        }
-        TStores(const TStores&) = delete;
-        TStores& operator=(const TStores&) = delete;
-        bool Own;
-    };
 };
 
 namespace {
@@ -120,31 +62,20 @@ TParallelItemRunner::~TParallelItemRunner() {
 
 std::unique_ptr<TParallelItemRunner::TWorker> TParallelItemRunner::OpenWorker() {
     auto worker = std::make_unique<TWorker>();
-    TDBObjectFactory* source = DBGlobalStore::SourceDBObjectFactory();
-    TDBObjectFactory* dest = DBGlobalStore::DestDBObjectFactory();
-    if (source != nullptr) {
-        worker->Source = OpenLike(*source);
-    }
-    if (dest != nullptr && dest == source) {
-        worker->Dest = worker->Source.get();
-    } else if (dest != nullptr) {
-        worker->OwnedDest = OpenLike(*dest);
-        worker->Dest = worker->OwnedDest.get();
-    }
-    worker->SourceConvert = ConvertFactoryFor(worker->Source.get());
-    worker->DestConvert = ConvertFactoryFor(worker->Dest);
+    worker->Connections = TWorkerConnections::OpenLikeCurrent();
     // The session's options take their connections from the stores when they are built and loaded.
-    const TWorker::TStores stores(*worker);
+    const TWorkerConnections::TScope scope(worker->Connections.get());
     worker->Session = FSession.Factory().CreateSessionFromFile(FSession.FileName());
     return worker;
 }
 
 int TParallelItemRunner::Open(const TReport& report) {
     FWorkers.clear();
-    // Settings read on first use are read here, before the workers share them.
-    static_cast<void>(TFormatSettings::Current());
-    static_cast<void>(TConfigIni::ReadString(QStringLiteral("DBImport"), QStringLiteral("Parallel")));
+    TWorkerConnections::ReadSharedSettings();
     auto first = std::make_unique<TWorker>();
+    // The first worker uses the connections of the thread that runs the session (a workspace's worker
+    // has its own).
+    first->Connections = TWorkerConnections::BorrowCurrent();
     first->Executor = FOwner.CreateWorker();
     first->Executor->StartWorker(&FSession, &first->Outputer, &FStopped, FChunkRows);
     FWorkers.push_back(std::move(first));
@@ -235,7 +166,7 @@ void TParallelItemRunner::TaskEnded(TItemEnd& end, const TConvertSessionExecutor
 }
 
 void TParallelItemRunner::Work(TWorker& worker) {
-    const TWorker::TStores stores(worker);
+    const TWorkerConnections::TScope scope(worker.Connections.get());
     // The run's log lines of an item (its warnings) belong to the item's report.
     TLogger* runLog = TLog::GetLogger(QStringLiteral("cmdline"));
     TLogger::DivertThread(runLog, [&worker](const QString& line) { worker.Outputer.Output(line); });

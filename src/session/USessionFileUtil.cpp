@@ -157,3 +157,50 @@ bool SqlFileNeedsNoDestination(const QString& fileName) {
 bool SessionWritesSqlFile(const QString& fileName) {
     return ReadSqlFileTables(fileName).SqlFile;
 }
+
+namespace {
+void AddTableTarget(QStringList& targets, const QString& name) {
+    // Schema, quotes and letter case aside: two spellings of one table must meet.
+    QString table = name.trimmed().section(QLatin1Char('.'), -1);
+    table.remove(QLatin1Char('"')).remove(QLatin1Char('`'));
+    table = table.trimmed().toUpper();
+    const QString key = QStringLiteral("table:") + table;
+    if (!table.isEmpty() && !targets.contains(key)) {
+        targets.append(key);
+    }
+}
+} // namespace
+
+QStringList SessionWriteTargets(const QString& fileName) {
+    const QString section = DetectSection(fileName);
+    if (section.isEmpty()) {
+        return {};
+    }
+    const TMyIniFile ini(QFileInfo(fileName).absoluteFilePath());
+    QStringList targets;
+    const QString sqlFile = ini.ReadString(section, QStringLiteral("SaveToSqlFile")).trimmed();
+    if (!sqlFile.isEmpty()) {
+        targets.append(QStringLiteral("file:") + QFileInfo(sqlFile).absoluteFilePath());
+    }
+    const QString convertType = ini.ReadString(section, QStringLiteral("ConvertType")).trimmed();
+    if (convertType.compare(QLatin1String("TableSetToTableSet"), Qt::CaseInsensitive) != 0) {
+        QString table = ini.ReadString(section, QStringLiteral("DestTable")).trimmed();
+        AddTableTarget(targets, table.isEmpty() ? ini.ReadString(section, QStringLiteral("Table")) : table);
+        return targets;
+    }
+    for (const TItemMapItem& item :
+         TItemMapItem::FromTableMapsText(ini.ReadString(section, QStringLiteral("TableMaps")))) {
+        const QString dest = item.DestName.trimmed();
+        const bool created =
+            dest.isEmpty() || dest.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0;
+        AddTableTarget(targets, created ? item.SourceName : dest);
+    }
+    // Tables without an entry in TableMaps keep their names.
+    for (const char* key : {"SelectedItems", "Tables", "Collections"}) {
+        for (const QString& name :
+             ini.ReadString(section, QString::fromLatin1(key)).split(QLatin1Char(','))) {
+            AddTableTarget(targets, name);
+        }
+    }
+    return targets;
+}

@@ -3,6 +3,7 @@
 // before each run in window mode.
 
 #include <QString>
+#include <QStringList>
 
 class TConvertSession;
 class TConvertTypeOptions;
@@ -33,3 +34,9 @@ QString SqlFileDestinationReason(const QString& fileName);
 bool SqlFileNeedsNoDestination(const QString& fileName);
 // Whether the session file's rows go into an SQL file rather than into the destination.
 bool SessionWritesSqlFile(const QString& fileName);
+
+// What the session file writes into, as keys to compare between sessions: its destination tables
+// ("table:" and the unqualified name in upper case, those a many-tables session may create or select
+// included) and its SQL file ("file:" and the path). Two sessions with a key in common must not run at
+// the same time. Empty for a file that is no session file.
+QStringList SessionWriteTargets(const QString& fileName);

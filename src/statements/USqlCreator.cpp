@@ -8,6 +8,7 @@
 #include "format/UDateFormatParser.h"
 #include "model/UDBHelper.h"
 #include "model/UFieldTypeUtil.h"
+#include "model/UNationalColumns.h"
 #include "model/UTableStruct.h"
 
 #include <QRegularExpression>
@@ -586,6 +587,7 @@ const TSqlCreator::TFieldLiteral& TSqlCreator::LiteralOf(int index) {
         }
         literal.Class =
             FTableStruct->FieldTypes.IsEmpty() ? TValueClass::ExactNumber : ValueClassOf(GetFieldType(index));
+        literal.National = literal.Kind == TLiteralKind::Text && IsNationalTextType(GetFieldTypeName(index));
     }
     return literal;
 }
@@ -641,7 +643,7 @@ void TSqlCreator::ValueLiteralOf(int index, const QString& value, QString& targe
         return;
     default:
         // Taken as it is: a script turns the client's substitution off, so "&" needs no change.
-        literal = v == kNull ? kNull : TextLiteral(v);
+        literal = v == kNull ? kNull : kind.National ? FHelper->NationalTextLiteral(v) : TextLiteral(v);
         return;
     }
 }

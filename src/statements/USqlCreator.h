@@ -151,6 +151,8 @@ private:
         QLatin1StringView PlainDateMask;
         // The destination column's class (exact number for a field of unknown type).
         TValueClass Class = TValueClass::Text;
+        // A text column of the national character set (NCHAR, NVARCHAR2, NCLOB).
+        bool National = false;
     };
     // The field's class for literals, looked up once per field (cleared when the classes change).
     const TFieldLiteral& LiteralOf(int index);

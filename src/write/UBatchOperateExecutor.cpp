@@ -4,8 +4,8 @@
 #include "dac/UUniConnection.h"
 #include "dac/UUniQuery.h"
 #include "model/UDBHelper.h"
+#include "model/UNationalColumns.h"
 #include "statements/USqlCreator.h"
-#include "write/UNationalColumns.h"
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");

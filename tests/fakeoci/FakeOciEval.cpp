@@ -133,6 +133,58 @@ Value DateFunction(Stmt& stmt, const Expr& e, ub4 row, const CatTable* table) {
     return v;
 }
 
+// UNISTR's argument: \\XXXX is one UTF-16 code unit, \\\\ a backslash.
+QString Unescaped(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'\\') {
+            out += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == u'\\') {
+            out += u'\\';
+            ++i;
+        } else {
+            bool ok = false;
+            const uint unit = text.mid(i + 1, 4).toUInt(&ok, 16);
+            if (!ok || i + 4 >= text.size()) {
+                throw SqlFail(30186, "'\\' must be followed by four hexadecimal characters or another '\\'");
+            }
+            out += QChar(static_cast<char16_t>(unit));
+            i += 4;
+        }
+    }
+    return out;
+}
+
+// Concatenation (a NULL is an empty text; national when either side is), CHR, NCHR and UNISTR.
+Value TextFunction(Stmt& stmt, const Expr& e, ub4 row, const CatTable* table) {
+    if (e.text == "||") {
+        const Value left = Evaluate(stmt, e.args.at(0), row, table, nullptr);
+        const Value right = Evaluate(stmt, e.args.at(1), row, table, nullptr);
+        Value v;
+        v.type = Value::Text;
+        v.text = (left.type == Value::Null ? QString() : left.text) +
+                 (right.type == Value::Null ? QString() : right.text);
+        v.national = left.national || right.national;
+        return v;
+    }
+    const Value arg = Evaluate(stmt, e.args.at(0), row, table, nullptr);
+    if (arg.type == Value::Null) {
+        return Value{};
+    }
+    Value v;
+    v.type = Value::Text;
+    v.national = e.text != "CHR";
+    if (e.text == "UNISTR") {
+        v.text = Unescaped(arg.text);
+    } else {
+        v.text = QChar(static_cast<char16_t>(arg.text.toUInt()));
+        if (!v.national) {
+            v.text = ThroughCharset(v.text, Catalog::Get().DatabaseCharset());
+        }
+    }
+    return v;
+}
+
 Value Function(Stmt& stmt, const Expr& e, ub4 row, const CatTable* table, const CatColumn* target) {
     if (e.text == "TO_DATE" || e.text == "TO_TIMESTAMP" || e.text == "TO_TIMESTAMP_TZ") {
         return DateFunction(stmt, e, row, table);
@@ -160,6 +212,9 @@ Value Function(Stmt& stmt, const Expr& e, ub4 row, const CatTable* table, const 
             v.text = ParseNumberText(v.text, SessionNls(stmt).decimal, SessionNls(stmt).group);
         }
         return v;
+    }
+    if (e.text == "||" || e.text == "CHR" || e.text == "NCHR" || e.text == "UNISTR") {
+        return TextFunction(stmt, e, row, table);
     }
     if (e.text == "EMPTY_CLOB" || e.text == "EMPTY_BLOB") {
         return Value{};

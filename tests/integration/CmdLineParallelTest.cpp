@@ -42,20 +42,21 @@ protected:
 
     static int Rows(int t) { return 300 + 40 * t; }
 
-    // A many-tables session of the listed source tables into the existing PTn tables.
-    QString Session(const QStringList& tables) const {
+    // A many-tables session of the listed source tables into the existing PTn tables (or those dest
+    // names).
+    QString Session(const QStringList& tables, const QString& file = QStringLiteral("p.ula"),
+                    QStringList dest = {}) const {
         QStringList maps;
-        for (const QString& table : tables) {
-            maps.append(QStringLiteral("-1;%1;%2").arg(table, table.toUpper()));
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            maps.append(QStringLiteral("-1;%1;%2").arg(tables[i], dest.value(i, tables[i].toUpper())));
         }
-        WriteFile("p.ula",
-                  LogonSections(Server.port, "scott", "tiger") +
-                      "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
-                      "SourceSchema=" +
-                      Server.database.toUtf8() + "\nSelectedItems=" + tables.join(',').toUtf8() +
-                      "\nDestSchema=SCOTT\nLoadType=Append\nErrorsToAllow=0\nTableMaps=" +
-                      maps.join('|').toUtf8() + "\n");
-        return Path("p.ula");
+        WriteFile(file, LogonSections(Server.port, "scott", "tiger") +
+                            "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                            "SourceSchema=" +
+                            Server.database.toUtf8() + "\nSelectedItems=" + tables.join(',').toUtf8() +
+                            "\nDestSchema=SCOTT\nLoadType=Append\nErrorsToAllow=0\nTableMaps=" +
+                            maps.join('|').toUtf8() + "\n");
+        return Path(file);
     }
     static QStringList AllTables() {
         QStringList tables;
@@ -238,4 +239,216 @@ TEST_F(CmdLineParallelTest, TableInKeyRangesBindsEveryRowOnce) {
         << log.join('\n').toStdString();
     EXPECT_TRUE(log.filter(QRegularExpression("^pt0 +Success +5000 +5000 +0 +0$")).size() == 1)
         << log.join('\n').toStdString();
+}
+
+namespace {
+// A workspace file listing the given session files.
+QByteArray WorkspaceText(const QStringList& files) {
+    return (files.join('\n') + '\n').toUtf8();
+}
+} // namespace
+
+TEST_F(CmdLineParallelTest, WorkspaceOnFourWorkersWritesAndReportsAsOnOne) {
+    // Six sessions, among them a missing file, one that cannot be loaded and one with a failing item.
+    const QString first = Session({"pt0", "pt1"}, "a.ula");
+    const QString failing = Session({"pt2", "pt_missing", "pt3"}, "b.ula");
+    WriteFile("bad.ula", "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\n"
+                         "SourceSchema=x\nSelectedItems=pt2\nTableMaps=-1;pt9;PT2\n");
+    const QStringList files = {
+        first,           Path("missing.ula"),       failing,
+        Path("bad.ula"), Session({"pt4"}, "c.ula"), Session({"pt5", "pt6", "pt7"}, "d.ula")};
+    WriteFile("w.txt", WorkspaceText(files));
+    const auto run = [&](const QString& workers, const QString& report) {
+        QFile::remove(Path("fake.log"));
+        QFile::remove(LogPath());
+        return Run({"workspace=" + Path("w.txt"), "session=" + first, LogFileParam(), "parallel=" + workers,
+                    "report=" + Path(report)});
+    };
+    const TRunResult one = run("1", "one.json");
+    EXPECT_EQ(one.exitCode, 1) << one.err.toStdString();
+    const auto expected = BoundNames();
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(Tables));
+    for (int t = 0; t < Tables; ++t) {
+        EXPECT_EQ(expected.at(QStringLiteral("pt%1").arg(t)).size(), Rows(t)) << t;
+    }
+    const QStringList oneLog = LogEntries();
+
+    const TRunResult four = run("4", "four.json");
+    EXPECT_EQ(four.exitCode, 1) << four.err.toStdString();
+    EXPECT_EQ(BoundNames(), expected);
+    // Each of the four workers logged on once for all the sessions it ran.
+    EXPECT_EQ(FakeCalls(QStringLiteral("logon user=")).size(), 4u);
+    // Each session's lines together and in the workspace's order: the log of one worker, line by line.
+    QStringList fourLog = LogEntries();
+    EXPECT_EQ(fourLog.removeAll("[info]\tRunning the sessions on 4 workers"), 1);
+    EXPECT_EQ(fourLog, oneLog) << fourLog.join('\n').toStdString();
+    EXPECT_TRUE(oneLog.contains("[error]\tsession file: " + Path("missing.ula") + " not exists."));
+    EXPECT_TRUE(oneLog.filter(QRegularExpression("^\\[error\\]\\t.*pt9")).size() == 1)
+        << oneLog.join('\n').toStdString();
+    for (const TRunResult* r : {&one, &four}) {
+        EXPECT_TRUE(r->err.contains("error: session " + failing + ": failed or partly converted: "))
+            << r->err.toStdString();
+    }
+
+    // The run report: the same sessions, items, counts and totals.
+    const QJsonArray a = Report("one.json")["sessions"].toArray();
+    const QJsonArray b = Report("four.json")["sessions"].toArray();
+    ASSERT_EQ(a.size(), files.size());
+    ASSERT_EQ(b.size(), a.size());
+    for (qsizetype s = 0; s < a.size(); ++s) {
+        SCOPED_TRACE(files[s].toStdString());
+        EXPECT_EQ(b[s]["file"], a[s]["file"]);
+        EXPECT_EQ(b[s]["error"], a[s]["error"]);
+        const QJsonArray itemsA = a[s]["items"].toArray();
+        const QJsonArray itemsB = b[s]["items"].toArray();
+        ASSERT_EQ(itemsA.size(), itemsB.size());
+        for (qsizetype i = 0; i < itemsA.size(); ++i) {
+            for (const char* key : {"name", "status", "rows_read", "rows_written", "rows_refused"}) {
+                EXPECT_EQ(itemsA[i][key], itemsB[i][key]) << key;
+            }
+        }
+    }
+    EXPECT_EQ(Report("four.json")["totals"], Report("one.json")["totals"]);
+    EXPECT_EQ(Report("four.json")["totals"].toObject()["failed"].toInt(), 1);
+}
+
+TEST_F(CmdLineParallelTest, WorkspaceStopEndsTheRunningSessionsAndStartsNoOther) {
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nOracleArrayDML=0\n");
+    ExtraEnv.insert("PENDRAKE_FAKEOCI_ROUNDTRIP_US", "3000");
+    QStringList files;
+    for (int t = 0; t < 6; ++t) {
+        files.append(Session({QStringLiteral("pt%1").arg(t)}, QStringLiteral("s%1.ula").arg(t)));
+    }
+    WriteFile("w.txt", WorkspaceText(files));
+    auto process = Start({"workspace=" + Path("w.txt"), "session=" + files[0], LogFileParam(), "parallel=4",
+                          "report=" + Path("stop.json")});
+    QElapsedTimer timer;
+    timer.start();
+    while (BoundNames().size() < 4 && timer.elapsed() < 60000) {
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(BoundNames().size(), 4u) << "four sessions never ran at once";
+    ::kill(static_cast<pid_t>(process->processId()), SIGINT);
+    const TRunResult r = Finish(*process);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const auto bound = BoundNames();
+    EXPECT_EQ(bound.size(), 4u);
+    const QStringList log = LogEntries();
+    const QString text = log.join('\n');
+    // The sessions never started are named in their order, after the four that ran.
+    const qsizetype notRun =
+        log.indexOf("[error]\tsession file: " + files[4] + " not run: the run was stopped.");
+    ASSERT_GE(notRun, 0) << text.toStdString();
+    EXPECT_EQ(log.value(notRun + 1), "[error]\tsession file: " + files[5] + " not run: the run was stopped.");
+    EXPECT_EQ(log.indexOf("[info]\t" + files[3]) < notRun, true) << text.toStdString();
+    const QJsonObject report = Report("stop.json");
+    EXPECT_TRUE(report["stopped"].toBool());
+    const QJsonArray sessions = report["sessions"].toArray();
+    ASSERT_EQ(sessions.size(), 4);
+    for (int s = 0; s < 4; ++s) {
+        const QJsonObject item = sessions[s]["items"][0].toObject();
+        const QString name = item["name"].toString();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(name, QStringLiteral("pt%1").arg(s));
+        EXPECT_EQ(item["status"].toString(), "Stopped");
+        // Every row bound was committed and counted; the rest is reported as not converted.
+        const int written = item["rows_written"].toInt();
+        EXPECT_EQ(written, bound.count(name) ? bound.at(name).size() : 0);
+        EXPECT_LT(written, Rows(s));
+        EXPECT_TRUE(log.contains(Counts(written, written, Rows(s) - written))) << text.toStdString();
+    }
+}
+
+TEST_F(CmdLineParallelTest, WorkspaceSessionsWritingOneTableRunInTheirOrder) {
+    // pt0 and pt1 both go into PT0: the second session waits for the first; pt2 runs beside them.
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nOracleArrayDML=0\n");
+    ExtraEnv.insert("PENDRAKE_FAKEOCI_ROUNDTRIP_US", "500");
+    const QStringList files = {Session({"pt0"}, "a.ula"), Session({"pt1"}, "b.ula", {"PT0"}),
+                               Session({"pt2"}, "c.ula")};
+    WriteFile("w.txt", WorkspaceText(files));
+    const TRunResult r =
+        Run({"workspace=" + Path("w.txt"), "session=" + files[0], LogFileParam(), "parallel=3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList binds = FakeCalls(QStringLiteral("bind "));
+    // Where the first and last rows of a source table were bound.
+    const auto where = [&](const QString& table) {
+        const QRegularExpression row("^bind \\d+ :\\S+ '?" + table + "-");
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < binds.size(); ++i) {
+            if (row.match(binds[i]).hasMatch()) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return std::pair{first, last};
+    };
+    const auto first = [&](const QString& table) { return where(table).first; };
+    const auto last = [&](const QString& table) { return where(table).second; };
+    ASSERT_GE(first("pt1"), 0);
+    EXPECT_LT(last("pt0"), first("pt1"));
+    // Three workers all the same: the third session did not wait.
+    EXPECT_LT(first("pt2"), last("pt0"));
+    EXPECT_EQ(BoundNames().at("pt1").size(), Rows(1));
+}
+
+TEST_F(CmdLineParallelTest, WorkspaceOfFewerSessionsThanWorkersSharesTheRestWithinEach) {
+    // Two sessions on four workers: each converts its tables on two, four logons in all. The lines
+    // naming no file need no worker.
+    const QStringList files = {Session({"pt0", "pt1", "pt2", "pt3"}, "a.ula"),
+                               Session({"pt4", "pt5", "pt6", "pt7"}, "b.ula")};
+    WriteFile("w.txt", WorkspaceText({files[0], QString(), Path("gone.ula"), files[1]}));
+    const TRunResult r =
+        Run({"workspace=" + Path("w.txt"), "session=" + files[0], LogFileParam(), "parallel=4"});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("session file: " + Path("gone.ula") + " not exists.")) << r.err.toStdString();
+    const auto bound = BoundNames();
+    ASSERT_EQ(bound.size(), static_cast<std::size_t>(Tables));
+    for (int t = 0; t < Tables; ++t) {
+        EXPECT_EQ(bound.at(QStringLiteral("pt%1").arg(t)).size(), Rows(t)) << t;
+    }
+    EXPECT_EQ(FakeCalls(QStringLiteral("logon user=")).size(), 4u);
+    const QStringList log = LogEntries();
+    EXPECT_EQ(log.count("Converting on 2 workers"), 2) << log.join('\n').toStdString();
+    // The second session's lines follow the first's whole summary.
+    const qsizetype firstTable = log.lastIndexOf(QRegularExpression("pt3 +Success +420 .*"));
+    ASSERT_GE(firstTable, 0) << log.join('\n').toStdString();
+    EXPECT_LT(firstTable, log.indexOf("[info]\t" + files[1]));
+}
+
+TEST_F(CmdLineParallelTest, WorkspaceWorkerThatCannotLogOnIsReportedAndTheOthersRunEverySession) {
+    // A MySQL user with two connections at most: the run's and the second worker's; the third fails.
+    auto mysql = Mysql();
+    mysql->ExecSQL("DROP USER IF EXISTS pd_two@'%'");
+    mysql->ExecSQL("CREATE USER pd_two@'%' IDENTIFIED BY 'two' WITH MAX_USER_CONNECTIONS 2");
+    mysql->ExecSQL("GRANT ALL ON `" + Server.database + "`.* TO pd_two@'%'");
+    QStringList files;
+    for (int t = 0; t < 4; ++t) {
+        files.append(Session({QStringLiteral("pt%1").arg(t)}, QStringLiteral("s%1.ula").arg(t)));
+    }
+    WriteFile("w.txt", WorkspaceText(files));
+    QStringList params = OracleParams();
+    params << "mysql_server=" + Server.host << "mysql_port=" + QString::number(Server.port)
+           << "mysql_username=pd_two"
+           << "mysql_password=two"
+           << "mysql_database=" + Server.database;
+    const TRunResult r =
+        Run(params + QStringList{"workspace=" + Path("w.txt"), LogFileParam(), "parallel=3"});
+    mysql->ExecSQL("DROP USER pd_two@'%'");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList log = LogEntries();
+    const QString text = log.join('\n');
+    EXPECT_EQ(log.filter(QRegularExpression("^\\[warn\\]\\tWorker 3 of 3 could not open its connections: .*"
+                                            "max_user_connections"))
+                  .size(),
+              1)
+        << text.toStdString();
+    EXPECT_TRUE(log.contains("[info]\tRunning the sessions on 2 workers")) << text.toStdString();
+    const auto bound = BoundNames();
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(bound.count(QStringLiteral("pt%1").arg(t)) ? bound.at(QStringLiteral("pt%1").arg(t)).size()
+                                                             : 0,
+                  Rows(t))
+            << t;
+    }
 }

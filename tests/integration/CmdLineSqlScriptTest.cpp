@@ -113,7 +113,16 @@ QString ScriptValue(const QString& literal, const QHash<QString, QByteArray>& lo
     }
     QString value;
     for (const QString& part : SplitTopLevel(v, QStringLiteral("||"))) {
-        if (part.startsWith(QLatin1String("TO_CLOB("))) {
+        if (part.startsWith(QLatin1String("UNISTR("))) {
+            static const QRegularExpression escape(QStringLiteral(R"(\\([0-9A-F]{4}))"));
+            QString text = ScriptValue(Inside(part), lobs);
+            for (auto m = escape.match(text); m.hasMatch(); m = escape.match(text, m.capturedStart() + 1)) {
+                text.replace(m.capturedStart(), 5,
+                             QChar(static_cast<char16_t>(m.captured(1).toUInt(nullptr, 16))));
+            }
+            value += text;
+        } else if (part.startsWith(QLatin1String("TO_CLOB(")) ||
+                   part.startsWith(QLatin1String("TO_NCLOB("))) {
             value += ScriptValue(Inside(part), lobs);
         } else if (part.startsWith(QLatin1String("CHR("))) {
             value += QChar(Inside(part).toInt());
@@ -246,10 +255,9 @@ QByteArray ExpectedScript() {
               "12:34:56','YYYY-MM-DD HH24:MI:SS'),"
               "2024,'b&c') ;\n  DBMS_LOB.FREETEMPORARY(pd_lob_15);\nEND;\n/\n";
     // Row 2: zero dates and NULLs; the empty text stays '' (Oracle stores NULL for both).
-    script +=
-        head +
-        "2,null,null,null,null,null,null,null\n,null,null,'','Zo\xC3\xAB \xE6\x9D\x8E\xE5\xB0\x8F\xE9\xBE"
-        "\x8D \xF0\x9F\x90\x89',null,null,null,null\n,null,null,null,null,null,null) ;\n";
+    script += head +
+              "2,null,null,null,null,null,null,null\n,null,null,'',UNISTR('Zo\\00EB \\674E\\5C0F\\9F8D "
+              "\\D83D\\DC09'),null,null,null,null\n,null,null,null,null,null,null) ;\n";
     return script + "COMMIT;\ncreate unique index uq_sc_vc_SC_TYPES on \"SC_TYPES\" (\"VC\");\n"
                     "create index ix_sc_da_SC_TYPES on \"SC_TYPES\" (\"DA\",\"DT\");\n";
 }

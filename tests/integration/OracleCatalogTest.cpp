@@ -3,6 +3,7 @@
 // is how the fake's answers were checked), plus keys, NULLs, name case, array errors and transactions.
 
 #include "OracleFixture.h"
+#include "model/oracle/UOracleDBHelper.h"
 
 #include <QDateTime>
 
@@ -316,6 +317,21 @@ TEST_F(OracleCatalogTest, TextForNationalColumnsSurvivesADatabaseSetThatLacksIts
               QStringList({"1|" + lost + "|" + lost, "2|" + lost + "|" + text}));
     EXPECT_EQ(Rows("SELECT C FROM PD_NAT ORDER BY K"), QStringList({lost.repeated(400), text.repeated(400)}));
     EXPECT_EQ(Log("bind-form"), QStringList({"bind-form :N nchar", "bind-form :C nchar"}));
+
+    // Literals, as scripts write them: a plain one passes through the database set, the national
+    // literal does not (up to an NCLOB longer than any NVARCHAR2 expression).
+    const TOracleDBHelper helper;
+    for (const auto& [key, literal] :
+         {std::pair{3, helper.ScriptTextLiteral(text)}, std::pair{4, helper.NationalTextLiteral(text)}}) {
+        ASSERT_EQ(
+            Refusal(QStringLiteral("INSERT INTO PD_NAT (K, N, C) VALUES (%1, %2, %3)")
+                        .arg(key)
+                        .arg(literal, key == 3 ? literal : helper.NationalTextLiteral(text.repeated(400)))),
+            "");
+    }
+    EXPECT_EQ(Rows("SELECT K, N FROM PD_NAT ORDER BY K"),
+              QStringList({"1|" + lost, "2|" + text, "3|" + lost, "4|" + text}));
+    EXPECT_EQ(Rows("SELECT C FROM PD_NAT ORDER BY K").value(3), text.repeated(400));
 }
 
 TEST_F(OracleCatalogTest, AMergeOnAKeyInsertsOnceAndThenUpdates) {

@@ -325,6 +325,36 @@ TEST(DBHelper, OracleScriptLiterals) {
     EXPECT_EQ(Oracle.ScriptHeader(false), QStringLiteral("SET DEFINE OFF\n"));
 }
 
+TEST(DBHelper, OracleNationalTextsKeepEveryCharacterWhateverTheDatabaseSet) {
+    struct Case {
+        QString text;
+        QString literal;
+    };
+    const QString e998(998, QLatin1Char('e'));
+    const Case cases[] = {
+        // ASCII passes every database set: the plain literal
+        {QStringLiteral("O'Brien"), QStringLiteral("'O''Brien'")},
+        {QStringLiteral("a\nb"), QStringLiteral("'a'||CHR(10)||'b'")},
+        // anything else as escaped UTF-16; the backslash and control characters escaped too
+        {QStringLiteral("Grüße \\ 'x'\r\n"),
+         QStringLiteral("UNISTR('Gr\\00FC\\00DFe \\005C ''x''\\000D\\000A')")},
+        {QStringLiteral("🐉"), QStringLiteral("UNISTR('\\D83D\\DC09')")},
+        // pieces of at most 1000 characters; a surrogate pair stays in one
+        {e998 + QStringLiteral("ä🐉"), QStringLiteral("\nUNISTR('") + e998.left(995) +
+                                          QStringLiteral("')||\nUNISTR('eee\\00E4\\D83D\\DC09')")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Oracle.NationalTextLiteral(c.text), c.literal) << c.text.left(20).toStdString();
+    }
+    // Beyond 2000 characters only an NCLOB holds the value.
+    const QString literal = Oracle.NationalTextLiteral(QString(2001, QChar(0x65E5)));
+    EXPECT_TRUE(literal.startsWith(QStringLiteral("\nTO_NCLOB(UNISTR('\\65E5")))
+        << literal.left(40).toStdString();
+    EXPECT_EQ(literal.count(QStringLiteral("UNISTR(")), 11);
+    // Other databases take the plain literal.
+    EXPECT_EQ(Mysql.NationalTextLiteral(QStringLiteral("ä")), Mysql.ScriptTextLiteral(QStringLiteral("ä")));
+}
+
 TEST(DBHelper, OracleScriptBytes) {
     EXPECT_EQ(Oracle.ScriptBinaryLiteral(QByteArray::fromHex("00ff7f")),
               QStringLiteral("HEXTORAW('00FF7F')"));

@@ -255,6 +255,30 @@ TEST(SessionFileUtil, DetectSectionTakesTheFirstNameInFixedOrder) {
     EXPECT_EQ(DetectSection(dir.filePath("missing.uld")), "");
 }
 
+TEST(SessionFileUtil, WriteTargetsNameEveryTableAndFileASessionWritesInto) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* text;
+        QStringList targets;
+    };
+    const QString sql = QStringLiteral("file:") + QDir(dir.path()).filePath("out.sql");
+    const Case cases[] = {
+        {"[Load]\nConvertType=TableToTable\nDestTable=scott.\"Items\"\n", {"table:ITEMS"}},
+        {"[Load]\nConvertType=QueryToTable\nTable=`orders`\n", {"table:ORDERS"}},
+        // Created tables take the source name; selected tables without a map keep theirs.
+        {"[Load]\nConvertType=TableSetToTableSet\nSelectedItems=a,b,c\n"
+         "TableMaps=-1;a;To Be Created|-1;b;X|0;c;Y\n",
+         {"table:A", "table:X", "table:B", "table:C"}},
+        {"[Load]\nConvertType=TableToTable\nDestTable=T\nSaveToSqlFile=SQL\n", {sql, "table:T"}},
+        {"no section\n", {}},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath("s.ula");
+        WriteText(path, QString::fromUtf8(c.text).replace("SQL", sql.mid(5)));
+        EXPECT_EQ(SessionWriteTargets(path), c.targets) << c.text;
+    }
+}
+
 TEST_F(SessionFiles, SavingKeepsABackupAndForeignKeysAndSections) {
     WriteText(Path("s.uld"), "[SourceDB]\nServer=db1\n[Load]\nConvertType=TableToTable\nCustom=kept\n");
     const QString before = ReadText(Path("s.uld"));

@@ -303,6 +303,54 @@ QString TOracleDBHelper::ScriptTextLiteral(const QString& text) const {
     return long_ ? LF + joined : joined;
 }
 
+namespace {
+constexpr int NationalPiece = 1000;   // characters of a UNISTR argument: at most 1000 code units
+constexpr int LongestNational = 2000; // UTF-16 code units of an NVARCHAR2 expression (4000 bytes)
+
+// One UNISTR argument: printable ASCII as it is, every other code unit (and the backslash) escaped.
+void AppendUnistrUnit(QString& piece, char16_t u) {
+    if (u >= 0x20 && u < 0x7F && u != u'\\') {
+        piece += QChar(u);
+        if (u == u'\'') {
+            piece += QChar(u); // doubled inside the quotes
+        }
+        return;
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    piece += QLatin1Char('\\');
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        piece += QLatin1Char(digits[(u >> shift) & 0xF]);
+    }
+}
+} // namespace
+
+QString TOracleDBHelper::NationalTextLiteral(const QString& text) const {
+    // The statement's own text is converted to the database character set; an escaped UTF-16 text
+    // reaches the national column whole whatever that set holds.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        return ScriptTextLiteral(text);
+    }
+    QStringList parts;
+    QString piece;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t u = text.at(at).unicode();
+        // A surrogate pair stays in one piece.
+        const bool pairStarts = QChar::isHighSurrogate(u) && at + 1 < text.size();
+        if (piece.size() >= NationalPiece - (pairStarts ? 10 : 5)) {
+            parts.append(QStringLiteral("UNISTR('") + piece + QStringLiteral("')"));
+            piece.clear();
+        }
+        AppendUnistrUnit(piece, u);
+    }
+    parts.append(QStringLiteral("UNISTR('") + piece + QStringLiteral("')"));
+    if (text.size() > LongestNational) {
+        parts.first() = QStringLiteral("TO_NCLOB(") + parts.first() + QLatin1Char(')');
+    }
+    const bool long_ = parts.size() > 1 || parts.first().size() > LongLiteralOwnLine;
+    const QString joined = parts.join(QStringLiteral("||") + LF);
+    return long_ ? LF + joined : joined;
+}
+
 QString TOracleDBHelper::ScriptBinaryLiteral(const QByteArray& bytes) const {
     if (bytes.size() > LongestRaw) {
         return {};

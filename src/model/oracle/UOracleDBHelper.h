@@ -37,6 +37,9 @@ public:
     // Pieces of at most 500 characters joined by "||", line breaks as CHR(13) and CHR(10), a text of
     // more than 4000 bytes (the longest literal) as a CLOB.
     QString ScriptTextLiteral(const QString& text) const override;
+    // A text with characters beyond ASCII as UNISTR pieces of escaped UTF-16 (an NCLOB beyond the
+    // longest national expression); ASCII texts as ScriptTextLiteral gives them.
+    QString NationalTextLiteral(const QString& text) const override;
     bool ScriptsBinaryValues() const override { return true; }
     bool ScriptDatesNeedFormat() const override { return true; }
     // HEXTORAW of the bytes up to 2000 bytes (the longest RAW of SQL), else empty.
