@@ -60,9 +60,20 @@ struct TLogonParts {
     std::unique_ptr<TUniConnection> Connection;
     void Free() {
         Option.reset();
+        CloseConnection();
         Tunnel.reset();
         Provider.reset();
         Connection.reset();
+    }
+    // While the tunnel still forwards: the database then sees the session end, not break off.
+    void CloseConnection() const {
+        try {
+            if (Connection) {
+                Connection->Disconnect();
+            }
+        } catch (const std::exception&) {
+            // Nothing to tell at this point; the connection is freed below anyway.
+        }
     }
 };
 } // namespace

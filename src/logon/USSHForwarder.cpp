@@ -28,6 +28,16 @@ constexpr int MaxIdleReads = 64;
 bool WouldBlock() {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 }
+
+// OpenSSH's server leaves Nagle on for connections without a terminal, so a second small packet
+// (a channel's confirmation, the answer after a window change) waits until the first one is
+// acknowledged; with our kernel's delayed acknowledgement that costs 40 ms each time. Acknowledging
+// at once (and sending one still pending) before the thread sleeps keeps those packets moving. The
+// kernel drops the setting again when we send, so it is renewed before every wait.
+void AckPromptly(int fd) {
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
 } // namespace
 
 // A ring buffer between a socket and a channel: filled at the back, drained from the front, with
@@ -136,11 +146,18 @@ void TSSHForwarder::Run() {
             const short events = Events(*forward);
             fds.push_back({events != 0 ? forward->Fd : -1, events, 0});
         }
+        if (!busy) {
+            AckPromptly(ssh_get_fd(FSession));
+        }
         if (poll(fds.data(), fds.size(), busy ? 0 : PollIntervalMs) < 0 && errno != EINTR) {
             RecordError(QStringLiteral("The SSH tunnel stopped: poll failed."));
             break;
         }
-        if (fds[0].revents != 0 || !PumpSession()) {
+        if (fds[0].revents != 0) {
+            ForwardLastBytes();
+            break;
+        }
+        if (!PumpSession()) {
             break;
         }
         busy = StepAll(fds);
@@ -151,6 +168,19 @@ void TSSHForwarder::Run() {
     // Not alive before the local connections close, so whoever sees them closed also sees why.
     FAlive = false;
     CloseAll();
+}
+
+// Passes on what local clients sent just before the tunnel was told to stop, typically a database
+// client's goodbye: without it the server counts the session as broken off.
+void TSSHForwarder::ForwardLastBytes() {
+    for (const auto& forward : FForwards) {
+        // A few rounds: the last bytes, then the end of the client's stream.
+        for (int round = 0; round < 4 && forward->Open && !forward->EofSent; ++round) {
+            if (!LocalToChannel(*forward, POLLIN)) {
+                break;
+            }
+        }
+    }
 }
 
 // Moves bytes of every forward and drops the finished ones. True when one of them may have more to

@@ -32,6 +32,7 @@ private:
     struct TForward;
 
     void Run();
+    void ForwardLastBytes();
     bool StepAll(const std::vector<pollfd>& fds);
     static short Events(const TForward& forward);
     bool PumpSession();

@@ -8,6 +8,10 @@
 #include "logon/UDBLogon.h"
 #include "logon/mysql/UMysqlDBLogonOption.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+
 namespace {
 const QString Section = QStringLiteral("SourceDB");
 
@@ -148,5 +152,36 @@ TEST_F(SshLogonTest, DisconnectClosesConnectionAndTunnel) {
     EXPECT_FALSE(FLogon->GetConnection()->Connected());
     EXPECT_FALSE(FLogon->GetSSHConnection()->Connected());
     EXPECT_FALSE(SomethingListensOn(port));
+}
+
+// Closing a logon, by Disconnect or by freeing it, says goodbye to the database through the tunnel
+// before the tunnel goes: the server must not count the session as broken off (a DBA watches
+// Aborted_clients), and neither the first session, closed again by the logon itself, nor the second.
+TEST_F(SshLogonTest, ClosingTheLogonEndsItsDatabaseSessionsCleanly) {
+    TTestMysqlClient watcher; // directly, not through the tunnel
+    ASSERT_TRUE(watcher.Connect(FDb, FDb.port)) << watcher.Error().toStdString();
+    const auto aborted = [&] {
+        return watcher.Scalar("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                              "WHERE VARIABLE_NAME = 'ABORTED_CLIENTS'");
+    };
+    const std::pair<const char*, std::function<void()>> closes[] = {
+        {"Disconnect", [this] { FLogon->Disconnect(); }},
+        {"freeing the logon", [this] { FLogon.reset(); }},
+    };
+    for (const auto& [name, close] : closes) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(LogonError(), QString());
+        const QByteArray id = Scalar(QStringLiteral("SELECT CONNECTION_ID()")).toUtf8();
+        const QString before = aborted();
+        close();
+        QElapsedTimer timer;
+        timer.start();
+        while (watcher.Scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id) !=
+                   QStringLiteral("0") &&
+               timer.elapsed() < 5000) {
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(aborted(), before);
+    }
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -242,6 +243,38 @@ TEST_F(SshTunnelTest, DatabaseClosingTheChannelMidStreamEndsOnlyThatConnection) 
     ASSERT_TRUE(next.Connect(FDb, FTunnel->LocalPort)) << next.Error().toStdString();
     EXPECT_EQ(next.Scalar("SELECT 40 + 2"), QStringLiteral("42"));
     EXPECT_EQ(FTunnel->LastForwardError(), QString());
+}
+
+// A run logs on, closes and logs on again, then asks a few small questions: each new connection and
+// each answer must come without waiting for the delayed acknowledgement the SSH server's Nagle
+// would otherwise hold its small packets for (40 ms and more nearly every time). Most rounds, not
+// all, must be quick, so a busy machine does not fail it.
+TEST_F(SshTunnelTest, NewConnectionsAndSmallAnswersDoNotWaitForDelayedAcknowledgements) {
+    ASSERT_EQ(ConnectError(), QString());
+    {
+        TTestMysqlClient warmUp; // the server's first channel also waits for its own start-up
+        ASSERT_TRUE(warmUp.Connect(FDb, FTunnel->LocalPort)) << warmUp.Error().toStdString();
+    }
+    constexpr int Rounds = 6;
+    QList<qint64> milliseconds;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        TTestMysqlClient client;
+        ASSERT_TRUE(client.Connect(FDb, FTunnel->LocalPort)) << client.Error().toStdString();
+        for (int question = 0; question < 3; ++question) {
+            ASSERT_EQ(client.Scalar("SELECT " + QByteArray::number(question) + " + 1"),
+                      QString::number(question + 1));
+        }
+        milliseconds << timer.elapsed();
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    QString seen;
+    for (const qint64 ms : milliseconds) {
+        seen += QString::number(ms) + QLatin1Char(' ');
+    }
+    EXPECT_LT(milliseconds[Rounds / 2], 35)
+        << "milliseconds of each connect and three questions: " << seen.toStdString();
 }
 
 TEST_F(SshTunnelTest, SshServerKilledMidStreamFailsTheReadAndReleasesTheListener) {
