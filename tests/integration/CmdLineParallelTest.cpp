@@ -4,6 +4,7 @@
 // and the worker count is checked.
 
 #include "CmdLineFixture.h"
+#include "integration/SshTestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -450,5 +451,40 @@ TEST_F(CmdLineParallelTest, WorkspaceWorkerThatCannotLogOnIsReportedAndTheOthers
                                                              : 0,
                   Rows(t))
             << t;
+    }
+}
+
+// Each worker takes its own tunnel: the rows bound are those of one worker, for a many-tables session and
+// for a workspace of two sessions.
+TEST_F(CmdLineParallelTest, WorkersThroughAnSshTunnelEachBindTheirTablesWhole) {
+    TSshTestServer ssh;
+    ASSERT_TRUE(GetSshTestServer(ssh));
+    const QByteArray source = AcceptedSshSource(ssh, Server, Path("config/Pendrake"));
+    const auto throughTunnel = [&](const QString& file) {
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        in.close();
+        text.replace("[SourceDB]\n", "[SourceDB]\n" + source);
+        WriteFile(QFileInfo(file).fileName(), text);
+        return file;
+    };
+    const QString whole = throughTunnel(Session(AllTables()));
+    WriteFile("w.txt", (throughTunnel(Session({"pt0", "pt1", "pt2"}, "a.ula")) + "\n" +
+                        throughTunnel(Session({"pt3", "pt4", "pt5", "pt6", "pt7"}, "b.ula")) + "\n")
+                           .toUtf8());
+    for (const QStringList& run :
+         {QStringList{"session=" + whole, "parallel=3"},
+          QStringList{"session=" + whole, "workspace=" + Path("w.txt"), "parallel=2"}}) {
+        SCOPED_TRACE(run.join(' ').toStdString());
+        QFile::remove(Path("fake.log"));
+        const TRunResult r = Run(run + QStringList{LogFileParam()});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << LogEntries().join('\n').toStdString();
+        const auto bound = BoundNames();
+        ASSERT_EQ(bound.size(), static_cast<std::size_t>(Tables));
+        for (int t = 0; t < Tables; ++t) {
+            EXPECT_EQ(bound.at(QStringLiteral("pt%1").arg(t)).size(), Rows(t));
+        }
+        EXPECT_EQ(FakeCalls(QStringLiteral("logon user=")).size(), run.last() == "parallel=3" ? 3 : 2);
     }
 }

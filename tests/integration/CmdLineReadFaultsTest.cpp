@@ -101,31 +101,13 @@ protected:
     // The slow query session with its source logon through the private sshd, whose host key the run
     // finds in its key store as a user who accepted it once has it.
     QString SshQuerySession(const TSshTestServer& ssh) const {
-        {
-            TTempConfigHome home;
-            TSSHConnection probe;
-            probe.SSHHost = ssh.host;
-            probe.SSHPort = ssh.port;
-            probe.UserName = ssh.user;
-            probe.Password = ssh.password;
-            probe.DestPort = Server.port;
-            probe.SetHostKeyConfirm([](const TSSHHostKeyInfo&, const QString&) { return true; });
-            probe.Connect();
-            QDir().mkpath(Path("config/Pendrake"));
-            QFile::copy(probe.KnownHostsFile(), Path("config/Pendrake/known_hosts"));
-        }
+        const QByteArray source = AcceptedSshSource(ssh, Server, Path("config/Pendrake"));
         const QString session = QuerySession("ssh.ulq", SlowSql);
         QFile file(session);
         file.open(QIODevice::ReadOnly);
         QByteArray text = file.readAll();
         file.close();
-        text.replace("[SourceDB]\n",
-                     QStringLiteral("[SourceDB]\nUseSSH=1\nSSHHost=%1\nSSHPort=%2\nSSHUserName=%3\n"
-                                    "SSHPassword=%4\nSSHPasswordEncrypted=0\n")
-                         .arg(ssh.host)
-                         .arg(ssh.port)
-                         .arg(ssh.user, ssh.password)
-                         .toUtf8());
+        text.replace("[SourceDB]\n", "[SourceDB]\n" + source);
         WriteFile("ssh.ulq", text);
         return session;
     }

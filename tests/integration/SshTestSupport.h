@@ -50,6 +50,28 @@ inline void SetUpTunnel(TSSHConnection& tunnel, const TSshTestServer& ssh, const
     tunnel.DestPort = db.port;
 }
 
+// Writes into configFolder the known_hosts file of a user who accepted the private sshd's key once, and
+// returns the source logon keys that take the run through it.
+inline QByteArray AcceptedSshSource(const TSshTestServer& ssh, const TMysqlTestServer& db,
+                                    const QString& configFolder) {
+    {
+        TTempConfigHome home;
+        TSSHConnection probe;
+        SetUpTunnel(probe, ssh, db);
+        probe.SetHostKeyConfirm([](const TSSHHostKeyInfo&, const QString&) { return true; });
+        probe.Connect();
+        QDir().mkpath(configFolder);
+        QFile::remove(configFolder + QStringLiteral("/known_hosts"));
+        QFile::copy(probe.KnownHostsFile(), configFolder + QStringLiteral("/known_hosts"));
+    }
+    return QStringLiteral("UseSSH=1\nSSHHost=%1\nSSHPort=%2\nSSHUserName=%3\nSSHPassword=%4\n"
+                          "SSHPasswordEncrypted=0\n")
+        .arg(ssh.host)
+        .arg(ssh.port)
+        .arg(ssh.user, ssh.password)
+        .toUtf8();
+}
+
 // A plain MariaDB client connection for checking the tunnel from outside the engine.
 class TTestMysqlClient {
 public:
