@@ -242,6 +242,35 @@ TEST_F(CmdLineParallelTest, TableInKeyRangesBindsEveryRowOnce) {
         << log.join('\n').toStdString();
 }
 
+TEST_F(CmdLineParallelTest, StopInsideATableInKeyRangesCountsExactlyTheRowsWritten) {
+    auto mysql = Mysql();
+    mysql->ExecSQL("DELETE FROM pt0");
+    mysql->ExecSQL("INSERT INTO pt0 SELECT seq, CONCAT('pt0-', seq), seq, NULL FROM seq_1_to_4000");
+    // One statement per row over a slow link: each range takes seconds.
+    WriteFile("config/Pendrake/config.ini", "[DBImport]\nChunkRows=1000\nOracleArrayDML=0\n");
+    ExtraEnv.insert("PENDRAKE_FAKEOCI_ROUNDTRIP_US", "3000");
+    auto process =
+        Start({"session=" + Session({"pt0"}), LogFileParam(), "parallel=3", "report=" + Path("stop.json")});
+    QElapsedTimer timer;
+    timer.start();
+    // The first range runs alone; stop once the others run beside each other.
+    while ((BoundNames().count("pt0") == 0 || BoundNames().at("pt0").size() < 1100) &&
+           timer.elapsed() < 60000) {
+        QThread::msleep(50);
+    }
+    ::kill(static_cast<pid_t>(process->processId()), SIGINT);
+    const TRunResult r = Finish(*process);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const QStringList bound = BoundNames().at("pt0");
+    EXPECT_EQ(QSet<QString>(bound.cbegin(), bound.cend()).size(), bound.size()) << "a row bound twice";
+    const QJsonObject item = Report("stop.json")["sessions"][0]["items"][0].toObject();
+    EXPECT_EQ(item["status"].toString(), "Stopped");
+    EXPECT_EQ(item["rows_written"].toInt(), bound.size());
+    EXPECT_LT(bound.size(), 4000);
+    EXPECT_TRUE(LogEntries().contains("Total Convert Records: " + QString::number(bound.size())))
+        << LogEntries().join('\n').toStdString();
+}
+
 namespace {
 // A workspace file listing the given session files.
 QByteArray WorkspaceText(const QStringList& files) {
