@@ -133,7 +133,7 @@ Value DateFunction(Stmt& stmt, const Expr& e, ub4 row, const CatTable* table) {
     return v;
 }
 
-// UNISTR's argument: \\XXXX is one UTF-16 code unit, \\\\ a backslash.
+// UNISTR's argument: \XXXX is one UTF-16 code unit, \\ a backslash.
 QString Unescaped(const QString& text) {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
