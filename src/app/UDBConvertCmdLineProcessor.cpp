@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -218,6 +219,9 @@ bool TDBConvertCmdLineProcessor::DoLogon() {
     if (FSourceDBObjectFactory == nullptr && FDestDBObjectFactory == nullptr) {
         return true;
     }
+    if (const std::optional<bool> both = LogonWhileTunnelOpens()) {
+        return *both;
+    }
     const bool fromParams = UseLogonParams();
     bool result = true;
     if (FSourceDBObjectFactory != nullptr) {
@@ -247,6 +251,52 @@ bool TDBConvertCmdLineProcessor::DoLogon() {
         return result;
     }
     return LogonDestination(reason);
+}
+
+// With the source behind an SSH tunnel the destination logs on while the SSH server answers (an SSH
+// logon is mostly the server's own work, often a fifth of a second). What is reported stays as when the
+// source logs on first: a failing source is reported alone. Empty when this does not apply.
+std::optional<bool> TDBConvertCmdLineProcessor::LogonWhileTunnelOpens() {
+    if (FSourceDBObjectFactory == nullptr || FDestDBObjectFactory == nullptr ||
+        FDestDBObjectFactory == FSourceDBObjectFactory || UseLogonParams() ||
+        !SessionHasSection(SourceSection) || !SessionHasSection(TargetSection)) {
+        return std::nullopt;
+    }
+    QString reason;
+    TDBLogon* source = FSourceDBObjectFactory->GetLogon();
+    if (!NeedsDestination(reason) || !source->StartTunnelFromIni(FSessionFile, SourceSection)) {
+        return std::nullopt;
+    }
+    TDBLogon* dest = FDestDBObjectFactory->GetLogon();
+    std::exception_ptr destError;
+    bool destOk = false;
+    try {
+        destOk = dest->LogonFromIni(FSessionFile, TargetSection);
+    } catch (const std::exception&) {
+        destError = std::current_exception();
+    }
+    bool sourceOk = false;
+    try {
+        sourceOk = source->LogonFromIni(FSessionFile, SourceSection);
+    } catch (const std::exception&) {
+        dest->Disconnect();
+        throw;
+    }
+    if (!sourceOk) {
+        dest->Disconnect();
+        MarkFailed();
+        return false;
+    }
+    if (destError) {
+        std::rethrow_exception(destError);
+    }
+    if (!destOk) {
+        if (!reason.isEmpty()) {
+            LogError(reason);
+        }
+        MarkFailed();
+    }
+    return destOk;
 }
 
 bool TDBConvertCmdLineProcessor::LogonDestination(const QString& reason) {

@@ -7,6 +7,7 @@
 #include "app/UWorkspaceRunner.h"
 
 #include <memory>
+#include <optional>
 
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
@@ -37,6 +38,7 @@ public:
 
 private:
     bool DoLogon();
+    std::optional<bool> LogonWhileTunnelOpens();
     bool UseLogonParams() const;
     bool SessionHasSection(const QString& section) const;
     // The session files the run converts: the workspace's lines, or the one session.

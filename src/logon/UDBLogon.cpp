@@ -115,6 +115,20 @@ bool TDBLogon::LogonFromIni(const QString& fileName, const QString& section) {
     return FConnection->Connected();
 }
 
+bool TDBLogon::StartTunnelFromIni(const QString& fileName, const QString& section) {
+    try {
+        FLogonOption->LoadFromIni(fileName, section);
+        FLogonOption->ApplyToConnectionAndTunnel(*FConnection, *FSSHConnection);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!FLogonOption->UseSSH) {
+        return false;
+    }
+    FSSHConnection->DestPort = FConnection->Port;
+    return FSSHConnection->StartConnect();
+}
+
 bool TDBLogon::LogonFromParams(const TStringList& params) {
     FLogonOption->LoadFromParams(params);
     FLogonOption->ApplyToConnectionAndTunnel(*FConnection, *FSSHConnection);

@@ -38,6 +38,11 @@ public:
     // "Can not via ini login database " / "Can not via cmd login database " + database + ". " + message,
     // the database being an Oracle connection's alias, SID or connect text.
     bool LogonFromIni(const QString& fileName, const QString& section);
+    // Begins the SSH logon of the tunnel that LogonFromIni with the same section will use, so that
+    // another logon can run while the SSH server answers; LogonFromIni finishes it and raises its
+    // errors as its own. True when one was begun (the section asks for SSH and the tunnel never asks
+    // the user); settings it cannot read begin nothing and are reported by LogonFromIni.
+    bool StartTunnelFromIni(const QString& fileName, const QString& section);
     bool LogonFromParams(const TStringList& params);
     // Tests the connection with the dialect's test statement and reopens it when it is lost;
     // a failure to reopen is shown, not raised.

@@ -23,6 +23,11 @@ public:
     TSSHForwarder Forwarder;
 };
 
+// A session opened by StartConnect's thread.
+struct TSSHStartedSession {
+    TSSHSessionPtr Session;
+};
+
 TSSHConnection::TSSHConnection(TComponent* owner)
     : TComponent(owner), FKnownHostsFile(ProductFolder() + QStringLiteral("/known_hosts")) {
     ForceFolder(ProductFolder());
@@ -40,20 +45,59 @@ TSSHHostKeyConfirm TSSHConnection::EffectiveHostKeyConfirm() const {
     return FHostKeyConfirm ? FHostKeyConfirm : DefaultHostKeyConfirm();
 }
 
+QStringList TSSHConnection::LogonKey() const {
+    return {SSHHost, QString::number(SSHPort), UserName, Password, FKnownHostsFile};
+}
+
+bool TSSHConnection::StartConnect() {
+    Disconnect();
+    if (EffectiveHostKeyConfirm()) {
+        return false;
+    }
+    const TSSHLogon logon{SSHHost, SSHPort, UserName, Password, FKnownHostsFile, {}};
+    FStartedKey = LogonKey();
+    FStarted = std::async(std::launch::async, [logon] {
+        return std::make_unique<TSSHStartedSession>(TSSHStartedSession{OpenSSHSession(logon)});
+    });
+    return true;
+}
+
+void TSSHConnection::DropStarted() {
+    if (FStarted.valid()) {
+        try {
+            FStarted.get();
+        } catch (const std::exception&) {
+            // Nobody asked for this logon's result any more.
+        }
+    }
+    FStartedKey.clear();
+}
+
 void TSSHConnection::Connect() {
+    // A begun logon is taken out first: closing the running tunnel must not drop it.
+    std::future<std::unique_ptr<TSSHStartedSession>> started;
+    if (FStarted.valid() && FStartedKey == LogonKey()) {
+        started = std::move(FStarted);
+    }
     Disconnect();
     if (DestPort < 1 || DestPort > 65535) {
         throw Exception(QStringLiteral("The database port ") + QString::number(DestPort) +
                         QStringLiteral(" of the SSH tunnel is not valid."));
     }
-    const TSSHLogon logon{SSHHost, SSHPort, UserName, Password, FKnownHostsFile, EffectiveHostKeyConfirm()};
-    TSSHSessionPtr session = OpenSSHSession(logon);
+    TSSHSessionPtr session;
+    if (started.valid()) {
+        session = std::move(started.get()->Session);
+    } else {
+        session = OpenSSHSession(
+            TSSHLogon{SSHHost, SSHPort, UserName, Password, FKnownHostsFile, EffectiveHostKeyConfirm()});
+    }
     const int listenFd = ListenOnFreeLocalPort(LocalPort, LocalPortProbes);
     FTunnel = std::make_unique<TSSHTunnel>(std::move(session), listenFd, SSHHost, DestPort);
 }
 
 void TSSHConnection::Disconnect() {
     FTunnel.reset();
+    DropStarted();
 }
 
 bool TSSHConnection::Connected() const {

@@ -7,7 +7,9 @@
 #include "core/UObject.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 
 // What the user is shown when the server's host key is not yet known.
@@ -28,6 +30,7 @@ QString HostKeyConfirmText(const TSSHHostKeyInfo& info);
 using TSSHHostKeyConfirm = std::function<bool(const TSSHHostKeyInfo& info, const QString& text)>;
 
 class TSSHTunnel;
+struct TSSHStartedSession;
 
 class TSSHConnection : public TComponent {
     PD_CLASS(TSSHConnection)
@@ -49,9 +52,16 @@ public:
     QString AuthenticationKind() const { return QStringLiteral("Password"); }
 
     // Closes a running tunnel first, then logs on, checks the host key, finds a free local port and
-    // starts forwarding. Raises Exception with the reason; nothing stays open after a failure.
+    // starts forwarding. Raises Exception with the reason; nothing stays open after a failure. A logon
+    // begun by StartConnect with the same settings is finished instead of made again.
     void Connect();
-    // Stops the listener, the channels and the session; waits for the forwarding thread.
+    // Closes a running tunnel, then begins the logon to the SSH server on a background thread, so the
+    // caller can log on to the other database meanwhile; Connect then waits for it and raises what it raised.
+    // Only for a tunnel that never asks about a host key (that question belongs to the caller's thread): with
+    // a confirmation callback it does nothing and Connect logs on itself. False when nothing was begun.
+    bool StartConnect();
+    // Stops the listener, the channels and the session; waits for the forwarding thread and for a
+    // begun logon.
     void Disconnect();
     // True while the local listener forwards (false after Disconnect or when the server went away).
     bool Connected() const;
@@ -66,8 +76,14 @@ public:
 
 private:
     TSSHHostKeyConfirm EffectiveHostKeyConfirm() const;
+    // The settings a logon uses, to tell whether a begun one still fits.
+    QStringList LogonKey() const;
+    // Waits for a begun logon and drops it with whatever it opened or raised.
+    void DropStarted();
 
     QString FKnownHostsFile;
     TSSHHostKeyConfirm FHostKeyConfirm;
     std::unique_ptr<TSSHTunnel> FTunnel;
+    std::future<std::unique_ptr<TSSHStartedSession>> FStarted; // opened, not yet forwarding
+    QStringList FStartedKey;
 };

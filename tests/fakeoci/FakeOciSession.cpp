@@ -79,6 +79,7 @@ sword OCISessionBegin(OCISvcCtx* svchp, OCIError* errhp, OCISession* usrhp, ub4 
     }
     Log(QStringLiteral("logon user=%1 mode=%2 credentials=%3")
             .arg(QString::fromUtf8(session->user), ModeName(mode), rdbms ? "rdbms" : "external"));
+    LogonTime();
     if (const auto error = CheckLogon(session->user, session->password, credt, mode)) {
         return Fail(err, *error);
     }

@@ -99,6 +99,13 @@ bool Logging() {
     return !LogPath.isEmpty();
 }
 
+void LogonTime() {
+    const int ms = Script().value("server").toObject().value("logonMs").toInt();
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
 void RoundTrip() {
     if (RoundTripTime.count() > 0) {
         std::this_thread::sleep_for(RoundTripTime);

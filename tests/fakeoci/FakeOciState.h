@@ -3,7 +3,7 @@
 // in is checked against it), the call log, and the script a test gives through the environment:
 //   PENDRAKE_FAKEOCI_SCRIPT  JSON file (read at each OCIEnvNlsCreate; without it every logon and
 //                            statement succeeds):
-//     "server": {"version": "19.3.0.0.0"}
+//     "server": {"version": "19.3.0.0.0", "logonMs": milliseconds a logon takes (network and server)}
 //     "users": [{"user", "password", "sysdba", "sysoper"}]      other logons fail with ORA-01017
 //     "aliases": ["ORCL"]                                        other aliases fail with ORA-12154
 //     "listener": {"host", "port", "sids": [], "services": []}   checks descriptors and Easy Connect
@@ -185,6 +185,8 @@ QString TypeName(const Object* object);
 void Log(const QString& line);
 // True when calls are logged: rendering log texts is worth it only then.
 bool Logging();
+// Waits the scripted time of a logon.
+void LogonTime();
 // Waits the scripted round trip of a call that reaches the server.
 void RoundTrip();
 // Logs "violation: what", records it in err (when given) and returns OCI_ERROR.

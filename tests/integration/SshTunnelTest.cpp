@@ -350,6 +350,42 @@ TEST_F(SshTunnelTest, WrongPasswordNamesUserAndServerButNotThePassword) {
     EXPECT_FALSE(SomethingListensOn(FTunnel->LocalPort));
 }
 
+// A logon begun in the background is what Connect finishes, with its errors; one begun with other
+// settings is dropped; a tunnel that may ask about its host key begins nothing.
+TEST_F(SshTunnelTest, BegunLogonIsFinishedByConnectOrDropped) {
+    EXPECT_FALSE(FTunnel->StartConnect()) << "a host-key question must stay on the caller's thread";
+    ASSERT_EQ(ConnectError(), QString()); // stores the key
+    FTunnel->Disconnect();
+    FTunnel->SetHostKeyConfirm({});
+    FTunnel->LocalPort = FreeLoopbackPort();
+
+    ASSERT_TRUE(FTunnel->StartConnect());
+    ASSERT_EQ(ConnectError(), QString());
+    TTestMysqlClient client;
+    ASSERT_TRUE(client.Connect(FDb, FTunnel->LocalPort)) << client.Error().toStdString();
+    EXPECT_EQ(client.Scalar("SELECT 1 + 1"), QStringLiteral("2"));
+
+    const QString refused = QStringLiteral("SSH server %1:%2 did not accept the password of user \"%3\"")
+                                .arg(FSsh.host)
+                                .arg(FSsh.port)
+                                .arg(FSsh.user);
+    const QString right = FTunnel->Password;
+    FTunnel->Password = QStringLiteral("wrong");
+    ASSERT_TRUE(FTunnel->StartConnect());
+    EXPECT_TRUE(ConnectError().startsWith(refused));
+    EXPECT_FALSE(FTunnel->Connected());
+
+    ASSERT_TRUE(FTunnel->StartConnect());
+    FTunnel->Password = right;
+    EXPECT_EQ(ConnectError(), QString()) << "the begun logon with the old password was used";
+    EXPECT_TRUE(FTunnel->Connected());
+
+    ASSERT_TRUE(FTunnel->StartConnect());
+    FTunnel->Disconnect();
+    EXPECT_FALSE(FTunnel->Connected());
+    EXPECT_FALSE(SomethingListensOn(FTunnel->LocalPort));
+}
+
 TEST_F(SshTunnelTest, UnknownHostKeyIsRefusedWithoutConfirmation) {
     FTunnel->SetHostKeyConfirm({});
     const QString message = ConnectError();
