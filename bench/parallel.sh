@@ -28,7 +28,7 @@ parallel_tables() {
 
 # The fake client's dictionary of the benchmark, listing the eight destination tables.
 parallel_script() {
-  python3 - "$ROOT/bench/oracle-dest.json" "$TMP/parallel-dest.json" "$PARALLEL_TABLES" <<'PY'
+  python3 - "$ORACLE_DEST_SCRIPT" "$TMP/parallel-dest.json" "$PARALLEL_TABLES" <<'PY'
 import json, sys
 script = json.load(open(sys.argv[1]))
 for entry in script["statements"]:

@@ -10,7 +10,9 @@
 #
 # Environment: PENDRAKE_BENCH_REPEAT runs per figure (default 3; the median is shown),
 # PENDRAKE_BUILD_DIR build folder (default build), PENDRAKE_BUILD_JOBS jobs when it builds,
-# PENDRAKE_BENCH_PERF=1 records Pendrake's runs with perf (see profiler below).
+# PENDRAKE_BENCH_PERF=1 records Pendrake's runs with perf (see profiler below),
+# PENDRAKE_BENCH_ORACLE_LOGON_MS milliseconds each logon to the fake Oracle client takes (default 0; a
+# real Oracle logon takes tens to hundreds over a network).
 # Besides the table it prints one line per figure for scripts:
 #   RESULT <case> <rows> <pendrake rows/s> <reference rows/s> <ratio>
 #   RESULT <memory case> <rows> <peak MiB> <reference peak MiB> <ratio>
@@ -24,6 +26,9 @@ CASE=${1:-all}
 ROWS=${2:-1000000}
 [ "$CASE" = parallel ] && ROWS=${2:-250000}
 REPEAT=${PENDRAKE_BENCH_REPEAT:-3}
+# The ssh ratio sits near 1 and this machine's runs of the same code differ by more than the tunnel
+# costs: five rounds give a steadier median.
+[ "$CASE" = ssh ] && REPEAT=${PENDRAKE_BENCH_REPEAT:-5}
 BUILD_DIR=$ROOT/${PENDRAKE_BUILD_DIR:-build}
 BENCH_DATA=$BUILD_DIR/bench-data
 BIN=$BUILD_DIR/bench/pendrake_bench
@@ -173,8 +178,18 @@ copy() { # copy mysql|oracle|oracle-part MODE
   [ "$1" != mysql ] && dest=Oracle
   $(profiler "$1-$2") "$BIN" copy "$dest" "$2" "session=$TMP/$1.uld" "logfile=$TMP/copy.log"
 }
+ORACLE_DEST_SCRIPT=$ROOT/bench/oracle-dest.json
+ORACLE_LOGON_MS=${PENDRAKE_BENCH_ORACLE_LOGON_MS:-0}
+if ! [[ $ORACLE_LOGON_MS =~ ^[0-9]+$ ]]; then
+  echo "PENDRAKE_BENCH_ORACLE_LOGON_MS must be a number of milliseconds, not '$ORACLE_LOGON_MS'" >&2
+  exit 2
+fi
+if ((ORACLE_LOGON_MS > 0)); then
+  ORACLE_DEST_SCRIPT=$TMP/oracle-dest.json
+  sed "1s/^{/{\"server\": {\"logonMs\": $ORACLE_LOGON_MS}, /" "$ROOT/bench/oracle-dest.json" >"$ORACLE_DEST_SCRIPT"
+fi
 copy_into_oracle() { # copy_into_oracle MODE [ROUND-TRIP-US [SESSION]]
-  LD_LIBRARY_PATH=$FAKE_LIB PENDRAKE_FAKEOCI_SCRIPT=$ROOT/bench/oracle-dest.json \
+  LD_LIBRARY_PATH=$FAKE_LIB PENDRAKE_FAKEOCI_SCRIPT=$ORACLE_DEST_SCRIPT \
     PENDRAKE_FAKEOCI_ROUNDTRIP_US=${2:-0} copy "${3:-oracle}" "$1"
 }
 # The copy must have written every row (or the rows given), and the rows must be the source's.
@@ -219,7 +234,7 @@ load_data() {
     FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'"
 }
 
-export CLIENT_CNF TABLE BENCH_DB BENCH_DEST_DB BENCH_DATA BIN TMP ROOT FAKE_LIB LAN_US
+export CLIENT_CNF TABLE BENCH_DB BENCH_DEST_DB BENCH_DATA BIN TMP ROOT FAKE_LIB LAN_US ORACLE_DEST_SCRIPT
 export -f profiler copy copy_into_oracle pendrake_read client_read dump_restore load_data
 
 run_read() {
