@@ -8,28 +8,39 @@
 #include "logon/UDBLogon.h"
 #include "logon/UDBLogonOption.h"
 #include "logon/UDBObjectFactory.h"
+#include "logon/USSHConnection.h"
+#include "logon/USSHConnectionOption.h"
 #include "plugin/UDBConvertGlobalStore.h"
 #include "plugin/UDBConvertObjectFactory.h"
 
 namespace {
+// Begins the SSH logon of the worker's own tunnel when main's logon uses one, so the worker's other
+// logon can run while the SSH server answers; OpenLike finishes it.
+void BeginTunnelLike(TDBObjectFactory& factory, const TDBObjectFactory& main) {
+    const TDBLogonOption& option = *main.GetLogon()->GetLogonOption();
+    if (option.UseSSH && main.GetConnection()->Connected()) {
+        TSSHConnection& tunnel = *factory.GetLogon()->GetSSHConnection();
+        option.SSHOption.ApplyToTunnel(tunnel);
+        tunnel.StartConnect();
+    }
+}
+
 // A second logon to the place main is logged on to, through a tunnel of its own when main uses one.
-std::unique_ptr<TDBObjectFactory> OpenLike(const TDBObjectFactory& main) {
-    auto factory = std::make_unique<TDBObjectFactory>(main.GetDBType());
+void OpenLike(TDBObjectFactory& factory, const TDBObjectFactory& main) {
     const TUniConnection& settings = *main.GetConnection();
     if (!settings.Connected()) {
-        return factory; // the run does without this end (an SQL script session)
+        return; // the run does without this end (an SQL script session)
     }
-    TDBLogon& logon = *factory->GetLogon();
+    TDBLogon& logon = *factory.GetLogon();
     const TDBLogonOption& option = *main.GetLogon()->GetLogonOption();
     if (option.UseSSH) {
-        OpenLogonConnection(option, *factory->GetConnection(), *logon.GetSSHConnection());
+        OpenLogonConnection(option, *factory.GetConnection(), *logon.GetSSHConnection());
         // The run may have switched its schema since it logged on.
         logon.SetDatabase(settings.Database);
     } else {
-        factory->GetConnection()->AssignSettings(settings);
-        factory->GetConnection()->Connect();
+        factory.GetConnection()->AssignSettings(settings);
+        factory.GetConnection()->Connect();
     }
-    return factory;
 }
 
 std::unique_ptr<TDBConvertObjectFactory> ConvertFactoryFor(const TDBObjectFactory* factory) {
@@ -49,14 +60,28 @@ std::unique_ptr<TWorkerConnections> TWorkerConnections::OpenLikeCurrent() {
     TDBObjectFactory* source = DBGlobalStore::SourceDBObjectFactory();
     TDBObjectFactory* dest = DBGlobalStore::DestDBObjectFactory();
     if (source != nullptr) {
-        result->FSource = OpenLike(*source);
+        result->FSource = std::make_unique<TDBObjectFactory>(source->GetDBType());
         result->FSourceRef = result->FSource.get();
+        BeginTunnelLike(*result->FSource, *source);
     }
+    std::exception_ptr destError;
     if (dest != nullptr && dest == source) {
         result->FDestRef = result->FSourceRef;
     } else if (dest != nullptr) {
-        result->FOwnedDest = OpenLike(*dest);
+        result->FOwnedDest = std::make_unique<TDBObjectFactory>(dest->GetDBType());
         result->FDestRef = result->FOwnedDest.get();
+        try {
+            OpenLike(*result->FOwnedDest, *dest);
+        } catch (const std::exception&) {
+            destError = std::current_exception();
+        }
+    }
+    // The source's failure is the one raised, as when it logged on first.
+    if (source != nullptr) {
+        OpenLike(*result->FSource, *source);
+    }
+    if (destError) {
+        std::rethrow_exception(destError);
     }
     result->FSourceConvert = ConvertFactoryFor(result->FSourceRef);
     result->FDestConvert = ConvertFactoryFor(result->FDestRef);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <poll.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,24 +33,32 @@ public:
     int Port() const { return FPort; }
 
 private:
+    // Each connection on a thread of its own: the workers of a parallel run connect at once.
     void Run() {
+        std::vector<std::thread> connections;
         while (!FStop) {
             const int client = accept(FListen, nullptr, nullptr);
             if (client < 0) {
-                return;
+                break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(FPause));
-            const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(FTarget));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-                Pump(client, server);
-            }
-            close(server);
-            close(client);
+            connections.emplace_back([this, client] { Serve(client); });
         }
+        for (std::thread& connection : connections) {
+            connection.join();
+        }
+    }
+    void Serve(int client) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(FPause));
+        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(FTarget));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            Pump(client, server);
+        }
+        close(server);
+        close(client);
     }
     // Both directions until either side ends or the proxy stops.
     void Pump(int a, int b) {
@@ -99,9 +108,10 @@ protected:
                                       .toUtf8()));
     }
 
-    // A session copying sl_items with its source logon through the SSH server at sshPort (the private
-    // sshd or a proxy before it), whose host key the run's key store holds.
-    QString Session(int sshPort, const QString& sshPassword, const QString& oraclePassword) const {
+    // A session (by default copying sl_items) with its source logon through the SSH server at sshPort (the
+    // private sshd or a proxy before it), whose host key the run's key store holds.
+    QString Session(int sshPort, const QString& sshPassword, const QString& oraclePassword,
+                    const QByteArray& load = QueryLoad) const {
         QByteArray source = AcceptedSshSource(Ssh, Server, Path("config/Pendrake"));
         source.replace("SSHPort=" + QByteArray::number(Ssh.port), "SSHPort=" + QByteArray::number(sshPort));
         source.replace("SSHPassword=" + Ssh.password.toUtf8(), "SSHPassword=" + sshPassword.toUtf8());
@@ -113,15 +123,16 @@ protected:
         const QString proxied =
             QString(known).replace(QRegularExpression("\\]:\\d+ "), "]:" + QString::number(sshPort) + " ");
         WriteFile("config/Pendrake/known_hosts", (known + proxied).toUtf8());
-        QByteArray text =
-            LogonSections(Server.port, "scott", oraclePassword) +
-            "[Load]\nConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
-            "Sql=select id, name from sl_items order by id\nDestSchema=SCOTT\nDestTable=CL_ITEMS\n"
-            "DestFields=ID;;;|NAME;;;\nLoadType=0\nLoadRowsType=All\nErrorsToAllow=0\n";
+        QByteArray text = LogonSections(Server.port, "scott", oraclePassword) + load;
         text.replace("[SourceDB]\n", "[SourceDB]\n" + source);
         WriteFile("ssh.ulq", text);
         return Path("ssh.ulq");
     }
+
+    static inline const QByteArray QueryLoad =
+        "[Load]\nConvertType=QueryToTable\nSourceType=Query\nDestType=Table\n"
+        "Sql=select id, name from sl_items order by id\nDestSchema=SCOTT\nDestTable=CL_ITEMS\n"
+        "DestFields=ID;;;|NAME;;;\nLoadType=0\nLoadRowsType=All\nErrorsToAllow=0\n";
 
     TSshTestServer Ssh;
 };
@@ -142,6 +153,36 @@ TEST_F(CmdLineSshLogonTest, DestinationLogsOnWhileTheSshServerAnswers) {
     EXPECT_EQ(FakeLog("bind 0 :P_ID_0 "),
               QStringList({"bind 0 :P_ID_0 '1'", "bind 0 :P_ID_0 '2'", "bind 0 :P_ID_0 '3'"}));
     EXPECT_LT(elapsed, 2 * PauseMs) << "the logons ran one after the other";
+}
+
+// A second worker logs on to both ends as the run did: its own tunnel opens while its destination
+// logon runs. The run's and the worker's logons, one after the other, would take four pauses.
+TEST_F(CmdLineSshLogonTest, WorkersLogOnToTheDestinationWhileTheirTunnelOpens) {
+    constexpr int PauseMs = 3000;
+    auto mysql = Mysql();
+    mysql->ExecSQL("DROP TABLE IF EXISTS sl_more");
+    mysql->ExecSQL("CREATE TABLE sl_more LIKE sl_items");
+    mysql->ExecSQL("INSERT INTO sl_more SELECT id + 10, name FROM sl_items");
+    FakeScript(FakeDictionary({ItemColumns.at(0), {"NAME", "VARCHAR2", 20}}, {"SL_ITEMS", "SL_MORE"}, {"ID"},
+                              {}, "\"server\": {\"logonMs\": " + QByteArray::number(PauseMs) + "}"));
+    TSlowProxy slowSsh(Ssh.port, PauseMs);
+    const QString session = Session(
+        slowSsh.Port(), Ssh.password, "tiger",
+        "[Load]\nConvertType=TableSetToTableSet\nSourceType=TableSet\nDestType=TableSet\nSourceSchema=" +
+            Server.database.toUtf8() +
+            "\nSelectedItems=sl_items,sl_more\nDestSchema=SCOTT\nLoadType=Append\nErrorsToAllow=0\n"
+            "TableMaps=-1;sl_items;SL_ITEMS|-1;sl_more;SL_MORE\n");
+    QElapsedTimer timer;
+    timer.start();
+    const TRunResult r = Run({"session=" + session, "parallel=2", LogFileParam()});
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString() << LogEntries().join('\n').toStdString();
+    QStringList ids = FakeLog("bind 0 :P_ID_0 ");
+    ids.sort();
+    EXPECT_EQ(ids, QStringList({"bind 0 :P_ID_0 '1'", "bind 0 :P_ID_0 '11'", "bind 0 :P_ID_0 '12'",
+                                "bind 0 :P_ID_0 '13'", "bind 0 :P_ID_0 '2'", "bind 0 :P_ID_0 '3'"}));
+    EXPECT_EQ(FakeLog("logon user=").size(), 2);
+    EXPECT_LT(elapsed, 3 * PauseMs) << "a worker's logons ran one after the other";
 }
 
 // The source's failure is reported alone, as when nothing was tried beyond it; a destination that
