@@ -37,6 +37,10 @@ bool SameKey(const TSSHHostKeyInfo& a, const TSSHHostKeyInfo& b) {
 struct TDBLogonForm::TAttempt {
     std::function<void()> Open;               // runs on the background thread
     std::function<void(const QString&)> Done; // the outcome, back on the window's thread
+    TUniConnection* Connection = nullptr;     // what Open opens: the logon's own, or the two below
+    TSSHConnection* Tunnel = nullptr;
+    std::unique_ptr<TUniConnection> OwnConnection; // freed by whichever thread lets go of the attempt last
+    std::unique_ptr<TSSHConnection> OwnTunnel;
     std::atomic<bool> Cancelled{false};
     bool HasUnknownKey = false;
     TSSHHostKeyInfo UnknownKey;
@@ -213,7 +217,12 @@ void TDBLogonForm::DoConnect() {
     }
     BeforeConnect();
     FormToOption(*FOption);
-    StartAttempt(ConnectCall(), [this](const QString& error) { ConnectDone(error); });
+    auto attempt = std::make_shared<TAttempt>();
+    attempt->Open = ConnectCall();
+    attempt->Done = [this](const QString& error) { ConnectDone(error); };
+    attempt->Connection = FConnection;
+    attempt->Tunnel = FSSHConnection;
+    StartAttempt(std::move(attempt));
 }
 
 void TDBLogonForm::ConnectDone(const QString& error) {
@@ -225,10 +234,8 @@ void TDBLogonForm::ConnectDone(const QString& error) {
     Prompter().Error(this, error + GetConnectHint());
 }
 
-void TDBLogonForm::StartAttempt(std::function<void()> open, std::function<void(const QString&)> done) {
-    FAttempt = std::make_shared<TAttempt>();
-    FAttempt->Open = std::move(open);
-    FAttempt->Done = std::move(done);
+void TDBLogonForm::StartAttempt(std::shared_ptr<TAttempt> attempt) {
+    FAttempt = std::move(attempt);
     StartAttempt();
 }
 
@@ -236,7 +243,7 @@ void TDBLogonForm::StartAttempt() {
     SetStatus(QStringLiteral("Connecting ..."), palette().color(QPalette::WindowText));
     SetBusy(true);
     std::shared_ptr<TAttempt> attempt = FAttempt;
-    auto call = [attempt, open = attempt->Open, connection = FConnection, tunnel = FSSHConnection] {
+    auto call = [attempt, open = attempt->Open, connection = attempt->Connection, tunnel = attempt->Tunnel] {
         // Set and cleared on this thread, the only one using the tunnel while the call runs.
         tunnel->SetHostKeyConfirm([attempt](const TSSHHostKeyInfo& key, const QString&) {
             if (attempt->HasAcceptedKey && SameKey(key, attempt->AcceptedKey)) {
@@ -338,14 +345,30 @@ bool TDBLogonForm::TestConnect(TTestCall call, std::function<void(const QString&
         return false;
     }
     FormToOption(*FOption);
-    auto open = [option = FOption, connection = FConnection, tunnel = FSSHConnection] {
+    auto attempt = std::make_shared<TAttempt>();
+    attempt->OwnConnection = TDBObjectFactory::CreateConnection(FOption->GetDBType());
+    attempt->OwnTunnel = std::make_unique<TSSHConnection>();
+    attempt->Connection = attempt->OwnConnection.get();
+    attempt->Tunnel = attempt->OwnTunnel.get();
+    // The fields stay locked while the call runs, so the option does not change under it.
+    attempt->Open = [option = FOption, connection = attempt->Connection, tunnel = attempt->Tunnel,
+                     call = std::move(call)] {
         OpenLogonConnection(*option, *connection, *tunnel, true);
+        try {
+            call(*connection);
+        } catch (...) {
+            connection->Disconnect();
+            tunnel->Disconnect();
+            throw;
+        }
+        connection->Disconnect();
+        tunnel->Disconnect();
     };
-    StartAttempt([call = std::move(call), open] { call(open); },
-                 [this, done = std::move(done)](const QString& error) {
-                     RefreshStatus();
-                     done(error);
-                 });
+    attempt->Done = [this, done = std::move(done)](const QString& error) {
+        RefreshStatus();
+        done(error);
+    };
+    StartAttempt(std::move(attempt));
     return true;
 }
 

@@ -66,10 +66,10 @@ protected:
     // Fills the recent list and shows the selected entry.
     void FillRecentConnections();
     // Validates and applies the fields, then runs call on the background thread as Connect does:
-    // fields locked, busy cursor, Cancel offered, an unknown SSH host key asked on the window. call
-    // gets the opening of the connection without a database (done first) and may use the connection
-    // afterwards. done runs here with the error (empty on success) unless the user cancelled.
-    using TTestCall = std::function<void(const std::function<void()>& open)>;
+    // fields locked, busy cursor, Cancel offered, an unknown SSH host key asked on the window. call gets
+    // a connection of its own (and tunnel), opened without a database, so a logged-on side stays as it
+    // is. done runs here with the error (empty on success) unless the user cancelled.
+    using TTestCall = std::function<void(TUniConnection& connection)>;
     bool TestConnect(TTestCall call, std::function<void(const QString& error)> done);
     void SetStatus(const QString& text, const QColor& color);
     // Focuses a field, showing the tab page that holds it.
@@ -79,7 +79,7 @@ protected:
 
 private:
     struct TAttempt;
-    void StartAttempt(std::function<void()> open, std::function<void(const QString&)> done);
+    void StartAttempt(std::shared_ptr<TAttempt> attempt);
     void StartAttempt();
     void OnAttemptDone(const std::shared_ptr<TAttempt>& attempt, const QString& error);
     void ConnectSucceeded();

@@ -210,15 +210,8 @@ void TMysqlLogonForm::CbbDatabaseDropDown() {
     }
     // Read on the background thread; the list opens once the names have arrived.
     auto databases = std::make_shared<QStringList>();
-    const auto list = [connection = Connection(), databases](const std::function<void()>& open) {
-        open();
-        try {
-            *databases = TDBObjectFactory::CreateDictionary(connection)->GetSchemas();
-        } catch (...) {
-            connection->Disconnect();
-            throw;
-        }
-        connection->Disconnect();
+    const auto list = [databases](TUniConnection& connection) {
+        *databases = TDBObjectFactory::CreateDictionary(&connection)->GetSchemas();
     };
     if (TestConnect(list, [this, databases, text](const QString& error) {
             ShowDatabases(*databases, text, error);

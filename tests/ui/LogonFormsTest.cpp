@@ -379,6 +379,38 @@ TEST_F(LogonFormsTest, TheMysqlDatabaseListIsReadWhenItsTextChanged) {
     EXPECT_TRUE(Find<QLineEdit>(mysql, "edPassword")->isEnabled());
 }
 
+// The list comes over a connection of its own: a logged-on side keeps its session and database.
+TEST_F(LogonFormsTest, ListingTheDatabasesLeavesALoggedOnSideAsItIs) {
+    TPrompterScope prompter;
+    TVeltrixLogonForm logon(Source.get(), Target.get());
+    logon.Prepare();
+    QWidget* mysql = logon.SourceForm();
+    FillMysql(mysql, Server.password);
+    QTest::mouseClick(Find<QPushButton>(mysql, "btnConnect"), Qt::LeftButton);
+    ASSERT_EQ(WaitForStatus(mysql, "Connected."), "Connected.")
+        << prompter->Messages.join('\n').toStdString();
+    TUniConnection& connection = *Source->GetConnection();
+    const auto ask = [&connection](const QString& sql) {
+        TUniQuery query;
+        query.Connection = &connection;
+        query.SetSQL(sql);
+        query.Open();
+        return query.Fields(0)->AsString();
+    };
+    const QString session = ask("SELECT CONNECTION_ID()");
+
+    auto* databases = Find<QComboBox>(mysql, "cbbDatabase");
+    databases->showPopup();
+    QTRY_VERIFY(databases->view()->isVisible());
+    databases->hidePopup();
+    EXPECT_GE(databases->findText(Server.database), 0);
+    EXPECT_EQ(WaitForStatus(mysql, "Connected."), "Connected.");
+    ASSERT_TRUE(connection.Connected());
+    EXPECT_EQ(ask("SELECT CONNECTION_ID()"), session);
+    EXPECT_EQ(ask("SELECT DATABASE()"), Server.database);
+    EXPECT_TRUE(prompter->Messages.isEmpty()) << prompter->Messages.join('\n').toStdString();
+}
+
 TEST_F(LogonFormsTest, ListingTheDatabasesOfASilentServerLeavesTheWindowWorking) {
     TPrompterScope prompter;
     TSilentServer silent;
