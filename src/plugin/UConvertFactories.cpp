@@ -12,6 +12,7 @@ std::unique_ptr<TDBObjectFactory> NewDBObjectFactory(const QString& dbType) {
     }
     return std::make_unique<TDBObjectFactory>(dbType);
 }
+} // namespace
 
 std::unique_ptr<TDBConvertObjectFactory> NewConvertObjectFactory(const TDBObjectFactory* factory) {
     auto convert = std::make_unique<TDBConvertObjectFactory>();
@@ -20,7 +21,6 @@ std::unique_ptr<TDBConvertObjectFactory> NewConvertObjectFactory(const TDBObject
     }
     return convert;
 }
-} // namespace
 
 TConvertFactories::TConvertFactories(const QString& sourceDBType, const QString& destDBType, bool sameDB)
     : FSource(NewDBObjectFactory(sourceDBType)) {

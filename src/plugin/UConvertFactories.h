@@ -9,6 +9,9 @@
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
 
+// A convert factory working on the connection of factory (none when factory is null).
+std::unique_ptr<TDBConvertObjectFactory> NewConvertObjectFactory(const TDBObjectFactory* factory);
+
 class TConvertFactories {
 public:
     // Both ends share one database-end factory (and so one connection) when sameDB is set; an empty kind

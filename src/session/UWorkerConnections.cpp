@@ -10,6 +10,7 @@
 #include "logon/UDBObjectFactory.h"
 #include "logon/USSHConnection.h"
 #include "logon/USSHConnectionOption.h"
+#include "plugin/UConvertFactories.h"
 #include "plugin/UDBConvertGlobalStore.h"
 #include "plugin/UDBConvertObjectFactory.h"
 
@@ -41,14 +42,6 @@ void OpenLike(TDBObjectFactory& factory, const TDBObjectFactory& main) {
         factory.GetConnection()->AssignSettings(settings);
         factory.GetConnection()->Connect();
     }
-}
-
-std::unique_ptr<TDBConvertObjectFactory> ConvertFactoryFor(const TDBObjectFactory* factory) {
-    auto convert = std::make_unique<TDBConvertObjectFactory>();
-    if (factory != nullptr) {
-        convert->SetConnection(factory->GetConnection());
-    }
-    return convert;
 }
 } // namespace
 
@@ -83,8 +76,8 @@ std::unique_ptr<TWorkerConnections> TWorkerConnections::OpenLikeCurrent() {
     if (destError) {
         std::rethrow_exception(destError);
     }
-    result->FSourceConvert = ConvertFactoryFor(result->FSourceRef);
-    result->FDestConvert = ConvertFactoryFor(result->FDestRef);
+    result->FSourceConvert = NewConvertObjectFactory(result->FSourceRef);
+    result->FDestConvert = NewConvertObjectFactory(result->FDestRef);
     result->FSourceConvertRef = result->FSourceConvert.get();
     result->FDestConvertRef = result->FDestConvert.get();
     return result;
